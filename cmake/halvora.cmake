@@ -1,0 +1,40 @@
+# Project-wide helpers: the program's libraries, the test and benchmark
+# registration, and the Wine environment every run uses.
+
+# The program's code lives in one static library per folder. The folders call
+# each other both ways (start-up reaches every subsystem, every subsystem logs
+# and reads the configuration), so users link the group `halvora_all`, which
+# the linker rescans until every symbol is resolved.
+foreach(area core ui health server reminders)
+  add_library(halvora_${area} STATIC)
+endforeach()
+add_library(halvora_all INTERFACE)
+target_link_libraries(halvora_all INTERFACE
+  "$<LINK_GROUP:RESCAN,halvora_core,halvora_ui,halvora_health,halvora_server,halvora_reminders,nimboUI>"
+  dep_sqlite3 dep_tinyxml2 dep_duktape
+  ws2_32 wininet iphlpapi crypt32 psapi setupapi hid winmm shlwapi ole32 oleaut32 uuid comctl32 gdi32 user32 kernel32)
+
+set(HALVORA_WINE_ENV
+  "WINEPREFIX=${HALVORA_WINEPREFIX}" "WINEDEBUG=-all" "LC_ALL=zh_CN.UTF-8")
+
+# halvora_add_test(name SOURCES ... [LIBS ...]): one GoogleTest executable, one
+# ctest entry, run under Wine from the test's own build folder.
+function(halvora_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} dep_gmock dep_gtest)
+  target_compile_definitions(${name} PRIVATE
+    HALVORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" HALVORA_DIST_DIR="${HALVORA_DIST}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  add_test(NAME ${name} COMMAND wine "${CMAKE_BINARY_DIR}/tests/${name}.exe"
+           WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${HALVORA_WINE_ENV}" TIMEOUT 600)
+endfunction()
+
+# halvora_add_bench(name SOURCES ... [LIBS ...]): a benchmark executable; not a test.
+function(halvora_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endfunction()

@@ -1,0 +1,74 @@
+// The program's entry and its fixed orders: start-up on the main thread, the
+// creation of the long-lived objects, the loading of the user's data after
+// login, the binding of every data class's script class to a new window's
+// script engine, and shutdown. g_nRunState ends every loop of every thread.
+#pragma once
+
+#include "core/Config.h"
+#include "engine/nimboUI.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+enum { RUN_STATE_RUNNING = 1, RUN_STATE_ENDING = 4 };
+
+extern std::atomic<int> g_nRunState;
+extern int g_nOSVersion;
+extern HINSTANCE g_hInst;
+extern wchar_t g_szVersion[8];
+extern bool g_bUserDataLoaded;
+
+int SetCurDir();
+int InitOSVersion();
+int InitMainObiect();
+void SetLoginStepText(const std::wstring& strText);
+int LoadUserData();
+int RegisterScriptClasses(HVM vm);
+void ShutdownApp();
+
+// The folder part of a program path: cut at the later of its last '\' and
+// its last '/'. Empty when the path has neither.
+std::wstring ProgramFolderOf(const std::wstring& strPath);
+
+// The operating-system code for a version query's answer.
+int OSVersionCode(bool bQueryOk, DWORD dwPlatformId, DWORD dwMajor, DWORD dwMinor, DWORD dwBuild);
+
+// Unscrambles a stored version text in place (once per process).
+void UnscrambleVersion(wchar_t* szVersion);
+
+// Automatic login applies only when it is switched on and the stored
+// account, password, user id and user number are complete.
+bool IsAutoLogin(const CConfig& config);
+
+// Chooses the login mode, starts the login window and polls it until its page
+// is loaded (state 2), its thread ended or the program ends. Starts the
+// automatic login when that applies. Answers the window state reached.
+int StartLogin();
+
+// One post-login loading step.
+enum LoadStopRule { LOAD_STOP_NEVER, LOAD_STOP_ON_ZERO, LOAD_STOP_ON_NEGATIVE };
+struct struLoadStep {
+    const wchar_t* szText;
+    bool (*pfnExists)();
+    int (*pfnLoad)();
+    LoadStopRule eStop;
+};
+
+// The 25 loading steps in their order.
+const struLoadStep* GetLoadSteps(int& nCount);
+// Runs steps in order; answers -1 at the first step whose stop rule matches.
+int RunLoadSteps(const struLoadStep* pSteps, int nCount);
+
+// One long-lived object of InitMainObiect, in creation order.
+struct struMainObject {
+    const char* szName;
+    bool (*pfnExists)();
+    bool (*pfnCreate)();
+};
+const struMainObject* GetMainObjects(int& nCount);
+
+// Test seam: when set, asked before each creation of InitMainObiect with the
+// object's index; answering false makes that creation fail.
+void SetMainObjectCreateHook(bool (*pfnHook)(int nIndex));

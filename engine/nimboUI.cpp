@@ -1,0 +1,2 @@
+// The engine's entry points; see nimboUI.h.
+#include "engine/nimboUI.h"

@@ -1,0 +1,1 @@
+// The halvair device module's exports.

@@ -1,0 +1,1 @@
+// The halvmix device module's exports.

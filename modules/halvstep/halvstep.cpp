@@ -1,0 +1,1 @@
+// The halvstep device module's exports.

@@ -1,0 +1,1 @@
+// The HID device class and the export layer the device modules share.

@@ -1,0 +1,5 @@
+// CAlertMessageWin; see AlertMessageWin.h.
+#include "reminders/AlertMessageWin.h"
+
+CAlertMessageWin* g_pAlertMessageWin = nullptr;
+

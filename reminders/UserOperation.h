@@ -1,0 +1,20 @@
+// CUserOperation: placeholder until its data area is built; answers the loader's
+// success value so that start-up and loading run to their end.
+#pragma once
+
+#include "engine/nimboUI.h"
+
+#include <string>
+
+class CUserOperation {
+public:
+    int StartWork();
+    bool GetUseSecondByName(const wchar_t* name, int& seconds);
+    int RegisterScriptClass(HVM vm);
+    // Applies one server reply; answers 0 (nothing applied yet).
+    int BussDataProc(const std::wstring& strReply);
+    int GetLocalVersion() const { return 0; }
+    int m_nRecordPeriod = 180000;
+};
+
+extern CUserOperation* g_pUserOperation;

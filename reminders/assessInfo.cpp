@@ -1,0 +1,14 @@
+// Placeholder of CAssessInfo; see assessInfo.h.
+#include "reminders/assessInfo.h"
+#include "ui/ScriptClassBinder.h"
+
+CAssessInfo* g_pAssessInfo = nullptr;
+
+int CAssessInfo::LoadFromDB() { return 1; }
+
+int CAssessInfo::RegisterScriptClass(HVM vm) { return BindEmptyScriptClass(vm, "assess"); }
+
+int CAssessInfo::BussDataProc(const std::wstring& strReply) {
+    (void)strReply;
+    return 0;
+}

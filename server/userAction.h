@@ -1,0 +1,17 @@
+// CUserAction: placeholder until its data area is built; answers the loader's
+// success value so that start-up and loading run to their end.
+#pragma once
+
+#include "engine/nimboUI.h"
+
+#include <string>
+
+class CUserAction {
+public:
+    int LoadFromDB();
+    // Applies one server reply; answers 0 (nothing applied yet).
+    int BussDataProc(const std::wstring& strReply);
+    int GetLocalVersion() const { return 0; }
+};
+
+extern CUserAction* g_pUserAction;

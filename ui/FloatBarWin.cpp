@@ -1,0 +1,5 @@
+// CFloatBarWin; see FloatBarWin.h.
+#include "ui/FloatBarWin.h"
+
+CFloatBarWin* g_pFloatBarWin = nullptr;
+

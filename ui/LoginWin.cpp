@@ -1,0 +1,6 @@
+// CLoginWin; see LoginWin.h.
+#include "ui/LoginWin.h"
+
+CLoginWin* g_pLoginWin = nullptr;
+
+void CLoginWin::PostUpdateLoginStatus() {}

@@ -1,0 +1,3 @@
+// CPopWin; see PopWin.h.
+#include "ui/PopWin.h"
+

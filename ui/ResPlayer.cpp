@@ -1,0 +1,5 @@
+// CResPlayer; see ResPlayer.h.
+#include "ui/ResPlayer.h"
+
+CResPlayer* g_pResPlayer = nullptr;
+

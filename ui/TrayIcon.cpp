@@ -1,0 +1,5 @@
+// CTrayIcon; see TrayIcon.h.
+#include "ui/TrayIcon.h"
+
+CTrayIcon* g_pTrayIcon = nullptr;
+
