@@ -17,10 +17,12 @@ target_link_libraries(halvora_all INTERFACE
 set(HALVORA_WINE_ENV
   "WINEPREFIX=${HALVORA_WINEPREFIX}" "WINEDEBUG=-all" "LC_ALL=zh_CN.UTF-8")
 
-# halvora_add_test(name SOURCES ... [LIBS ...]): one GoogleTest executable, one
-# ctest entry, run under Wine from the test's own build folder.
+# halvora_add_test(name [RUNS_PROGRAM] SOURCES ... [LIBS ...]): one GoogleTest
+# executable, one ctest entry, run under Wine from the test's own build
+# folder. RUNS_PROGRAM marks tests that start halvora.exe: the program is a
+# single instance, so those never run at the same time.
 function(halvora_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "RUNS_PROGRAM" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} dep_gmock dep_gtest)
   target_compile_definitions(${name} PRIVATE
@@ -29,6 +31,9 @@ function(halvora_add_test name)
   add_test(NAME ${name} COMMAND wine "${CMAKE_BINARY_DIR}/tests/${name}.exe"
            WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${HALVORA_WINE_ENV}" TIMEOUT 600)
+  if(T_RUNS_PROGRAM)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK halvora_program)
+  endif()
 endfunction()
 
 # halvora_add_bench(name SOURCES ... [LIBS ...]): a benchmark executable; not a test.

@@ -31,22 +31,17 @@ std::wstring BaseName(const char* path) {
 } // namespace
 
 int struLogItem::Format(wchar_t* buffer, int size) const {
-    int len = swprintf(buffer, size, L"%ls %ls %ls(%ls, %d): %ls\r\n", szTime, LevelName(level), file.c_str(),
-                       function.c_str(), line, message.c_str());
-    if (len < 0) {
-        // The line did not fit: keep what fits and end it with its line break.
-        len = static_cast<int>(wcslen(buffer));
-        if (len > size - 3) len = size - 3;
-        buffer[len++] = L'\r';
-        buffer[len++] = L'\n';
-        buffer[len] = 0;
-    }
-    // A message that already ended with "\r\n" keeps a single line break.
-    if (len > 4 && buffer[len - 4] == L'\r' && buffer[len - 3] == L'\n') {
-        len -= 2;
-        buffer[len] = 0;
-    }
-    return len;
+    std::wstring line = std::wstring(szTime) + L" " + LevelName(level) + L" " + file + L"(" + function + L", " +
+                        std::to_wstring(this->line) + L"): " + message;
+    // A message that already ends with "\r\n" keeps a single line break.
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, L"\r\n") == 0) line.resize(line.size() - 2);
+    // A line too long for the buffer is cut so that it still ends with its break.
+    size_t room = static_cast<size_t>(size) - 3;
+    if (line.size() > room) line.resize(room);
+    line += L"\r\n";
+    line.copy(buffer, line.size());
+    buffer[line.size()] = 0;
+    return static_cast<int>(line.size());
 }
 
 CxLog* CxLog::GetInstance() {

@@ -72,7 +72,7 @@ template <class T, T** ppObject> bool Create() {
     return *ppObject != nullptr;
 }
 
-#define MAIN_OBJECT(cls, global) {#cls, &Exists<cls, &global>, &Create<cls, &global>}
+#define MAIN_OBJECT(cls, global) {#cls, reinterpret_cast<void**>(&global), &Create<cls, &global>}
 
 const struMainObject kMainObjects[] = {
     MAIN_OBJECT(CUserInfo, g_pUserInfo),
@@ -248,7 +248,7 @@ void SetMainObjectCreateHook(bool (*pfnHook)(int nIndex)) { g_pfnCreateHook = pf
 int InitMainObiect() {
     for (int i = 0; i < kMainObjectCount; ++i) {
         const struMainObject& object = kMainObjects[i];
-        if (object.pfnExists()) continue;
+        if (*object.ppObject) continue;
         bool created = (!g_pfnCreateHook || g_pfnCreateHook(i)) && object.pfnCreate();
         if (created) continue;
         if (i == kMainObjectCount - 1) ExitProcess(static_cast<UINT>(-1));

@@ -64,7 +64,7 @@ int RunLoadSteps(const struLoadStep* pSteps, int nCount);
 // One long-lived object of InitMainObiect, in creation order.
 struct struMainObject {
     const char* szName;
-    bool (*pfnExists)();
+    void** ppObject; // the object's global pointer
     bool (*pfnCreate)();
 };
 const struMainObject* GetMainObjects(int& nCount);

@@ -6,7 +6,7 @@
 class CMainFrame : public CSciterWindow {
 public:
     // Logs out, kills the timers, removes the tray icon and destroys the window.
-    void Shutdown();
+    virtual void Shutdown();
 };
 
 extern CMainFrame* g_pMainFrame;

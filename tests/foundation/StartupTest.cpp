@@ -1,0 +1,274 @@
+// The start-up spine: program folder, version codes, the version text, the
+// automatic-login decision, the creation order of the long-lived objects,
+// the loading steps' stop rules and the shutdown hand-over.
+#include "core/Halvora.h"
+#include "core/WindowThreadCall.h"
+#include "server/Communication.h"
+#include "tests/common/VirtualClock.h"
+#include "tests/common/WaitFor.h"
+#include "ui/MainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(Startup, ProgramFolderIsCutAtTheLaterSeparator) {
+    struct {
+        const wchar_t* path;
+        const wchar_t* folder;
+    } cases[] = {
+        {L"C:\\Program Files\\Halvora\\halvora.exe", L"C:\\Program Files\\Halvora"},
+        {L"C:\\a\\b/halvora.exe", L"C:\\a\\b"},
+        {L"C:/a/b\\halvora.exe", L"C:/a/b"},
+        {L"Z:\\halvora.exe", L"Z:"},
+        {L"halvora.exe", L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProgramFolderOf(c.path), c.folder) << c.path;
+}
+
+TEST(Startup, OSVersionCodes) {
+    struct {
+        bool ok;
+        DWORD platform, major, minor, build;
+        int code;
+    } cases[] = {
+        {false, VER_PLATFORM_WIN32_NT, 6, 1, 7601, 1}, {true, VER_PLATFORM_WIN32_WINDOWS, 4, 10, 0, 1},
+        {true, VER_PLATFORM_WIN32_NT, 4, 0, 1381, 1},  {true, VER_PLATFORM_WIN32_NT, 5, 0, 2195, 2},
+        {true, VER_PLATFORM_WIN32_NT, 5, 1, 2600, 3},  {true, VER_PLATFORM_WIN32_NT, 5, 2, 3790, 4},
+        {true, VER_PLATFORM_WIN32_NT, 5, 3, 0, 1},     {true, VER_PLATFORM_WIN32_NT, 6, 0, 6000, 5},
+        {true, VER_PLATFORM_WIN32_NT, 6, 0, 6999, 5},  {true, VER_PLATFORM_WIN32_NT, 6, 1, 7000, 6},
+        {true, VER_PLATFORM_WIN32_NT, 10, 0, 19045, 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OSVersionCode(c.ok, c.platform, c.major, c.minor, c.build), c.code)
+            << c.major << "." << c.minor << "." << c.build;
+    EXPECT_NE(InitOSVersion(), 0);
+    EXPECT_GE(g_nOSVersion, 1);
+}
+
+TEST(Startup, VersionTextUnscramblesToSevenCharacters) {
+    wchar_t copy[8];
+    wmemcpy(copy, g_szVersion, 8);
+    for (int i = 0; i < 7; ++i) ASSERT_NE(copy[i], 0) << "the key equals no character of the version";
+    UnscrambleVersion(copy);
+    EXPECT_STREQ(copy, L"1.0.3.7");
+}
+
+TEST(Startup, AutomaticLoginNeedsCompleteStoredLogin) {
+    struct {
+        bool on;
+        const wchar_t *account, *password, *userId;
+        int userNo;
+        bool automatic;
+    } cases[] = {
+        {true, L"demo", L"secret", L"u1", 7, true},  {false, L"demo", L"secret", L"u1", 7, false},
+        {true, L"", L"secret", L"u1", 7, false},     {true, L"demo", L"", L"u1", 7, false},
+        {true, L"demo", L"secret", L"", 7, false},   {true, L"demo", L"secret", L"u1", 0, false},
+        {true, L"demo", L"secret", L"u1", -1, false},
+    };
+    for (const auto& c : cases) {
+        CConfig config;
+        config.m_bAutoLoginWhenRun = c.on;
+        config.m_strLoginAccount = c.account;
+        config.m_strLoginPassword = c.password;
+        config.m_strUserID = c.userId;
+        config.m_nUserNo = c.userNo;
+        EXPECT_EQ(IsAutoLogin(config), c.automatic) << c.account << "/" << c.userNo;
+    }
+}
+
+std::vector<int> g_createdOrder;
+int g_nFailAt = -1;
+
+bool RecordCreation(int nIndex) {
+    g_createdOrder.push_back(nIndex);
+    return nIndex != g_nFailAt;
+}
+
+// The program never deletes its long-lived objects; the test forgets them.
+void ClearMainObjects() {
+    int count = 0;
+    const struMainObject* objects = GetMainObjects(count);
+    for (int i = 0; i < count; ++i) *objects[i].ppObject = nullptr;
+}
+
+TEST(Startup, MainObjectsAreCreatedInOrderAndStopAtTheFirstFailure) {
+    int count = 0;
+    const struMainObject* objects = GetMainObjects(count);
+    ASSERT_EQ(count, 26);
+    EXPECT_STREQ(objects[0].szName, "CUserInfo");
+    EXPECT_STREQ(objects[19].szName, "CAlert");
+    EXPECT_STREQ(objects[24].szName, "CHealthResources");
+    EXPECT_STREQ(objects[25].szName, "CMainFrame");
+
+    SetMainObjectCreateHook(&RecordCreation);
+    for (int failAt : {-1, 0, 11, 24}) {
+        ClearMainObjects();
+        g_createdOrder.clear();
+        g_nFailAt = failAt;
+        EXPECT_EQ(InitMainObiect(), failAt < 0 ? 0 : -1) << failAt;
+        int last = failAt < 0 ? count - 1 : failAt;
+        ASSERT_EQ(g_createdOrder.size(), static_cast<size_t>(last + 1));
+        for (int i = 0; i < count; ++i) {
+            if (i <= last) {
+                EXPECT_EQ(g_createdOrder[i], i);
+            }
+            EXPECT_EQ(*objects[i].ppObject != nullptr, i < last || (failAt < 0 && i == last)) << failAt << ": " << i;
+        }
+    }
+    // Objects that exist already are kept, not made again.
+    g_createdOrder.clear();
+    g_nFailAt = -1;
+    EXPECT_EQ(InitMainObiect(), 0);
+    EXPECT_EQ(g_createdOrder, (std::vector<int>{24, 25}));
+    SetMainObjectCreateHook(nullptr);
+}
+
+// A loading step whose loader answers a configured value.
+int g_loadResults[25];
+std::vector<int> g_loadedSteps;
+template <int N> int FakeLoad() {
+    g_loadedSteps.push_back(N);
+    return g_loadResults[N];
+}
+bool AlwaysExists() { return true; }
+bool NeverExists() { return false; }
+
+template <int... N> void FillLoaders(std::vector<struLoadStep>& steps, std::integer_sequence<int, N...>) {
+    ((steps[N].pfnLoad = &FakeLoad<N>), ...);
+}
+
+TEST(Startup, LoadingStopsExactlyWhereItsStopRuleMatches) {
+    int count = 0;
+    const struLoadStep* real = GetLoadSteps(count);
+    ASSERT_EQ(count, 25);
+    // step index -> the stop rule of the loading order.
+    const LoadStopRule rules[25] = {
+        LOAD_STOP_ON_ZERO,  LOAD_STOP_ON_ZERO,  LOAD_STOP_NEVER,       LOAD_STOP_NEVER, LOAD_STOP_NEVER,
+        LOAD_STOP_NEVER,    LOAD_STOP_ON_NEGATIVE, LOAD_STOP_NEVER,    LOAD_STOP_NEVER, LOAD_STOP_NEVER,
+        LOAD_STOP_NEVER,    LOAD_STOP_NEVER,    LOAD_STOP_NEVER,       LOAD_STOP_NEVER, LOAD_STOP_ON_ZERO,
+        LOAD_STOP_ON_ZERO,  LOAD_STOP_ON_NEGATIVE, LOAD_STOP_ON_ZERO,  LOAD_STOP_NEVER, LOAD_STOP_NEVER,
+        LOAD_STOP_NEVER,    LOAD_STOP_ON_ZERO,  LOAD_STOP_NEVER,       LOAD_STOP_NEVER, LOAD_STOP_NEVER,
+    };
+    for (int i = 0; i < count; ++i) EXPECT_EQ(real[i].eStop, rules[i]) << real[i].szText;
+    EXPECT_STREQ(real[0].szText, L"加载用户基本信息");
+    EXPECT_STREQ(real[15].szText, L"加载提醒信息222");
+    EXPECT_STREQ(real[24].szText, L"加载主界面框架");
+
+    if (!g_pCommunication) g_pCommunication = new CCommunication();
+    std::vector<struLoadStep> steps(real, real + count);
+    FillLoaders(steps, std::make_integer_sequence<int, 25>());
+    for (auto& step : steps) step.pfnExists = &AlwaysExists;
+
+    struct {
+        int step;
+        int result;
+        bool stops;
+    } cases[] = {
+        {0, 0, true},   {0, -1, false}, {1, 0, true},   {2, 0, false},  {6, -1, true}, {6, 0, false},
+        {14, 0, true},  {15, 0, true},  {16, -5, true}, {16, 0, false}, {17, 0, true}, {21, 0, true},
+        {21, -1, false}, {24, -1, false},
+    };
+    for (const auto& c : cases) {
+        for (int& r : g_loadResults) r = 1;
+        g_loadResults[c.step] = c.result;
+        g_loadedSteps.clear();
+        EXPECT_EQ(RunLoadSteps(steps.data(), count), c.stops ? -1 : 0) << c.step << "=" << c.result;
+        EXPECT_EQ(g_loadedSteps.size(), c.stops ? static_cast<size_t>(c.step + 1) : 25u) << c.step;
+        if (c.stops) {
+            EXPECT_EQ(g_pCommunication->GetLoginRetMsg(), std::wstring(real[c.step].szText) + L"...");
+        }
+    }
+
+    // A missing object skips its loader but still shows its text.
+    for (int& r : g_loadResults) r = 1;
+    steps[0].pfnExists = &NeverExists;
+    g_loadResults[0] = 0;
+    g_loadedSteps.clear();
+    EXPECT_EQ(RunLoadSteps(steps.data(), 1), 0);
+    EXPECT_TRUE(g_loadedSteps.empty());
+    EXPECT_EQ(g_pCommunication->GetLoginRetMsg(), L"加载用户基本信息...");
+}
+
+TEST(Startup, LoadUserDataRunsOnce) {
+    g_bUserDataLoaded = true;
+    if (g_pCommunication) g_pCommunication->SetLoginRetMsg(L"untouched");
+    EXPECT_EQ(LoadUserData(), 0);
+    if (g_pCommunication) {
+        EXPECT_EQ(g_pCommunication->GetLoginRetMsg(), L"untouched");
+    }
+}
+
+// A main frame whose shutdown notes its thread and the run state it saw.
+class CRecordingMainFrame : public CMainFrame {
+public:
+    void Shutdown() override {
+        m_shutdownThread = GetCurrentThreadId();
+        m_runStateSeen = g_nRunState.load();
+        Sleep(50); // the caller must wait for the whole shutdown
+        m_bFinished = true;
+    }
+    std::atomic<DWORD> m_shutdownThread{0};
+    std::atomic<int> m_runStateSeen{0};
+    std::atomic<bool> m_bFinished{false};
+};
+
+LRESULT CALLBACK FrameProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (CWindowThreadCall::Dispatch(msg, wParam, lParam)) return 0;
+    return DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
+TEST(Startup, ShutdownIsHandedToTheMainFramesThread) {
+    CScopedVirtualClock clock; // ShutdownApp's one-second grace passes at once
+    auto* frame = new CRecordingMainFrame();
+    std::atomic<DWORD> frameThread{0};
+    std::atomic<bool> stop{false};
+    std::thread ui([&] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &FrameProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"HalvoraTestFrame";
+        RegisterClassW(&wc);
+        frame->m_hWnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        wc.hInstance, nullptr);
+        frameThread = GetCurrentThreadId();
+        MSG msg;
+        while (!stop) {
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+        DestroyWindow(frame->m_hWnd);
+    });
+    ASSERT_TRUE(WaitFor([&] { return frameThread.load() != 0; }));
+    g_pMainFrame = frame;
+    ShutdownApp();
+    EXPECT_TRUE(frame->m_bFinished) << "ShutdownApp waits for the main frame's shutdown";
+    EXPECT_EQ(frame->m_shutdownThread.load(), frameThread.load());
+    EXPECT_EQ(frame->m_runStateSeen.load(), RUN_STATE_RUNNING) << "the run state changes only afterwards";
+    EXPECT_EQ(g_nRunState.load(), RUN_STATE_ENDING);
+    EXPECT_EQ(g_pMainFrame, nullptr);
+
+    // A second call only sets the run state again.
+    ShutdownApp();
+    EXPECT_EQ(g_nRunState.load(), RUN_STATE_ENDING);
+    stop = true;
+    ui.join();
+    g_nRunState = RUN_STATE_RUNNING;
+}
+
+TEST(Startup, ShutdownWithoutAMainFrameWindowSetsTheRunState) {
+    CScopedVirtualClock clock;
+    auto* frame = new CRecordingMainFrame();
+    g_pMainFrame = frame;
+    ShutdownApp();
+    EXPECT_EQ(frame->m_shutdownThread.load(), 0u) << "no window, nothing to shut down";
+    EXPECT_EQ(g_nRunState.load(), RUN_STATE_ENDING);
+    g_nRunState = RUN_STATE_RUNNING;
+    g_pMainFrame = nullptr;
+}
+
+} // namespace
