@@ -93,3 +93,41 @@ TEST_F(ProgramRun, ASecondInstanceWarnsAndEnds) {
 }
 
 } // namespace
+
+namespace {
+
+// The program's own resources, read from the built executable.
+TEST(ProgramResources, IconsSoundAndTrayMenu) {
+    std::wstring exe = WindowsPathOf(HALVORA_DIST_DIR) + L"\\halvora.exe";
+    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    for (int id : {129, 143, 130, 131, 132, 135})
+        EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */), nullptr)
+            << id;
+    HRSRC wave = FindResourceW(module, MAKEINTRESOURCEW(134), L"WAVE");
+    ASSERT_NE(wave, nullptr);
+    const char* riff = static_cast<const char*>(LockResource(LoadResource(module, wave)));
+    EXPECT_EQ(std::string(riff, 4), "RIFF");
+
+    HMENU menu = LoadMenuW(module, MAKEINTRESOURCEW(109));
+    ASSERT_NE(menu, nullptr);
+    HMENU tray = GetSubMenu(menu, 0);
+    ASSERT_NE(tray, nullptr);
+    struct {
+        UINT id;
+        const wchar_t* text;
+    } items[] = {{32772, L"Halvora主窗体"}, {32784, L"显示快捷功能悬浮窗"}, {32786, L"天气资讯"},
+                 {32788, L"资讯导航"},      {32789, L"今日提醒"},           {32790, L"电脑使用"},
+                 {32791, L"Nimbo笔记"},     {32793, L"Halvora帮助中心"},    {32794, L"关于"},
+                 {105, L"退出(&X)"}};
+    for (const auto& item : items) {
+        wchar_t text[64] = {0};
+        GetMenuStringW(tray, item.id, text, 64, MF_BYCOMMAND);
+        EXPECT_STREQ(text, item.text) << item.id;
+    }
+    EXPECT_EQ(GetMenuItemCount(tray), 14);
+    DestroyMenu(menu);
+    FreeLibrary(module);
+}
+
+} // namespace
