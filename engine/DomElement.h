@@ -1,0 +1,82 @@
+// CDomElement: one node of a page's document tree: an element with its tag,
+// attributes and children, or a text node. Elements are held by counted
+// references (HELEMENT); the tree holds its children strongly and its parent
+// and document weakly, so a reference kept by another thread stays valid
+// memory after the document is gone (its document then reads as null).
+//
+// Geometry is explicit: the style attribute's left, top, width and height in
+// pixels place the element's box relative to its parent's box; the box is
+// painted with background-color and its text with color.
+#pragma once
+
+#include "engine/nimboUI.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CDomDocument;
+
+// The parsed paint-relevant part of an element's style.
+struct struElementStyle {
+    int nLeft = 0;
+    int nTop = 0;
+    int nWidth = -1; // -1: not given
+    int nHeight = -1;
+    bool bHasBackground = false;
+    COLORREF crBackground = 0;
+    bool bHasColor = false;
+    COLORREF crColor = 0;
+    bool bHidden = false; // display:none or visibility:hidden
+};
+
+class CDomElement : public std::enable_shared_from_this<CDomElement> {
+public:
+    CDomElement(const std::wstring& strTag, int nSerial) : m_strTag(strTag), m_nSerial(nSerial) {}
+
+    bool IsText() const { return m_strTag == L"#text"; }
+    const std::wstring& GetTag() const { return m_strTag; }
+    int GetSerial() const { return m_nSerial; }
+
+    bool HasAttribute(const std::wstring& strName) const;
+    std::wstring GetAttribute(const std::wstring& strName) const;
+    void SetAttribute(const std::wstring& strName, const std::wstring& strValue);
+    void RemoveAttribute(const std::wstring& strName);
+    const std::vector<std::pair<std::wstring, std::wstring>>& GetAttributes() const { return m_vecAttrs; }
+    bool HasClass(const std::wstring& strClass) const;
+
+    // All text below this node, in document order.
+    std::wstring GetText() const;
+    const std::wstring& GetOwnText() const { return m_strText; }
+    void SetOwnText(const std::wstring& str) { m_strText = str; }
+
+    HELEMENT GetParent() const { return m_pParent.lock(); }
+    std::shared_ptr<CDomDocument> GetDocument() const { return m_pDoc.lock(); }
+    const std::vector<HELEMENT>& GetChildren() const { return m_vecChildren; }
+    void AppendChild(const HELEMENT& child);
+    void RemoveChildren();
+
+    struElementStyle GetStyle() const;
+    // A button or a menu item: a click on it is a page event.
+    bool IsClickable() const;
+    bool IsInput() const;
+
+    UINT m_nState = 0;
+    std::weak_ptr<CDomDocument> m_pDoc;
+    std::shared_ptr<CDomDocument> m_pFrameDoc; // the document of a <frame>
+    HWND m_hControl = nullptr;                 // the EDIT control of an <input>
+
+private:
+    std::wstring m_strTag; // lower case; "#text" for text nodes
+    int m_nSerial;         // index in the document's element table
+    std::wstring m_strText;
+    std::vector<std::pair<std::wstring, std::wstring>> m_vecAttrs;
+    std::vector<HELEMENT> m_vecChildren;
+    std::weak_ptr<CDomElement> m_pParent;
+};
+
+// Parses one CSS colour (#rgb, #rrggbb, rgb(r,g,b) or a basic name).
+bool ParseCssColor(const std::wstring& strText, COLORREF& cr);

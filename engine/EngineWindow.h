@@ -1,0 +1,84 @@
+// CEngineWindow: the engine's state of one host window: its document (and
+// through <frame> elements the frames' documents), host callback and event
+// handler, home URL, the resource fetch that asks the host first, the paint
+// of element boxes, the EDIT controls standing in for <input> elements, and
+// the hit testing that turns clicks into page events.
+//
+// It lives from the window's first message to WM_NCDESTROY, is found from
+// the handle through a window property, and is used only on the window's
+// thread. Its static helpers take an element and reach the element's window.
+#pragma once
+
+#include "engine/nimboUI.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDomDocument;
+
+class CEngineWindow {
+public:
+    static CEngineWindow* FromHwnd(HWND hWnd);
+    // The state of a window, made on its first message (on its own thread).
+    static CEngineWindow* Attach(HWND hWnd);
+    // The state of the window of an element's document (null when gone or
+    // when called from another thread).
+    static CEngineWindow* FromElement(const HELEMENT& he);
+
+    LRESULT ProcND(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHandled);
+    BOOL LoadUrl(const std::wstring& strUrl, const std::string* pData);
+    BOOL DataReady(const wchar_t* szUrl, const BYTE* pData, UINT nLen);
+
+    UINT GetMinWidth() const;
+    UINT GetMinHeight() const;
+    HELEMENT GetRoot() const;
+    void Invalidate();
+
+    CNimboHost* m_pHost = nullptr;
+    CNimboEventHandler* m_pHandler = nullptr;
+    std::wstring m_strHomeUrl;
+    HVM m_pVM = nullptr;
+
+    // Element helpers for the page API and the public calls.
+    static void UpdateElement(const HELEMENT& he);
+    static RECT GetElementRect(const HELEMENT& he);
+    static std::wstring GetElementValue(const HELEMENT& he);
+    static void SetElementValue(const HELEMENT& he, const std::wstring& strValue);
+    static bool FireEvent(const HELEMENT& he, UINT nCode, const std::wstring& strName, const CScriptValue& data);
+    static bool ScriptCall(const std::shared_ptr<CDomDocument>& doc, const char* szName,
+                           const std::vector<CScriptValue>& vecArgs, CScriptValue& result);
+
+    // URL helpers: a path or URL to a file:// URL, a relative reference
+    // against a base URL, and a file URL to its path.
+    static std::wstring ToUrl(const std::wstring& strPathOrUrl);
+    static std::wstring ResolveUrl(const std::wstring& strBase, const std::wstring& strRef);
+    static bool UrlToPath(const std::wstring& strUrl, std::wstring& strPath);
+
+private:
+    explicit CEngineWindow(HWND hWnd);
+    ~CEngineWindow();
+    bool Fetch(const std::wstring& strUrl, std::string& bytes);
+    std::shared_ptr<CDomDocument> LoadDocument(const std::wstring& strUrl, const std::string* pData, int nDepth);
+    void RunScripts(const std::shared_ptr<CDomDocument>& doc, const HELEMENT& he);
+    void DropDocument();
+    void DropDocumentTree(const std::shared_ptr<CDomDocument>& doc);
+    void CreateControls(const HELEMENT& he);
+    void Paint(HDC hdc);
+    void PaintElement(HDC hdc, const HELEMENT& he, int x, int y);
+    HELEMENT HitTest(const HELEMENT& he, int x, int y, int nX, int nY);
+    void OnClick(int x, int y, bool bUp);
+    static RECT ElementBox(const HELEMENT& he, int x, int y, const RECT& client);
+
+    HWND m_hWnd;
+    std::shared_ptr<CDomDocument> m_pDoc;
+    // The resource being asked of the host, and the data it answered with.
+    std::wstring m_strAskedUrl;
+    bool m_bAsking = false;
+    bool m_bGotData = false;
+    std::string m_strGotData;
+    HELEMENT m_pPressed;
+    int m_nNextControlId = 0x7E00;
+};

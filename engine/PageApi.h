@@ -1,0 +1,15 @@
+// CPageApi: what a page's scripts see of the engine: the `document` element
+// tree (elements with id, tag, text, value, attributes, parent, children,
+// selection, events and fire), `view` (xcall into the host window, update)
+// and `stdout`/`debug` for the debug output. A small script prelude builds
+// these objects on a handful of native functions that name elements by
+// their serial number in the document.
+#pragma once
+
+#include <duktape.h>
+
+class CPageApi {
+public:
+    // Installs the page API into a fresh document environment.
+    static void Install(duk_context* ctx);
+};

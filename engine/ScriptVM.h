@@ -1,0 +1,100 @@
+// CScriptVM: the script engine of one UI thread: one Duktape heap, one
+// global environment per document (a Duktape thread made with its own
+// globals, kept referenced from the heap stash for the document's life),
+// the native classes defined on it, and the conversions between script
+// values and Duktape values.
+//
+// Threading: a VM is made for a thread by the first engine window of that
+// thread and is used only there; it is destroyed with that thread's last
+// engine window. Duktape unwinds errors by longjmp, so every native function
+// does its C++ work in an inner function that catches everything and answers
+// a status, and raises the script error only in the outer frame.
+#pragma once
+
+#include "engine/nimboUI.h"
+
+#include <duktape.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class CDomDocument;
+
+class CScriptVM {
+public:
+    // The VM of the calling thread, made on first use; counted per window.
+    static CScriptVM* AcquireForThread();
+    // Drops one window's count; the last one destroys the VM.
+    void Release();
+
+    DWORD GetThreadId() const { return m_dwThreadId; }
+    uint64_t GetSerial() const { return m_nSerial; }
+    bool IsOwnerThread() const { return GetCurrentThreadId() == m_dwThreadId; }
+
+    // A new global environment for a document: the page API and every
+    // defined class are installed in it. Answers its id (> 0), or 0.
+    int CreateEnv(const std::shared_ptr<CDomDocument>& doc);
+    void DestroyEnv(int nEnvId);
+    std::shared_ptr<CDomDocument> GetEnvDocument(int nEnvId) const;
+
+    // Runs script text; errors go to the debug output (NIMBO_E_SCRIPT).
+    int Eval(int nEnvId, const std::wstring& strCode, const std::wstring& strFile, CScriptValue* pResult);
+    // Calls a page-defined global function (see SciterCallScriptFunction).
+    int CallPageFunction(int nEnvId, const char* szName, const CScriptValue* pArgv, int nArgc, CScriptValue* pResult);
+    // Calls a global function of the page API itself (no page-defined test).
+    int CallInternal(int nEnvId, const char* szName, const CScriptValue* pArgv, int nArgc, CScriptValue* pResult);
+
+    int DefineClass(const std::shared_ptr<const struScriptClassDef>& pClass);
+    bool HasClass(const std::string& strName) const;
+
+    // Value conversions on any context of this heap.
+    void Push(duk_context* ctx, const CScriptValue& value, int nDepth = 0);
+    CScriptValue Get(duk_context* ctx, duk_idx_t idx, int nDepth = 0);
+
+    static CScriptVM* FromContext(duk_context* ctx);
+    // The native pointer and class of a live instance at idx.
+    static bool GetInstance(duk_context* ctx, duk_idx_t idx, void** ppNative, const struScriptClassDef** ppClass);
+    // The document environment a native function runs in.
+    static int EnvIdOf(duk_context* ctx);
+    static void DebugOutput(const std::wstring& strText);
+    static void SetDebugOutput(PFN_NIMBO_DEBUG pfn);
+
+private:
+    struct struEnv {
+        duk_context* ctx = nullptr;
+        std::weak_ptr<CDomDocument> pDoc;
+        std::set<std::string> setBuiltins; // names present before the page's scripts ran
+    };
+    struct struBoundMember {
+        std::shared_ptr<const struScriptClassDef> pClass;
+        int nKind;
+        size_t nIndex;
+    };
+
+    CScriptVM();
+    ~CScriptVM();
+    duk_context* EnvContext(int nEnvId) const;
+    void InstallClass(duk_context* ctx, const std::shared_ptr<const struScriptClassDef>& pClass);
+    void PushBoundFunction(duk_context* ctx, const std::shared_ptr<const struScriptClassDef>& pClass, int nKind,
+                           size_t nIndex, duk_idx_t nArgs);
+    void RecordGlobals(struEnv& env);
+    int CallGlobal(int nEnvId, const char* szName, const CScriptValue* pArgv, int nArgc, CScriptValue* pResult,
+                   bool bPageOnly);
+    static duk_ret_t Trampoline(duk_context* ctx);
+    static int TrampolineInner(duk_context* ctx, char* szError, size_t nSize);
+    static void ReportError(duk_context* ctx, const std::wstring& strWhere);
+    static void FatalHandler(void* udata, const char* szMsg);
+
+    duk_context* m_pHeap = nullptr;
+    DWORD m_dwThreadId;
+    uint64_t m_nSerial;
+    int m_nRefs = 0;
+    int m_nNextEnv = 1;
+    uint32_t m_nNextHandle = 1;
+    std::map<int, struEnv> m_mapEnvs;
+    std::vector<std::shared_ptr<const struScriptClassDef>> m_vecClasses;
+    std::vector<std::unique_ptr<struBoundMember>> m_vecBound;
+};

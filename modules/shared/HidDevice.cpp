@@ -1,1 +1,0 @@
-// The HID device class and the export layer the device modules share.
