@@ -1,3 +1,2 @@
 // CPopWin; see PopWin.h.
 #include "ui/PopWin.h"
-
