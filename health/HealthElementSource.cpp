@@ -1,14 +1,184 @@
-// Placeholder of CHealthElementSource; see HealthElementSource.h.
+// The element-source links; see HealthElementSource.h.
 #include "health/HealthElementSource.h"
+
+#include "core/Clock.h"
+#include "core/CxLog.h"
+#include "health/HealthResources.h"
+#include "health/HealthTable.h"
 #include "ui/ScriptClassBinder.h"
 
 CHealthElementSource* g_pHealthElementSource = nullptr;
 
-int CHealthElementSource::LoadFromDB() { return 0; }
+namespace {
 
-int CHealthElementSource::RegisterScriptClass(HVM vm) { return BindEmptyScriptClass(vm, "healthElementSource"); }
+enum { SOURCE_FIELDS = 7 };
+
+const wchar_t kSelectSources[] =
+    L"select healthElementID,sourceNo,dispNo,lastRecNo,lastopCode,status,note from tHealthElementSource "
+    L"where status='1' order by healthElementID,dispNo;";
+
+const wchar_t kInsertSource[] =
+    L"insert into tHealthElementSource (healthElementID,sourceNo,dispNo,lastRecNo,lastOpCode,status,note,"
+    L"modifyTime) values (?,?,?,?,?,?,?,datetime('now','localtime'));";
+
+const wchar_t kUpdateSource[] =
+    L"update tHealthElementSource set dispNo=?,lastRecNo=?,lastOpCode=?,status=?,note=?,"
+    L"modifyTime=datetime('now','localtime') where healthElementID=? and sourceNo=?;";
+
+const wchar_t kDeleteSource[] = L"delete from tHealthElementSource where healthElementID=? and sourceNo=?;";
+
+const wchar_t kUpdateSourceOpList[] =
+    L"update tHealthElementSourceOpList set recNo=?,healthElementID=?,sourceNo=?,opCode=?,status=?,note=?,"
+    L"modifyTime=datetime('now','localtime');";
+
+struHealthElementSourceW LinkFromFields(const std::vector<std::wstring>& f) {
+    struHealthElementSourceW link;
+    link.healthElementID = f[0];
+    link.sourceNo = HealthTextToInt(f[1]);
+    link.dispNo = HealthTextToInt(f[2]);
+    link.lastRecNo = HealthTextToInt(f[3]);
+    link.lastOpCode = f[4];
+    link.status = f[5];
+    link.note = f[6];
+    return link;
+}
+
+} // namespace
+
+int CHealthElementSource::LoadFromDB() {
+    m_nLocalVersion = ReadMaxRecNoFromDB();
+    SetLastQuestTick();
+    return ReadHealthElementSourceFromDB();
+}
+
+int CHealthElementSource::ReadHealthElementSourceFromDB() {
+    {
+        std::lock_guard<std::mutex> lock(m_csSource);
+        m_vecSource.clear();
+    }
+    int nResult = HealthReadRows(kSelectSources, L"ReadHealthElementSourceFromDB", SOURCE_FIELDS,
+                                 [this](const std::vector<std::wstring>& row) {
+                                     struHealthElementSourceW link = LinkFromFields(row);
+                                     std::lock_guard<std::mutex> lock(m_csSource);
+                                     m_vecSource.push_back(std::move(link));
+                                 });
+    if (nResult < 0)
+        return -1;
+    std::lock_guard<std::mutex> lock(m_csSource);
+    return static_cast<int>(m_vecSource.size());
+}
+
+int CHealthElementSource::ReadMaxRecNoFromDB() {
+    return HealthReadMaxRecNo(L"tHealthElementSourceOpList");
+}
+
+int CHealthElementSource::FindIndexLocked(const std::wstring& strHealthElementID, int nSourceNo) const {
+    for (size_t i = 0; i < m_vecSource.size(); ++i)
+        if (m_vecSource[i].sourceNo == nSourceNo && m_vecSource[i].healthElementID == strHealthElementID)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CHealthElementSource::FindSource(const std::wstring& strHealthElementID, int nSourceNo,
+                                      struHealthElementSourceW& link) const {
+    std::lock_guard<std::mutex> lock(m_csSource);
+    int i = FindIndexLocked(strHealthElementID, nSourceNo);
+    if (i < 0)
+        return false;
+    link = m_vecSource[i];
+    return true;
+}
+
+int CHealthElementSource::SetSourceStatus(int nSourceNo, int nStatus) {
+    int nChanged = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_csSource);
+        for (auto& link : m_vecSource) {
+            if (link.sourceNo != nSourceNo)
+                continue;
+            link.sourceStatus = nStatus;
+            ++nChanged;
+        }
+    }
+    if (g_pHealthResources)
+        g_pHealthResources->SetElementSourceStatus(nSourceNo, nStatus);
+    return nChanged;
+}
+
+std::vector<struHealthElementSourceW> CHealthElementSource::MakeSourceList() const {
+    std::lock_guard<std::mutex> lock(m_csSource);
+    return m_vecSource;
+}
+
+uint64_t CHealthElementSource::SetLastQuestTick() {
+    uint64_t nTick = GetClock()->Tick64();
+    m_dwLastQuestTick = nTick;
+    return nTick;
+}
 
 int CHealthElementSource::BussDataProc(const std::wstring& strReply) {
-    (void)strReply;
-    return 0;
+    std::vector<std::wstring> f = HealthSplitRecord(strReply, SOURCE_FIELDS);
+    const std::wstring& strID = f[0];
+    int nSourceNo = HealthTextToInt(f[1]);
+    int nDispNo = HealthTextToInt(f[2]);
+    int nLastRecNo = HealthTextToInt(f[3]);
+    const std::wstring& strOpCode = f[4];
+
+    static const wchar_t kCondition[] = L"where healthElementID=? and sourceNo=?";
+    int nCount = HealthReadRecordCount(L"tHealthElementSource", kCondition,
+                                       {HealthSqlText(strID), HealthSqlInt(nSourceNo)});
+    if (nCount < 0) {
+        HLOG(LOG_LEVEL_ERROR, L"tHealthElementSource ReadRecordCount error [%ls][%d]", kCondition, nCount);
+        return nCount;
+    }
+    HealthOp eOp = HealthChooseOp(strOpCode, nCount > 0);
+    if (eOp == HEALTH_OP_INVALID) {
+        HLOG(LOG_LEVEL_ERROR, L"无效的lastOpCode值[%ls]", strOpCode.c_str());
+        if (nCount == 0)
+            return 0;
+    }
+
+    std::vector<HealthSqlStatement> statements;
+    if (eOp == HEALTH_OP_INSERT) {
+        statements.push_back(
+            {kInsertSource,
+             {HealthSqlText(strID), HealthSqlInt(nSourceNo), HealthSqlInt(nDispNo), HealthSqlInt(nLastRecNo),
+              HealthSqlText(strOpCode), HealthSqlText(f[5]), HealthSqlText(f[6])}});
+    } else if (eOp == HEALTH_OP_UPDATE) {
+        statements.push_back(
+            {kUpdateSource,
+             {HealthSqlInt(nDispNo), HealthSqlInt(nLastRecNo), HealthSqlText(strOpCode), HealthSqlText(f[5]),
+              HealthSqlText(f[6]), HealthSqlText(strID), HealthSqlInt(nSourceNo)}});
+    } else if (eOp == HEALTH_OP_DELETE) {
+        statements.push_back({kDeleteSource, {HealthSqlText(strID), HealthSqlInt(nSourceNo)}});
+    }
+    statements.push_back({kUpdateSourceOpList,
+                          {HealthSqlInt(nLastRecNo), HealthSqlText(strID), HealthSqlInt(nSourceNo),
+                           HealthSqlText(strOpCode), HealthSqlText(f[5]), HealthSqlText(f[6])}});
+
+    int nResult = HealthExecSet(statements);
+    if (nResult < 0) {
+        HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements.front().sql.c_str());
+        return nResult;
+    }
+    if (nLastRecNo > m_nLocalVersion)
+        m_nLocalVersion = nLastRecNo;
+
+    std::lock_guard<std::mutex> lock(m_csSource);
+    int i = FindIndexLocked(strID, nSourceNo);
+    HealthOp eMemOp = HealthChooseOp(strOpCode, i >= 0);
+    if (eMemOp == HEALTH_OP_INSERT) {
+        m_vecSource.push_back(LinkFromFields(f));
+    } else if (eMemOp == HEALTH_OP_UPDATE) {
+        int nStatus = m_vecSource[i].sourceStatus;
+        m_vecSource[i] = LinkFromFields(f);
+        m_vecSource[i].sourceStatus = nStatus;
+    } else if (eMemOp == HEALTH_OP_DELETE) {
+        m_vecSource.erase(m_vecSource.begin() + i);
+    }
+    return nResult;
+}
+
+int CHealthElementSource::RegisterScriptClass(HVM vm) {
+    return BindEmptyScriptClass(vm, "healthElementSource");
 }

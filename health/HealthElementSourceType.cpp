@@ -1,14 +1,239 @@
-// Placeholder of CHealthElementSourceType; see HealthElementSourceType.h.
+// The catalogue of source types; see HealthElementSourceType.h.
 #include "health/HealthElementSourceType.h"
+
+#include "core/Clock.h"
+#include "core/CxLog.h"
+#include "health/HealthTable.h"
 #include "ui/ScriptClassBinder.h"
 
 CHealthElementSourceType* g_pHealthElementSourceType = nullptr;
 
-int CHealthElementSourceType::LoadFromDB() { return 0; }
+namespace {
 
-int CHealthElementSourceType::RegisterScriptClass(HVM vm) { return BindEmptyScriptClass(vm, "healthElementSourceType"); }
+enum { SOURCE_TYPE_FIELDS = 16 };
+
+const wchar_t kSelectSourceTypes[] =
+    L"select sourceNo,sourceName,sourceType,devCompanyName,devProductsModel,interfaceName,vendorID,productID,"
+    L"sourceNote,dispNo,productIconFileName,companyIconFileName,lastRecNo,lastOpCode,status,note "
+    L"from tHealthElementSourceType where status='1' order by dispNo;";
+
+const wchar_t kInsertSourceType[] =
+    L"insert into tHealthElementSourceType (sourceNo,sourceName,sourceType,devCompanyName,devProductsModel,"
+    L"interfaceName,vendorID,productID,sourceNote,dispNo,productIconFileName,companyIconFileName,lastRecNo,"
+    L"lastOpCode,status,note,modifyTime) values "
+    L"(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,datetime('now','localtime'));";
+
+const wchar_t kUpdateSourceType[] =
+    L"update tHealthElementSourceType set sourceName=?,sourceType=?,devCompanyName=?,devProductsModel=?,"
+    L"interfaceName=?,vendorID=?,productID=?,sourceNote=?,dispNo=?,productIconFileName=?,companyIconFileName="
+    L"?,"
+    L"lastRecNo=?,lastOpCode=?,status=?,note=?,modifyTime=datetime('now','localtime') where sourceNo=?;";
+
+const wchar_t kDeleteSourceType[] = L"delete from tHealthElementSourceType where sourceNo=?;";
+
+const wchar_t kUpdateSourceTypeOpList[] =
+    L"update tHealthElementSourceTypeOpList set recNo=?,sourceNo=?,opCode=?,status=?,note=?,"
+    L"modifyTime=datetime('now','localtime');";
+
+// Fills the sixteen table fields from texts in table order.
+void FillFromFields(struHealthElementSourceTypeW& r, const std::vector<std::wstring>& f) {
+    r.sourceNo = HealthTextToInt(f[0]);
+    r.sourceName = f[1];
+    r.sourceType = f[2];
+    r.devCompanyName = f[3];
+    r.devProductsModel = f[4];
+    r.interfaceName = f[5];
+    r.vendorID = HealthTextToInt(f[6]);
+    r.productID = HealthTextToInt(f[7]);
+    r.sourceNote = f[8];
+    r.dispNo = HealthTextToInt(f[9]);
+    r.productIconFileName = f[10];
+    r.companyIconFileName = f[11];
+    r.lastRecNo = HealthTextToInt(f[12]);
+    r.lastOpCode = f[13];
+    r.status = f[14];
+    r.note = f[15];
+}
+
+HealthElementSourceTypePtr NewFromFields(const std::vector<std::wstring>& f) {
+    auto p = std::make_shared<struHealthElementSourceTypeW>();
+    FillFromFields(*p, f);
+    p->sourceStatus = p->InitialSourceStatus();
+    return p;
+}
+
+} // namespace
+
+void struHealthElementSourceTypeW::CopyTableFields(const struHealthElementSourceTypeW& from) {
+    sourceNo = from.sourceNo;
+    sourceName = from.sourceName;
+    sourceType = from.sourceType;
+    devCompanyName = from.devCompanyName;
+    devProductsModel = from.devProductsModel;
+    interfaceName = from.interfaceName;
+    vendorID = from.vendorID;
+    productID = from.productID;
+    sourceNote = from.sourceNote;
+    dispNo = from.dispNo;
+    productIconFileName = from.productIconFileName;
+    companyIconFileName = from.companyIconFileName;
+    lastRecNo = from.lastRecNo;
+    lastOpCode = from.lastOpCode;
+    status = from.status;
+    note = from.note;
+}
+
+int struHealthElementSourceTypeW::InitialSourceStatus() const {
+    return sourceType == L"3" ? SOURCE_STATUS_ABSENT : SOURCE_STATUS_PRESENT;
+}
+
+int CHealthElementSourceType::LoadFromDB() {
+    m_nLocalVersion = ReadMaxRecNoFromDB();
+    SetLastQuestTick();
+    return ReadHealthElementSourceTypeFromDB();
+}
+
+int CHealthElementSourceType::ReadHealthElementSourceTypeFromDB() {
+    int nResult = HealthReadRows(kSelectSourceTypes, L"ReadHealthElementSourceTypeFromDB", SOURCE_TYPE_FIELDS,
+                                 [this](const std::vector<std::wstring>& row) {
+                                     HealthElementSourceTypePtr pNew = NewFromFields(row);
+                                     std::lock_guard<std::mutex> lock(m_csSourceType);
+                                     m_mapSourceType[pNew->sourceNo] = pNew;
+                                 });
+    if (nResult < 0)
+        return -1;
+    return GetCount();
+}
+
+int CHealthElementSourceType::ReadMaxRecNoFromDB() {
+    return HealthReadMaxRecNo(L"tHealthElementSourceTypeOpList");
+}
+
+HealthElementSourceTypePtr CHealthElementSourceType::FindBySourceNo(int nSourceNo) const {
+    std::lock_guard<std::mutex> lock(m_csSourceType);
+    auto it = m_mapSourceType.find(nSourceNo);
+    return it == m_mapSourceType.end() ? nullptr : it->second;
+}
+
+HealthElementSourceTypePtr CHealthElementSourceType::FindByVidPid(int nVendorID, int nProductID) const {
+    std::lock_guard<std::mutex> lock(m_csSourceType);
+    for (const auto& entry : m_mapSourceType)
+        if (entry.second->vendorID == nVendorID && entry.second->productID == nProductID)
+            return entry.second;
+    return nullptr;
+}
+
+std::vector<HealthElementSourceTypePtr> CHealthElementSourceType::MakeSourceTypeList(int nSourceNo) const {
+    std::vector<HealthElementSourceTypePtr> list;
+    std::lock_guard<std::mutex> lock(m_csSourceType);
+    for (const auto& entry : m_mapSourceType) {
+        if (nSourceNo != -1 && nSourceNo != entry.first)
+            continue;
+        list.push_back(entry.second);
+        if (nSourceNo != -1)
+            break;
+    }
+    return list;
+}
+
+int CHealthElementSourceType::GetCount() const {
+    std::lock_guard<std::mutex> lock(m_csSourceType);
+    return static_cast<int>(m_mapSourceType.size());
+}
+
+bool CHealthElementSourceType::SetModule(int nSourceNo, struModuleDll* pModule) {
+    std::lock_guard<std::mutex> lock(m_csSourceType);
+    auto it = m_mapSourceType.find(nSourceNo);
+    if (it == m_mapSourceType.end())
+        return false;
+    it->second->module = pModule;
+    return true;
+}
+
+bool CHealthElementSourceType::SetSourceTypeStatus(int nSourceNo, int nStatus) {
+    std::lock_guard<std::mutex> lock(m_csSourceType);
+    auto it = m_mapSourceType.find(nSourceNo);
+    if (it == m_mapSourceType.end())
+        return false;
+    it->second->sourceStatus = nStatus;
+    return true;
+}
+
+uint64_t CHealthElementSourceType::SetLastQuestTick() {
+    uint64_t nTick = GetClock()->Tick64();
+    m_dwLastQuestTick = nTick;
+    return nTick;
+}
 
 int CHealthElementSourceType::BussDataProc(const std::wstring& strReply) {
-    (void)strReply;
-    return 0;
+    std::vector<std::wstring> f = HealthSplitRecord(strReply, SOURCE_TYPE_FIELDS);
+    int nSourceNo = HealthTextToInt(f[0]);
+    const std::wstring& strOpCode = f[13];
+    int nLastRecNo = HealthTextToInt(f[12]);
+
+    static const wchar_t kCondition[] = L"where sourceNo=?";
+    int nCount = HealthReadRecordCount(L"tHealthElementSourceType", kCondition, {HealthSqlInt(nSourceNo)});
+    if (nCount < 0) {
+        HLOG(LOG_LEVEL_ERROR, L"tHealthElementSourceType ReadRecordCount error [%ls][%d]", kCondition,
+             nCount);
+        return nCount;
+    }
+    HealthOp eOp = HealthChooseOp(strOpCode, nCount > 0);
+    if (eOp == HEALTH_OP_INVALID) {
+        HLOG(LOG_LEVEL_ERROR, L"无效的lastOpCode值[%ls]", strOpCode.c_str());
+        if (nCount == 0)
+            return 0;
+    }
+
+    std::vector<HealthSqlStatement> statements;
+    if (eOp == HEALTH_OP_INSERT) {
+        HealthSqlStatement s{kInsertSourceType, {}};
+        for (int i = 0; i < SOURCE_TYPE_FIELDS; ++i)
+            s.params.push_back(HealthSqlText(f[i]));
+        for (int i : {0, 6, 7, 9, 12})
+            s.params[i] = HealthSqlInt(HealthTextToInt(f[i]));
+        statements.push_back(std::move(s));
+    } else if (eOp == HEALTH_OP_UPDATE) {
+        HealthSqlStatement s{kUpdateSourceType, {}};
+        for (int i = 1; i < SOURCE_TYPE_FIELDS; ++i)
+            s.params.push_back(HealthSqlText(f[i]));
+        for (int i : {6, 7, 9, 12})
+            s.params[i - 1] = HealthSqlInt(HealthTextToInt(f[i]));
+        s.params.push_back(HealthSqlInt(nSourceNo));
+        statements.push_back(std::move(s));
+    } else if (eOp == HEALTH_OP_DELETE) {
+        statements.push_back({kDeleteSourceType, {HealthSqlInt(nSourceNo)}});
+    }
+    statements.push_back({kUpdateSourceTypeOpList,
+                          {HealthSqlInt(nLastRecNo), HealthSqlInt(nSourceNo), HealthSqlText(strOpCode),
+                           HealthSqlText(f[14]), HealthSqlText(f[15])}});
+
+    int nResult = HealthExecSet(statements);
+    if (nResult < 0) {
+        HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements.front().sql.c_str());
+        return nResult;
+    }
+    if (nLastRecNo > m_nLocalVersion)
+        m_nLocalVersion = nLastRecNo;
+
+    std::lock_guard<std::mutex> lock(m_csSourceType);
+    auto it = m_mapSourceType.find(nSourceNo);
+    HealthOp eMemOp = HealthChooseOp(strOpCode, it != m_mapSourceType.end());
+    if (eMemOp == HEALTH_OP_INSERT) {
+        m_mapSourceType[nSourceNo] = NewFromFields(f);
+    } else if (eMemOp == HEALTH_OP_UPDATE) {
+        // A new record, so readers of the old one never see a half-written
+        // text; the run-time fields carry over.
+        auto pNew = NewFromFields(f);
+        pNew->module = it->second->module.load();
+        pNew->sourceStatus = it->second->sourceStatus.load();
+        it->second = pNew;
+    } else if (eMemOp == HEALTH_OP_DELETE) {
+        m_mapSourceType.erase(it);
+    }
+    return nResult;
+}
+
+int CHealthElementSourceType::RegisterScriptClass(HVM vm) {
+    return BindEmptyScriptClass(vm, "healthElementSourceType");
 }

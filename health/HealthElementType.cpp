@@ -1,12 +1,76 @@
-// Placeholder of CHealthElementType; see HealthElementType.h.
+// The catalogue of health element types; see HealthElementType.h.
 #include "health/HealthElementType.h"
+
+#include "core/Config.h"
+#include "core/CxLog.h"
+#include "health/HealthTable.h"
 #include "ui/ScriptClassBinder.h"
 
 CHealthElementType* g_pHealthElementType = nullptr;
 
-int CHealthElementType::LoadFromDB() { return 0; }
+namespace {
 
-int CHealthElementType::RegisterScriptClass(HVM vm) { return BindEmptyScriptClass(vm, "healthElementType"); }
+const wchar_t kSelectTypes[] =
+    L"select healthElementType,healthElementTypeName,healthElementTypeNote,dispNo,nodeIconFileName,"
+    L"lastRecNo,lastOpCode,status,note from tHealthElementType where status='1' order by dispNo;";
+
+std::shared_ptr<struHealthElementTypeW> TypeFromRow(const std::vector<std::wstring>& row) {
+    auto p = std::make_shared<struHealthElementTypeW>();
+    p->healthElementType = HealthTextToInt(row[0]);
+    p->healthElementTypeName = row[1];
+    p->healthElementTypeNote = row[2];
+    p->dispNo = HealthTextToInt(row[3]);
+    p->nodeIconFileName = row[4];
+    p->lastRecNo = HealthTextToInt(row[5]);
+    p->lastOpCode = row[6];
+    p->status = row[7];
+    p->note = row[8];
+    return p;
+}
+
+} // namespace
+
+int CHealthElementType::LoadFromDB() {
+    return ReadHealthElementTypeFromDB();
+}
+
+int CHealthElementType::ReadHealthElementTypeFromDB() {
+    // Rows come in dispNo order; a later row of the same number replaces the
+    // earlier one, as the table's order says it should.
+    int nResult = HealthReadRows(kSelectTypes, L"ReadHealthElementTypeFromDB", 9,
+                                 [this](const std::vector<std::wstring>& row) {
+                                     HealthElementTypePtr p = TypeFromRow(row);
+                                     std::lock_guard<std::mutex> lock(m_csTypes);
+                                     m_mapType[p->healthElementType] = p;
+                                 });
+    if (nResult < 0)
+        return -1;
+    return GetCount();
+}
+
+HealthElementTypePtr CHealthElementType::FindByType(int nType) const {
+    std::lock_guard<std::mutex> lock(m_csTypes);
+    auto it = m_mapType.find(nType);
+    return it == m_mapType.end() ? nullptr : it->second;
+}
+
+std::vector<HealthElementTypePtr> CHealthElementType::MakeTypeList(int nType) const {
+    std::vector<HealthElementTypePtr> list;
+    std::lock_guard<std::mutex> lock(m_csTypes);
+    for (const auto& entry : m_mapType)
+        if (nType == -1 || nType == entry.first)
+            list.push_back(entry.second);
+    return list;
+}
+
+int CHealthElementType::GetCount() const {
+    std::lock_guard<std::mutex> lock(m_csTypes);
+    return static_cast<int>(m_mapType.size());
+}
+
+int CHealthElementType::RegisterScriptClass(HVM vm) {
+    return BindEmptyScriptClass(vm, "healthElementType");
+}
 
 int CHealthElementType::BussDataProc(const std::wstring& strReply) {
     (void)strReply;

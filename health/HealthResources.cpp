@@ -1,14 +1,236 @@
-// Placeholder of CHealthResources; see HealthResources.h.
+// The health element store: loading, lookups and the element maps; see
+// HealthResources.h. Recording lives in HealthResourcesRecord.cpp, the
+// element lists and formatting in HealthResourcesList.cpp, the watch thread
+// in HealthResourcesWatch.cpp.
 #include "health/HealthResources.h"
+
+#include "core/Clock.h"
+#include "core/CxLog.h"
+#include "health/HealthTable.h"
 #include "ui/ScriptClassBinder.h"
 
 CHealthResources* g_pHealthResources = nullptr;
 
-int CHealthResources::LoadFromDB() { return 0; }
+namespace {
 
-int CHealthResources::RegisterScriptClass(HVM vm) { return BindEmptyScriptClass(vm, "healthResources"); }
+enum { ELEMENT_COLUMNS = 38 };
+
+// The 38 columns of the record, in the record's order.
+const wchar_t kSelectElements[] =
+    L"select "
+    L"userNo,healthElementID,healthElementName,healthElementType,valueNo,value,defaultValueNo,minValue,"
+    L"maxValue,unitName,dataType,decLen,charSet,ctrlType,ctrlShow,saveValue,basicFlag,defaultChangeCycle,"
+    L"changeCycle,alertFlag,defaultReDispCycle,reDispCycle,sourceNo,updateFlag,valueTransFunc,"
+    L"elementManageFunc,"
+    L"refreshFunc,healthElementNote,valueGeneratedTime,valueValidity,dispNo,nodeIconFileName,lastRecNo,"
+    L"lastOpCode,syncFlag,syncNo,status,note from tHealthElement where status='1' "
+    L"order by healthElementType,dispNo;";
+
+HealthElementPtr ElementFromRow(const std::vector<std::wstring>& c) {
+    auto p = std::make_shared<struHealthElementW>();
+    struHealthElementW& r = *p;
+    r.userNo = HealthTextToInt(c[0]);
+    r.healthElementID = c[1];
+    r.healthElementName = c[2];
+    r.healthElementType = HealthTextToInt(c[3]);
+    r.valueNo = HealthTextToInt(c[4]);
+    r.value = c[5];
+    r.defaultValueNo = HealthTextToInt(c[6]);
+    r.minValue = c[7];
+    r.maxValue = c[8];
+    r.unitName = c[9];
+    r.dataType = c[10];
+    r.decLen = HealthTextToInt(c[11]);
+    r.charSet = c[12];
+    r.ctrlType = c[13];
+    r.ctrlShow = c[14];
+    r.saveValue = c[15];
+    r.basicFlag = c[16];
+    r.defaultChangeCycle = HealthTextToInt(c[17]);
+    r.changeCycle = HealthTextToInt(c[18]);
+    r.alertFlag = c[19];
+    r.defaultReDispCycle = HealthTextToInt(c[20]);
+    r.reDispCycle = HealthTextToInt(c[21]);
+    r.sourceNo = HealthTextToInt(c[22]);
+    r.updateFlag = c[23];
+    r.valueTransFunc = c[24];
+    r.elementManageFunc = c[25];
+    r.refreshFunc = c[26];
+    r.healthElementNote = c[27];
+    r.valueGeneratedTime = c[28];
+    r.valueValidity = HealthTextToInt(c[29]);
+    r.dispNo = HealthTextToInt(c[30]);
+    r.nodeIconFileName = c[31];
+    r.lastRecNo = HealthTextToInt(c[32]);
+    r.lastOpCode = c[33];
+    r.syncFlag = c[34];
+    r.syncNo = HealthTextToInt(c[35]);
+    r.status = c[36];
+    r.note = c[37];
+    r.sourceStatus = 1;
+    r.lastRecordTick = r.lastDispTick = GetClock()->Tick64();
+    return p;
+}
+
+} // namespace
+
+int CHealthResources::LoadFromDB() {
+    SetLastQuestTick();
+    m_nLocalVersion = ReadMaxRecNoFromDB();
+    InitHealthElement();
+    return 1;
+}
+
+int CHealthResources::InitHealthElement() {
+    ReadHealthElementFromDB();
+    StartWork();
+    return 1;
+}
+
+void CHealthResources::InsertLoadedLocked(const HealthElementPtr& pRecord, int& nLoadIndex) {
+    // A repeated id keeps its first row, in both maps, so the two never disagree.
+    if (!m_mapHealthElement.emplace(pRecord->healthElementID, pRecord).second) {
+        HLOG(LOG_LEVEL_WARNING, L"tHealthElement repeats healthElementID[%ls]; the first row is kept",
+             pRecord->healthElementID.c_str());
+        return;
+    }
+    m_mapHealthElementOrder[++nLoadIndex] = pRecord;
+}
+
+int CHealthResources::ReadHealthElementFromDB() {
+    ClearHealthElement();
+    int nLoadIndex = 0;
+    int nResult = HealthReadRows(kSelectElements, L"ReadHealthElementFromDB", ELEMENT_COLUMNS,
+                                 [this, &nLoadIndex](const std::vector<std::wstring>& row) {
+                                     HealthElementPtr p = ElementFromRow(row);
+                                     std::lock_guard<std::mutex> lock(m_csHealthElement);
+                                     InsertLoadedLocked(p, nLoadIndex);
+                                 });
+    if (nResult < 0)
+        return -1;
+    return GetCount();
+}
+
+void CHealthResources::ClearHealthElement() {
+    std::lock_guard<std::mutex> lock(m_csHealthElement);
+    m_mapHealthElement.clear();
+    m_mapHealthElementOrder.clear();
+}
+
+int CHealthResources::StartWork() {
+    std::lock_guard<std::mutex> lock(m_csStartWork);
+    if (m_hThread)
+        return 1;
+    m_hThread = CreateThread(nullptr, 0, RunHealthResourcesWatch, this, 0, nullptr);
+    if (!m_hThread)
+        HLOG(LOG_LEVEL_ERROR, L"CreateThread RunHealthResourcesWatch fail!!!");
+    return 1;
+}
+
+int CHealthResources::ReadMaxRecNoFromDB() {
+    return HealthReadMaxRecNo(L"tDictHealthElementOpList");
+}
+
+HealthElementPtr CHealthResources::FindHealthElement(const std::wstring& strID) const {
+    std::lock_guard<std::mutex> lock(m_csHealthElement);
+    auto it = m_mapHealthElement.find(strID);
+    return it == m_mapHealthElement.end() ? nullptr : it->second;
+}
+
+bool CHealthResources::GetHealthElementCopy(const std::wstring& strID, struHealthElementW& copy) const {
+    std::lock_guard<std::mutex> lock(m_csHealthElement);
+    auto it = m_mapHealthElement.find(strID);
+    if (it == m_mapHealthElement.end())
+        return false;
+    copy = *it->second;
+    return true;
+}
+
+int CHealthResources::GetElementSourceNo(const std::wstring& strID) const {
+    std::lock_guard<std::mutex> lock(m_csHealthElement);
+    auto it = m_mapHealthElement.find(strID);
+    return it == m_mapHealthElement.end() ? -1 : it->second->sourceNo;
+}
+
+int CHealthResources::GetHealthElementValueNo(const std::wstring& strID) const {
+    std::lock_guard<std::mutex> lock(m_csHealthElement);
+    auto it = m_mapHealthElement.find(strID);
+    return it == m_mapHealthElement.end() ? NODATA_VALUE : it->second->valueNo;
+}
+
+std::wstring CHealthResources::GetHealthElementValue(const std::wstring& strID) const {
+    std::lock_guard<std::mutex> lock(m_csHealthElement);
+    auto it = m_mapHealthElement.find(strID);
+    return it == m_mapHealthElement.end() ? std::wstring() : it->second->value;
+}
+
+std::vector<HealthElementPtr> CHealthResources::GetHealthElementList() const {
+    std::vector<HealthElementPtr> list;
+    std::lock_guard<std::mutex> lock(m_csHealthElement);
+    for (const auto& entry : m_mapHealthElement)
+        list.push_back(entry.second);
+    return list;
+}
+
+std::vector<HealthElementPtr> CHealthResources::GetHealthElementOrderList() const {
+    std::vector<HealthElementPtr> list;
+    std::lock_guard<std::mutex> lock(m_csHealthElement);
+    for (const auto& entry : m_mapHealthElementOrder)
+        list.push_back(entry.second);
+    return list;
+}
+
+int CHealthResources::GetCount() const {
+    std::lock_guard<std::mutex> lock(m_csHealthElement);
+    return static_cast<int>(m_mapHealthElement.size());
+}
+
+bool CHealthResources::AddHealthElement(const HealthElementPtr& pRecord) {
+    if (!pRecord)
+        return false;
+    std::lock_guard<std::mutex> lock(m_csHealthElement);
+    return m_mapHealthElement.emplace(pRecord->healthElementID, pRecord).second;
+}
+
+bool CHealthResources::RemoveHealthElement(const std::wstring& strID) {
+    std::lock_guard<std::mutex> lock(m_csHealthElement);
+    auto it = m_mapHealthElement.find(strID);
+    if (it == m_mapHealthElement.end())
+        return false;
+    HealthElementPtr p = it->second;
+    m_mapHealthElement.erase(it);
+    for (auto o = m_mapHealthElementOrder.begin(); o != m_mapHealthElementOrder.end(); ++o) {
+        if (o->second != p)
+            continue;
+        m_mapHealthElementOrder.erase(o);
+        break;
+    }
+    return true;
+}
+
+int CHealthResources::SetElementSourceStatus(int nSourceNo, int nStatus) {
+    int nChanged = 0;
+    std::lock_guard<std::mutex> lock(m_csHealthElement);
+    for (auto& entry : m_mapHealthElement) {
+        if (entry.second->sourceNo != nSourceNo)
+            continue;
+        entry.second->sourceStatus = nStatus;
+        ++nChanged;
+    }
+    return nChanged;
+}
+
+uint64_t CHealthResources::SetLastQuestTick() {
+    uint64_t nTick = GetClock()->Tick64();
+    m_dwLastQuestTick = nTick;
+    return nTick;
+}
 
 int CHealthResources::BussDataProc(const std::wstring& strReply) {
     (void)strReply;
     return 0;
+}
+
+int CHealthResources::RegisterScriptClass(HVM vm) {
+    return BindEmptyScriptClass(vm, "healthResources");
 }

@@ -1,18 +1,243 @@
-// CHealthResources: placeholder until its data area is built; answers the loader's
-// success value so that start-up and loading run to their end.
+// CHealthResources: the engine of the health data. One object holds every
+// active health element of the logged-in user: the element records loaded
+// from tHealthElement, their lookups, the recording of new values (database
+// row, history row, memory, monitor page, server upload), the numeric value
+// formatting and the queue of element lists for the monitor page.
+//
+// Threading. The records are read and changed by the watch thread, the
+// device-data threads, the main frame's thread, the send-queue thread and the
+// computer-use thread:
+// - m_csHealthElement guards both element maps and every field of every
+//   record. Hold it (ElementLock) while reading or writing record fields;
+//   never call out (database, page, server, other catalogues) while holding it.
+// - Records are shared: a record removed from the maps stays alive while a
+//   thread still holds it.
+// - m_csRecord serialises the recordings, so the database and memory take
+//   the values of one element in the same order. It is held across the
+//   database write on purpose and is the outermost lock of this object.
+// - m_csElementList guards the element-list queue only around push and pop.
+// Lock order: m_csRecord, then the source types, the sources, then elements.
 #pragma once
 
 #include "engine/nimboUI.h"
+#include "health/HealthElementSourceType.h"
 
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
+
+enum { NODATA_VALUE = -29999 };
+// Element type whose new values also refresh the weather views.
+enum { HEALTH_ELEMENT_TYPE_REALWEATHER = 40 };
+// Serial code of the history rows' record numbers.
+enum { SERIAL_ELEMENT_DATA_RECNO = 5010 };
+// Decimals a value may have: 10^9 is the largest power of ten in 32 bits.
+enum { MAX_DEC_LEN = 9 };
+
+// One health element: the columns of tHealthElement in order, then the
+// run-time fields.
+struct struHealthElementW {
+    int userNo = 0;
+    std::wstring healthElementID;
+    std::wstring healthElementName;
+    int healthElementType = 0;
+    int valueNo = 0;
+    std::wstring value;
+    int defaultValueNo = 0;
+    std::wstring minValue;
+    std::wstring maxValue;
+    std::wstring unitName;
+    std::wstring dataType;
+    int decLen = 0;
+    std::wstring charSet;
+    std::wstring ctrlType;
+    std::wstring ctrlShow;
+    std::wstring saveValue;
+    std::wstring basicFlag;
+    int defaultChangeCycle = 0;
+    int changeCycle = 0; // seconds; 0 or less: never recorded from a device
+    std::wstring alertFlag;
+    int defaultReDispCycle = 0;
+    int reDispCycle = 0; // seconds; 0 or less: never redisplayed
+    int sourceNo = 0;
+    std::wstring updateFlag;
+    std::wstring valueTransFunc;
+    std::wstring elementManageFunc;
+    std::wstring refreshFunc;
+    std::wstring healthElementNote;
+    std::wstring valueGeneratedTime;
+    int valueValidity = 0; // minutes; 0 or less: never expires
+    int dispNo = 0;
+    std::wstring nodeIconFileName;
+    int lastRecNo = 0;
+    std::wstring lastOpCode;
+    std::wstring syncFlag; // "1": recorded values are uploaded
+    int syncNo = 0;
+    std::wstring status;
+    std::wstring note;
+    // Run time.
+    int sourceStatus = 1; // 1 present, 2 absent
+    uint64_t lastRecordTick = 0;
+    uint64_t lastDispTick = 0;
+};
+
+using HealthElementPtr = std::shared_ptr<struHealthElementW>;
+
+// The page object of one element for the monitor page's element lists.
+struct struElementValueW {
+    std::wstring healthElementID;
+    std::wstring healthElementName;
+    std::wstring value;
+    int valueNo = 0;
+    std::wstring unitName;
+    int decLen = 0;
+    std::wstring valueTransFunc;
+    std::wstring elementManageFunc;
+    int changeCycle = 0;
+    int sourceNo = 0;
+    std::wstring sourceName;
+    int sourceStatus = 0;
+};
+
+using ElementValueList = std::vector<struElementValueW>;
+
+// One item of SetHealthElementValueList and SetHealthElementValue_Batch, as
+// read from a page's object (missing keys take these defaults).
+struct struHealthElementValueItem {
+    std::wstring healthElementID;
+    int valueNo = -1;
+    std::wstring value;
+    int sourceNo = -1;
+    std::wstring valueGeneratedTime; // batch only; empty: now
+    int recordDataList = 1;          // batch only; 1: add a history row
+};
 
 class CHealthResources {
 public:
+    CHealthResources() = default;
+    CHealthResources(const CHealthResources&) = delete;
+    CHealthResources& operator=(const CHealthResources&) = delete;
+
+    // --- Store and loading ---
+    // The login loading step: quest tick, version, elements, watch thread. Answers 1.
     int LoadFromDB();
-    int RegisterScriptClass(HVM vm);
-    // Applies one server reply; answers 0 (nothing applied yet).
+    // ReadHealthElementFromDB, then StartWork whatever it answered. Answers 1.
+    int InitHealthElement();
+    // Loads the active rows of tHealthElement (an id seen twice keeps its
+    // first row); the number of elements, or -1 after a database error.
+    int ReadHealthElementFromDB();
+    void ClearHealthElement();
+    // Starts the watch thread once; answers 1 (a failed start is logged and
+    // tried again by the next call).
+    int StartWork();
+    // The largest recNo of tDictHealthElementOpList, 0 when none.
+    int ReadMaxRecNoFromDB();
+
+    // --- Lookups ---
+    HealthElementPtr FindHealthElement(const std::wstring& strID) const;
+    // A copy of the record taken under the element lock; false when no element has the id.
+    bool GetHealthElementCopy(const std::wstring& strID, struHealthElementW& copy) const;
+    int GetElementSourceNo(const std::wstring& strID) const;             // -1 when none
+    int GetHealthElementValueNo(const std::wstring& strID) const;        // -29999 when none
+    std::wstring GetHealthElementValue(const std::wstring& strID) const; // "" when none
+    // Every record in ascending id order, and in load order.
+    std::vector<HealthElementPtr> GetHealthElementList() const;
+    std::vector<HealthElementPtr> GetHealthElementOrderList() const;
+    int GetCount() const;
+    // Adds a record under its id (not to the load order); false when the id exists.
+    bool AddHealthElement(const HealthElementPtr& pRecord);
+    // Takes the element out of both maps; false when no element has the id.
+    bool RemoveHealthElement(const std::wstring& strID);
+    // Sets sourceStatus of every element whose current source is nSourceNo;
+    // answers the number changed.
+    int SetElementSourceStatus(int nSourceNo, int nStatus);
+    // Guards every record field and both maps (see the top of this file).
+    std::mutex& ElementLock() const { return m_csHealthElement; }
+
+    // --- Value recording ---
+    // Stores a value: tHealthElement row and (for most elements) a history
+    // row in one transaction, then memory, page list and upload. 0 stored;
+    // -1 null record or missing type or source; else the transaction's code.
+    int RecordElementValueUpdate(const HealthElementPtr& pRecord, int nValueNo, const std::wstring& strValue,
+                                 int nSourceNo, const std::wstring& strTime, bool bRefashDisp);
+    // Formats the text and stores the value with the element's own source.
+    int RecordElementValueNo(const HealthElementPtr& pRecord, int nValueNo, const std::wstring& strTime,
+                             bool bRefashDisp);
+    // 0, or -1 when no element has the id or the recording failed (the
+    // refresh posts are then skipped).
+    int SetHealthElementValueNo(const std::wstring& strID, int nValueNo, bool bRecordData, bool bRefashDisp);
+    int SetHealthElementValue(const std::wstring& strID, int nValueNo, const std::wstring& strValue,
+                              int nSourceNo, bool bRecordData, bool bRefashDisp);
+    // SetHealthElementValue for each item, recorded and refreshed; 0, or -1
+    // when an item failed (the other items are still stored).
+    int SetHealthElementValueList(const std::vector<struHealthElementValueItem>& items);
+    // Value items (no sourceNo) are stored in one transaction; source items
+    // (a sourceNo) switch the element's source in memory. 0, or the code of
+    // the failed transaction (memory then unchanged).
+    int SetHealthElementValue_Batch(const std::vector<struHealthElementValueItem>& items);
+
+    // --- Element lists and formatting ---
+    // The display text of a valueNo by the element's decimals (or its page
+    // function when the page link answers it).
+    std::wstring FormatValueNo(const HealthElementPtr& pRecord, int nValueNo);
+    // valueNo / 10^decLen with decLen decimals (decLen bounded to 0..9).
+    static std::wstring FormatValueNoText(int nDecLen, int nValueNo);
+    // Fills the page object of an element from a copy of its record.
+    static void MakeElementValue(const struHealthElementW& record, const struHealthElementSourceTypeW& source,
+                                 struElementValueW& value);
+    // Pushes a one-object list and posts it; -1 when the source type is missing.
+    int PushElementList(const HealthElementPtr& pRecord);
+    // PushElementList of that element; -1 when no element has the id.
+    int RefashElement(const std::wstring& strID);
+    // Appends a list to the queue and posts ID_MODULE_ELEMENTLIST_DATA; a
+    // list whose post fails is taken back off. Answers whether it was posted.
+    bool PushList(ElementValueList&& list);
+    // Takes the front list; false when the queue is empty.
+    bool PopElementList(ElementValueList& list);
+    size_t GetElementListQueueSize() const;
+
+    // --- Server ---
+    uint64_t GetLastQuestTick() const { return m_dwLastQuestTick.load(); }
+    uint64_t SetLastQuestTick();
+    int GetLocalVersion() const { return m_nLocalVersion.load(); }
     int BussDataProc(const std::wstring& strReply);
-    int GetLocalVersion() const { return 0; }
+
+    int RegisterScriptClass(HVM vm);
+
+    // --- Watch thread ---
+    // One pass of the watch thread over the elements.
+    void WatchOnce();
+    int IsWatchRunning() const { return m_bWatchRunning.load(); }
+
+private:
+    static DWORD WINAPI RunHealthResourcesWatch(LPVOID pParam);
+    void InsertLoadedLocked(const HealthElementPtr& pRecord, int& nLoadIndex);
+    void PostValueRefresh(const struHealthElementW& record);
+    int RecordBatch(const std::vector<struHealthElementValueItem>& items);
+
+    HANDLE m_hThread = nullptr;
+    // Each list with the sequence number of its push, so a list whose post
+    // failed can be taken back.
+    std::deque<std::pair<uint64_t, ElementValueList>> m_dequeElementList;
+    mutable std::mutex m_csElementList;
+    uint64_t m_nElementListSeq = 0;
+    std::atomic<int> m_bWatchRunning{0};
+    std::map<std::wstring, HealthElementPtr> m_mapHealthElement;
+    std::map<int, HealthElementPtr> m_mapHealthElementOrder;
+    std::atomic<int> m_nLocalVersion{0};
+    std::atomic<uint64_t> m_dwLastQuestTick{0};
+
+    mutable std::mutex m_csHealthElement;
+    std::mutex m_csRecord;
+    std::mutex m_csStartWork;
 };
 
 extern CHealthResources* g_pHealthResources;

@@ -1,0 +1,38 @@
+// CHealthLink: the health engine's way out to the rest of the program: the
+// logged-in user number, the upload of a recorded value, the commands posted
+// to the main frame and the page function that formats a value. The engine
+// calls nothing else outside the health data, so tests replace the link with
+// a recorder (SetHealthLink) and see every upload and post.
+//
+// Every call is made without an engine lock held and may come from any
+// thread; implementations never wait on the caller's locks.
+#pragma once
+
+#include <string>
+
+struct struHealthElementW;
+
+class CHealthLink {
+public:
+    virtual ~CHealthLink() = default;
+
+    // The logged-in user's number, -1 before login.
+    virtual int GetLoginUserNo();
+    // Queues the element's current value for the server; 0 when queued.
+    virtual int UploadElementValue(const struHealthElementW& record);
+    // Posts ID_MODULE_ELEMENTLIST_DATA to the main frame; false when it could not be posted.
+    virtual bool PostElementListData();
+    // Asks the main frame to call the page function on the monitor frame.
+    virtual void PostScriptCallW(const std::wstring& strFunc);
+    virtual void PostHomePageRealWeather();
+    virtual void PostFloatUserEnvRealWeather();
+    virtual void PostHomePageUserInfo();
+    // Runs the element's value-formatting page function; false when it gave
+    // no text (the engine then formats the number itself).
+    virtual bool CallValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText);
+};
+
+// The link in use; the program's own unless a test replaced it.
+CHealthLink* GetHealthLink();
+// Replaces the link (tests only); nullptr restores the program's own.
+void SetHealthLink(CHealthLink* pLink);

@@ -1,0 +1,120 @@
+// The element-list queue for the monitor page and the value formatting.
+// Worker threads never call a page: they push a list of page objects here and
+// post ID_MODULE_ELEMENTLIST_DATA; the main frame pops the list on its own
+// thread. m_csElementList is held only around the queue operation itself.
+#include "health/HealthResources.h"
+
+#include "core/CxLog.h"
+#include "health/HealthLink.h"
+#include "health/HealthTable.h"
+
+#include <cwchar>
+
+std::wstring CHealthResources::FormatValueNoText(int nDecLen, int nValueNo) {
+    wchar_t szText[260];
+    if (nDecLen < 1) {
+        swprintf(szText, 260, L"%d", nValueNo);
+        return szText;
+    }
+    if (nDecLen > MAX_DEC_LEN)
+        nDecLen = MAX_DEC_LEN;
+    // In double, so that large values keep every digit.
+    double dValue = static_cast<double>(nValueNo) / static_cast<double>(HealthIntPow(10, nDecLen));
+    swprintf(szText, 260, L"%.*f", nDecLen, dValue);
+    return szText;
+}
+
+std::wstring CHealthResources::FormatValueNo(const HealthElementPtr& pRecord, int nValueNo) {
+    if (!pRecord)
+        return std::wstring();
+    std::wstring strFunc;
+    int nDecLen;
+    {
+        std::lock_guard<std::mutex> lock(m_csHealthElement);
+        strFunc = pRecord->valueTransFunc;
+        nDecLen = pRecord->decLen;
+    }
+    std::wstring strText;
+    if (!strFunc.empty() && GetHealthLink()->CallValueTransFunc(strFunc, nValueNo, strText))
+        return strText;
+    return FormatValueNoText(nDecLen, nValueNo);
+}
+
+void CHealthResources::MakeElementValue(const struHealthElementW& r,
+                                        const struHealthElementSourceTypeW& source, struElementValueW& v) {
+    v.healthElementID = r.healthElementID;
+    v.healthElementName = r.healthElementName;
+    v.value = r.value;
+    v.valueNo = r.valueNo;
+    v.unitName = r.unitName;
+    v.decLen = r.decLen;
+    v.valueTransFunc = r.valueTransFunc;
+    v.elementManageFunc = r.elementManageFunc;
+    v.changeCycle = r.changeCycle;
+    v.sourceNo = source.sourceNo;
+    v.sourceName = source.sourceName;
+    v.sourceStatus = source.sourceStatus;
+}
+
+int CHealthResources::PushElementList(const HealthElementPtr& pRecord) {
+    if (!pRecord)
+        return -1;
+    int nSourceNo;
+    {
+        std::lock_guard<std::mutex> lock(m_csHealthElement);
+        nSourceNo = pRecord->sourceNo;
+    }
+    HealthElementSourceTypePtr pSource =
+        g_pHealthElementSourceType ? g_pHealthElementSourceType->FindBySourceNo(nSourceNo) : nullptr;
+    if (!pSource)
+        return -1;
+    ElementValueList list(1);
+    {
+        std::lock_guard<std::mutex> lock(m_csHealthElement);
+        MakeElementValue(*pRecord, *pSource, list[0]);
+    }
+    PushList(std::move(list));
+    return 0;
+}
+
+int CHealthResources::RefashElement(const std::wstring& strID) {
+    HealthElementPtr p = FindHealthElement(strID);
+    if (!p)
+        return -1;
+    return PushElementList(p);
+}
+
+bool CHealthResources::PushList(ElementValueList&& list) {
+    uint64_t nSeq;
+    {
+        std::lock_guard<std::mutex> lock(m_csElementList);
+        nSeq = ++m_nElementListSeq;
+        m_dequeElementList.push_back({nSeq, std::move(list)});
+    }
+    if (GetHealthLink()->PostElementListData())
+        return true;
+    // Not posted: no pop would ever come for it, and later pops must not lag
+    // behind their posts.
+    std::lock_guard<std::mutex> lock(m_csElementList);
+    for (auto it = m_dequeElementList.begin(); it != m_dequeElementList.end(); ++it) {
+        if (it->first != nSeq)
+            continue;
+        m_dequeElementList.erase(it);
+        break;
+    }
+    return false;
+}
+
+bool CHealthResources::PopElementList(ElementValueList& list) {
+    std::lock_guard<std::mutex> lock(m_csElementList);
+    if (m_dequeElementList.empty())
+        return false;
+    list = std::move(m_dequeElementList.front().second);
+    m_dequeElementList.pop_front();
+    return true;
+}
+
+size_t CHealthResources::GetElementListQueueSize() const {
+    std::lock_guard<std::mutex> lock(m_csElementList);
+    return m_dequeElementList.size();
+}

@@ -1,0 +1,337 @@
+// Value recording: every stored value of a health element goes through here.
+// One transaction writes the element's row of tHealthElement and, for most
+// elements, a history row of tHealthElementDataList; only after it committed
+// does the in-memory record take the value, the monitor page get its list
+// and the server link get the upload. See HealthResources.h for the locks.
+#include "health/HealthResources.h"
+
+#include "core/Clock.h"
+#include "core/CxLog.h"
+#include "health/HealthElementType.h"
+#include "health/HealthLink.h"
+#include "health/HealthTable.h"
+
+namespace {
+
+const wchar_t kUpdateElementValue[] =
+    L"update tHealthElement set valueNo=?,value=?,sourceNo=?,valueGeneratedTime=?,syncNo=?,"
+    L"modifyTime=datetime('now','localtime') where healthElementID=?;";
+
+const wchar_t kInsertHistory[] =
+    L"insert into tHealthElementDataList (userNo,recNo,recDate,valueNo,lastValueNo,value,lastValue,unitName,"
+    L"healthElementID,healthElementName,healthElementType,healthElementTypeName,sourceNo,sourceName,"
+    L"valueGeneratedTime,lastRecNo,lastOpCode,status,note,modifyTime) "
+    L"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,-1,'0',?,?,datetime('now','localtime'));";
+
+enum { NOTE_CHARS = 259 };
+
+// Computer-use figures are kept as daily records of their own; the single
+// value path gives them no history row.
+bool HasNoSingleHistory(const std::wstring& strID) {
+    static const wchar_t* const kIDs[] = {L"computerUseSecond", L"surfingInternetSecond",
+                                          L"mskbUseSecond",     L"mskbOpRate",
+                                          L"mouseHand",         L"internetDependencyDegree"};
+    for (const wchar_t* id : kIDs)
+        if (strID == id)
+            return true;
+    return false;
+}
+
+int SyncNoFor(const struHealthElementW& r) {
+    return r.syncFlag == L"1" ? 1 : 0;
+}
+
+std::wstring HistoryNote(const struHealthElementW& r, int nNewSourceNo) {
+    std::wstring strNote = r.note;
+    if (nNewSourceNo != r.sourceNo) {
+        wchar_t szPrefix[32];
+        swprintf(szPrefix, 32, L"原sourceNo[%d] ", r.sourceNo);
+        strNote = szPrefix + r.note;
+    }
+    if (strNote.size() > NOTE_CHARS)
+        strNote.resize(NOTE_CHARS);
+    return strNote;
+}
+
+HealthSqlStatement ValueUpdate(const struHealthElementW& r, int nValueNo, const std::wstring& strValue,
+                               int nSourceNo, const std::wstring& strTime) {
+    return {kUpdateElementValue,
+            {HealthSqlInt(nValueNo), HealthSqlText(strValue), HealthSqlInt(nSourceNo), HealthSqlText(strTime),
+             HealthSqlInt(SyncNoFor(r)), HealthSqlText(r.healthElementID)},
+            1};
+}
+
+HealthSqlStatement HistoryInsert(const struHealthElementW& r, int nRecNo, int nValueNo,
+                                 const std::wstring& strValue, const struHealthElementTypeW& type,
+                                 const struHealthElementSourceTypeW& source, const std::wstring& strTime) {
+    return {kInsertHistory,
+            {HealthSqlInt(GetHealthLink()->GetLoginUserNo()), HealthSqlInt(nRecNo),
+             HealthSqlInt(HealthCurDateInt()), HealthSqlInt(nValueNo), HealthSqlInt(r.valueNo),
+             HealthSqlText(strValue), HealthSqlText(r.value), HealthSqlText(r.unitName),
+             HealthSqlText(r.healthElementID), HealthSqlText(r.healthElementName),
+             HealthSqlInt(r.healthElementType), HealthSqlText(type.healthElementTypeName),
+             HealthSqlInt(source.sourceNo), HealthSqlText(source.sourceName), HealthSqlText(strTime),
+             HealthSqlText(r.status), HealthSqlText(HistoryNote(r, source.sourceNo))},
+            1};
+}
+
+HealthElementTypePtr FindType(int nType) {
+    return g_pHealthElementType ? g_pHealthElementType->FindByType(nType) : nullptr;
+}
+
+HealthElementSourceTypePtr FindSourceType(int nSourceNo) {
+    return g_pHealthElementSourceType ? g_pHealthElementSourceType->FindBySourceNo(nSourceNo) : nullptr;
+}
+
+} // namespace
+
+int CHealthResources::RecordElementValueUpdate(const HealthElementPtr& pRecord, int nValueNo,
+                                               const std::wstring& strValue, int nSourceNo,
+                                               const std::wstring& strTime, bool bRefashDisp) {
+    if (!pRecord)
+        return -1;
+    struHealthElementW uploaded;
+    {
+        std::lock_guard<std::mutex> record(m_csRecord);
+        struHealthElementW r;
+        {
+            std::lock_guard<std::mutex> lock(m_csHealthElement);
+            r = *pRecord;
+        }
+        HealthElementTypePtr pType = FindType(r.healthElementType);
+        HealthElementSourceTypePtr pSource = FindSourceType(nSourceNo);
+        if (!pType || !pSource)
+            return -1;
+
+        std::vector<HealthSqlStatement> statements;
+        statements.push_back(ValueUpdate(r, nValueNo, strValue, nSourceNo, strTime));
+        if (!HasNoSingleHistory(r.healthElementID)) {
+            int nRecNo = HealthMakeSerialNo(SERIAL_ELEMENT_DATA_RECNO, 1);
+            if (nRecNo >= 0)
+                statements.push_back(HistoryInsert(r, nRecNo, nValueNo, strValue, *pType, *pSource, strTime));
+            else
+                HLOG(LOG_LEVEL_WARNING, L"MakeSerialNo[%d] for [%ls]: no history row", nRecNo,
+                     r.healthElementID.c_str());
+        }
+        int nResult = HealthExecSet(statements);
+        if (nResult != 0) {
+            HLOG(LOG_LEVEL_WARNING, L"SQL[%d][%ls]", nResult, statements.back().sql.c_str());
+            return nResult;
+        }
+        std::lock_guard<std::mutex> lock(m_csHealthElement);
+        pRecord->valueNo = nValueNo;
+        pRecord->value = strValue;
+        pRecord->sourceNo = nSourceNo;
+        pRecord->valueGeneratedTime = strTime;
+        pRecord->syncNo = SyncNoFor(r);
+        uploaded = *pRecord;
+    }
+    if (bRefashDisp)
+        PushElementList(pRecord);
+    if (uploaded.syncFlag == L"1")
+        GetHealthLink()->UploadElementValue(uploaded);
+    return 0;
+}
+
+int CHealthResources::RecordElementValueNo(const HealthElementPtr& pRecord, int nValueNo,
+                                           const std::wstring& strTime, bool bRefashDisp) {
+    if (!pRecord)
+        return -1;
+    int nType, nSourceNo;
+    {
+        std::lock_guard<std::mutex> lock(m_csHealthElement);
+        nType = pRecord->healthElementType;
+        nSourceNo = pRecord->sourceNo;
+    }
+    if (!FindType(nType) || !FindSourceType(nSourceNo))
+        return -1;
+    std::wstring strValue = FormatValueNo(pRecord, nValueNo);
+    return RecordElementValueUpdate(pRecord, nValueNo, strValue, nSourceNo, strTime, bRefashDisp);
+}
+
+void CHealthResources::PostValueRefresh(const struHealthElementW& r) {
+    CHealthLink* pLink = GetHealthLink();
+    if (r.healthElementType == HEALTH_ELEMENT_TYPE_REALWEATHER) {
+        pLink->PostHomePageRealWeather();
+        pLink->PostFloatUserEnvRealWeather();
+    } else if (r.healthElementID == L"sex" || r.healthElementID == L"age") {
+        pLink->PostHomePageUserInfo();
+    }
+}
+
+int CHealthResources::SetHealthElementValueNo(const std::wstring& strID, int nValueNo, bool bRecordData,
+                                              bool bRefashDisp) {
+    HealthElementPtr p = FindHealthElement(strID);
+    if (!p)
+        return -1;
+    if (bRecordData) {
+        if (RecordElementValueNo(p, nValueNo, HealthCurTimeStr(), bRefashDisp) != 0)
+            return -1;
+    } else {
+        std::wstring strValue = FormatValueNo(p, nValueNo);
+        std::wstring strTime = HealthCurTimeStr();
+        std::lock_guard<std::mutex> lock(m_csHealthElement);
+        p->valueNo = nValueNo;
+        p->value = strValue;
+        p->valueGeneratedTime = strTime;
+    }
+    struHealthElementW r;
+    {
+        std::lock_guard<std::mutex> lock(m_csHealthElement);
+        r = *p;
+    }
+    if (!r.refreshFunc.empty())
+        GetHealthLink()->PostScriptCallW(r.refreshFunc);
+    if (bRefashDisp)
+        RefashElement(strID);
+    PostValueRefresh(r);
+    return 0;
+}
+
+int CHealthResources::SetHealthElementValue(const std::wstring& strID, int nValueNo,
+                                            const std::wstring& strValue, int nSourceNo, bool bRecordData,
+                                            bool bRefashDisp) {
+    HealthElementPtr p = FindHealthElement(strID);
+    if (!p)
+        return -1;
+    if (nSourceNo <= 0) {
+        std::lock_guard<std::mutex> lock(m_csHealthElement);
+        nSourceNo = p->sourceNo;
+    }
+    if (bRecordData) {
+        if (RecordElementValueUpdate(p, nValueNo, strValue, nSourceNo, HealthCurTimeStr(), bRefashDisp) != 0)
+            return -1;
+    } else if (bRefashDisp) {
+        RefashElement(strID);
+    }
+    return 0;
+}
+
+int CHealthResources::SetHealthElementValueList(const std::vector<struHealthElementValueItem>& items) {
+    int nResult = 0;
+    for (const auto& item : items)
+        if (SetHealthElementValue(item.healthElementID, item.valueNo, item.value, item.sourceNo, true,
+                                  true) != 0)
+            nResult = -1;
+    return nResult;
+}
+
+namespace {
+
+// What pass 2 of a batch decided for one item.
+struct struBatchItem {
+    HealthElementPtr pRecord;
+    bool bValueItem = false;
+    bool bWritten = false; // its update is in the transaction
+    std::wstring strTime;
+};
+
+} // namespace
+
+int CHealthResources::SetHealthElementValue_Batch(const std::vector<struHealthElementValueItem>& items) {
+    try {
+        return RecordBatch(items);
+    } catch (const std::bad_alloc&) {
+        HLOG(LOG_LEVEL_ERROR, L"SetHealthElementValue_Batch: out of memory for %u items",
+             static_cast<unsigned>(items.size()));
+        return -1;
+    }
+}
+
+int CHealthResources::RecordBatch(const std::vector<struHealthElementValueItem>& items) {
+    std::vector<struBatchItem> work(items.size());
+    std::vector<HealthElementPtr> pushed;
+    std::vector<struHealthElementW> uploads;
+    std::vector<std::wstring> refreshFuncs;
+    {
+        std::lock_guard<std::mutex> record(m_csRecord);
+        // Pass 1: an item without a source records a value; one with a source switches the element's source.
+        int nHistory = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            work[i].bValueItem = items[i].sourceNo == -1;
+            if (work[i].bValueItem && items[i].recordDataList == 1)
+                ++nHistory;
+        }
+        int nFirstRecNo = nHistory > 0 ? HealthMakeSerialNo(SERIAL_ELEMENT_DATA_RECNO, nHistory) : -1;
+        if (nHistory > 0 && nFirstRecNo < 0)
+            HLOG(LOG_LEVEL_WARNING, L"MakeSerialNo[%d] for %d items: no history rows", nFirstRecNo, nHistory);
+
+        // Pass 2: the statements of the value items.
+        std::vector<HealthSqlStatement> statements;
+        int nNextRecNo = nFirstRecNo;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!work[i].bValueItem)
+                continue;
+            GetClock()->SleepMs(1);
+            const struHealthElementValueItem& item = items[i];
+            HealthElementPtr p = FindHealthElement(item.healthElementID);
+            if (!p)
+                continue;
+            struHealthElementW r;
+            {
+                std::lock_guard<std::mutex> lock(m_csHealthElement);
+                r = *p;
+            }
+            HealthElementTypePtr pType = FindType(r.healthElementType);
+            HealthElementSourceTypePtr pSource = FindSourceType(r.sourceNo);
+            if (!pType || !pSource)
+                continue;
+            work[i].pRecord = p;
+            work[i].bWritten = true;
+            work[i].strTime = item.valueGeneratedTime.empty() ? HealthCurTimeStr() : item.valueGeneratedTime;
+            statements.push_back(ValueUpdate(r, item.valueNo, item.value, r.sourceNo, work[i].strTime));
+            if (item.recordDataList == 1 && nFirstRecNo >= 0)
+                statements.push_back(HistoryInsert(r, nNextRecNo++, item.valueNo, item.value, *pType,
+                                                   *pSource, work[i].strTime));
+        }
+        if (!statements.empty()) {
+            int nResult = HealthExecSet(statements);
+            if (nResult != 0)
+                return nResult;
+        }
+
+        // Pass 3: memory, after the commit.
+        for (size_t i = 0; i < items.size(); ++i) {
+            GetClock()->SleepMs(1);
+            const struHealthElementValueItem& item = items[i];
+            HealthElementPtr p = work[i].bWritten ? work[i].pRecord : FindHealthElement(item.healthElementID);
+            if (!p)
+                continue;
+            if (work[i].bValueItem) {
+                if (!work[i].bWritten)
+                    continue; // not stored: memory stays as the database
+                std::lock_guard<std::mutex> lock(m_csHealthElement);
+                if (!p->refreshFunc.empty())
+                    refreshFuncs.push_back(p->refreshFunc);
+                p->valueNo = item.valueNo;
+                p->value = item.value;
+                p->valueGeneratedTime = work[i].strTime;
+                p->syncNo = SyncNoFor(*p);
+                if (item.recordDataList == 1 && p->syncFlag == L"1")
+                    uploads.push_back(*p);
+            } else {
+                int nNewSourceNo = item.sourceNo;
+                if (nNewSourceNo > 0) {
+                    std::lock_guard<std::mutex> lock(m_csHealthElement);
+                    p->sourceNo = nNewSourceNo;
+                } else {
+                    nNewSourceNo = GetElementSourceNo(item.healthElementID);
+                }
+                if (HealthElementSourceTypePtr pSource = FindSourceType(nNewSourceNo)) {
+                    int nStatus = pSource->sourceType == L"3" ? pSource->sourceStatus.load() : 1;
+                    std::lock_guard<std::mutex> lock(m_csHealthElement);
+                    p->sourceStatus = nStatus;
+                }
+            }
+            pushed.push_back(p);
+        }
+    }
+    CHealthLink* pLink = GetHealthLink();
+    for (const auto& strFunc : refreshFuncs)
+        pLink->PostScriptCallW(strFunc);
+    for (const auto& r : uploads)
+        pLink->UploadElementValue(r);
+    for (const auto& p : pushed)
+        PushElementList(p);
+    return 0;
+}

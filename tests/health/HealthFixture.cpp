@@ -1,0 +1,154 @@
+// The health tests' fixture; see HealthFixture.h.
+#include "tests/health/HealthFixture.h"
+
+#include <sqlite3.h>
+
+int CRecordingLink::UploadElementValue(const struHealthElementW& record) {
+    std::lock_guard<std::mutex> lock(m_cs);
+    m_vecUploads.push_back(record);
+    return 0;
+}
+
+bool CRecordingLink::PostElementListData() {
+    std::lock_guard<std::mutex> lock(m_cs);
+    if (m_bPostOk)
+        ++m_nElementListPosts;
+    return m_bPostOk;
+}
+
+void CRecordingLink::PostScriptCallW(const std::wstring& strFunc) {
+    Note(L"PostScriptCallW:" + strFunc);
+}
+
+void CRecordingLink::Note(const std::wstring& strPost) {
+    std::lock_guard<std::mutex> lock(m_cs);
+    m_vecPosts.push_back(strPost);
+}
+
+std::vector<struHealthElementW> CRecordingLink::Uploads() {
+    std::lock_guard<std::mutex> lock(m_cs);
+    return m_vecUploads;
+}
+
+std::vector<std::wstring> CRecordingLink::Posts() {
+    std::lock_guard<std::mutex> lock(m_cs);
+    return m_vecPosts;
+}
+
+int CRecordingLink::ElementListPosts() {
+    std::lock_guard<std::mutex> lock(m_cs);
+    return m_nElementListPosts;
+}
+
+void CRecordingLink::Clear() {
+    std::lock_guard<std::mutex> lock(m_cs);
+    m_vecUploads.clear();
+    m_vecPosts.clear();
+    m_nElementListPosts = 0;
+}
+
+void HealthTest::SetUp() {
+    SYSTEMTIME t{};
+    t.wYear = 2012;
+    t.wMonth = 3;
+    t.wDay = 5;
+    t.wHour = 9;
+    t.wMinute = 30;
+    m_clock->SetLocalTime(t);
+
+    m_strDB = m_folder.File(L"Nimbo10_test.db");
+    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
+    ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE)) << "default database missing";
+    g_Config.m_strUserDBName = m_strDB;
+    Exec(L"create table if not exists tSerialNo (serialCode INTEGER PRIMARY KEY, serialName TEXT, serialNo "
+         L"INTEGER,"
+         L" modifyTime TEXT); insert or ignore into tSerialNo values (5010,'ElementDataRecNo',1,'');");
+
+    m_pSourceTypes = std::make_unique<CHealthElementSourceType>();
+    m_pSources = std::make_unique<CHealthElementSource>();
+    m_pTypes = std::make_unique<CHealthElementType>();
+    m_pHealth = std::make_unique<CHealthResources>();
+    g_pHealthElementSourceType = m_pSourceTypes.get();
+    g_pHealthElementSource = m_pSources.get();
+    g_pHealthElementType = m_pTypes.get();
+    g_pHealthResources = m_pHealth.get();
+    SetHealthLink(&m_link);
+}
+
+void HealthTest::TearDown() {
+    SetHealthLink(nullptr);
+    g_pHealthElementSourceType = nullptr;
+    g_pHealthElementSource = nullptr;
+    g_pHealthElementType = nullptr;
+    g_pHealthResources = nullptr;
+    g_Config.m_strUserDBName.clear();
+}
+
+void HealthTest::Exec(const std::wstring& strSql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open16(m_strDB.c_str(), &db), SQLITE_OK);
+    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, strSql.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, strSql.c_str(), -1, &utf8[0], static_cast<int>(utf8.size()), nullptr,
+                        nullptr);
+    char* szError = nullptr;
+    int rc = sqlite3_exec(db, utf8.c_str(), nullptr, nullptr, &szError);
+    std::string strError = szError ? szError : "";
+    sqlite3_free(szError);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << strError;
+}
+
+std::wstring HealthTest::QueryText(const std::wstring& strSql) {
+    sqlite3* db = nullptr;
+    std::wstring strResult;
+    if (sqlite3_open16(m_strDB.c_str(), &db) != SQLITE_OK)
+        return strResult;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare16_v2(db, strSql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text16(st, 0))
+            strResult = static_cast<const wchar_t*>(sqlite3_column_text16(st, 0));
+        sqlite3_finalize(st);
+    } else {
+        ADD_FAILURE() << "bad test query";
+    }
+    sqlite3_close(db);
+    return strResult;
+}
+
+int HealthTest::QueryInt(const std::wstring& strSql) {
+    return _wtoi(QueryText(strSql).c_str());
+}
+
+void HealthTest::AddElementRow(const std::wstring& strID, int nType, int nSourceNo, int nDecLen,
+                               const std::wstring& strExtraSet) {
+    wchar_t szSql[1024];
+    swprintf(
+        szSql, 1024,
+        L"insert into tHealthElement (userNo,healthElementID,healthElementName,healthElementType,valueNo,"
+        L"value,unitName,decLen,changeCycle,reDispCycle,sourceNo,valueGeneratedTime,valueValidity,dispNo,"
+        L"syncFlag,syncNo,status,note) values (7,'%ls','name of %ls',%d,-29999,'',"
+        L"'u',%d,60,5,%d,'',30,1,'0',0,'1','note of %ls');",
+        strID.c_str(), strID.c_str(), nType, nDecLen, nSourceNo, strID.c_str());
+    Exec(szSql);
+    if (!strExtraSet.empty())
+        Exec(L"update tHealthElement set " + strExtraSet + L" where healthElementID='" + strID + L"';");
+}
+
+void HealthTest::AddSourceTypeRow(int nSourceNo, const std::wstring& strName, const std::wstring& strType,
+                                  int nVid, int nPid, int nDispNo) {
+    wchar_t szSql[1024];
+    swprintf(szSql, 1024,
+             L"insert into tHealthElementSourceType (sourceNo,sourceName,sourceType,devCompanyName,"
+             L"devProductsModel,interfaceName,vendorID,productID,sourceNote,dispNo,productIconFileName,"
+             L"companyIconFileName,lastRecNo,lastOpCode,status,note) values (%d,'%ls','%ls','maker','model',"
+             L"'halvair.dll',%d,%d,'',%d,'','',0,'0','1','');",
+             nSourceNo, strName.c_str(), strType.c_str(), nVid, nPid, nDispNo);
+    Exec(szSql);
+}
+
+void HealthTest::LoadAll() {
+    m_pSourceTypes->LoadFromDB();
+    m_pSources->LoadFromDB();
+    m_pTypes->LoadFromDB();
+    m_pHealth->ReadHealthElementFromDB();
+}

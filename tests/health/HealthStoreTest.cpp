@@ -1,0 +1,204 @@
+// The element store: loading, lookups, the value formatting and the
+// element-list queue.
+#include "tests/common/WaitFor.h"
+#include "tests/health/HealthFixture.h"
+
+#include <thread>
+
+namespace {
+
+using HealthStoreTest = HealthTest;
+
+TEST_F(HealthStoreTest, LoadsActiveRowsInBothOrders) {
+    AddElementRow(L"zeta", 1, 1, 0, L"dispNo=2");
+    AddElementRow(L"alpha", 3, 1, 0, L"dispNo=1");
+    AddElementRow(L"mid", 1, 1, 0, L"dispNo=1");
+    AddElementRow(L"off", 1, 1, 0, L"status='0'");
+    EXPECT_EQ(m_pHealth->ReadHealthElementFromDB(), 3);
+    std::vector<std::wstring> byId, byLoad;
+    for (const auto& p : m_pHealth->GetHealthElementList())
+        byId.push_back(p->healthElementID);
+    for (const auto& p : m_pHealth->GetHealthElementOrderList())
+        byLoad.push_back(p->healthElementID);
+    EXPECT_EQ(byId, (std::vector<std::wstring>{L"alpha", L"mid", L"zeta"}));
+    EXPECT_EQ(byLoad, (std::vector<std::wstring>{L"mid", L"zeta", L"alpha"})) << "type, then dispNo";
+    EXPECT_FALSE(m_pHealth->FindHealthElement(L"off"));
+    EXPECT_FALSE(m_pHealth->FindHealthElement(L"ALPHA")) << "ids are compared exactly";
+}
+
+TEST_F(HealthStoreTest, NullColumnsAndRunTimeFields) {
+    Exec(L"insert into tHealthElement (healthElementID, status) values ('bare', '1');");
+    m_clock->Advance(5000);
+    EXPECT_EQ(m_pHealth->ReadHealthElementFromDB(), 1);
+    struHealthElementW e;
+    ASSERT_TRUE(m_pHealth->GetHealthElementCopy(L"bare", e));
+    EXPECT_EQ(e.userNo, 0);
+    EXPECT_EQ(e.valueNo, 0);
+    EXPECT_EQ(e.decLen, 0);
+    EXPECT_EQ(e.value, L"");
+    EXPECT_EQ(e.note, L"");
+    EXPECT_EQ(e.sourceStatus, 1);
+    EXPECT_EQ(e.lastRecordTick, m_clock->Tick64());
+    EXPECT_EQ(e.lastDispTick, m_clock->Tick64());
+}
+
+TEST_F(HealthStoreTest, RepeatedIdKeepsTheFirstRowInBothMaps) {
+    // A table made outside the program may repeat an id.
+    Exec(L"create table t2 as select * from tHealthElement; drop table tHealthElement;"
+         L"alter table t2 rename to tHealthElement;");
+    AddElementRow(L"dup", 1, 1, 0, L"dispNo=1");
+    Exec(L"insert into tHealthElement (healthElementID,healthElementName,healthElementType,dispNo,status) "
+         L"values ('dup','second',1,2,'1');");
+    EXPECT_EQ(m_pHealth->ReadHealthElementFromDB(), 1);
+    auto order = m_pHealth->GetHealthElementOrderList();
+    ASSERT_EQ(order.size(), 1u);
+    EXPECT_EQ(order[0], m_pHealth->FindHealthElement(L"dup"));
+    EXPECT_EQ(order[0]->healthElementName, L"name of dup");
+}
+
+TEST_F(HealthStoreTest, LookupsOfAMissingIdAndTheVersion) {
+    AddElementRow(L"devTemperature", 30, 7, 1, L"valueNo=253, value='25.3'");
+    EXPECT_EQ(m_pHealth->ReadMaxRecNoFromDB(), 0);
+    Exec(L"update tDictHealthElementOpList set recNo=41;");
+    m_pHealth->ReadHealthElementFromDB();
+    EXPECT_EQ(m_pHealth->ReadMaxRecNoFromDB(), 41);
+    EXPECT_EQ(m_pHealth->GetHealthElementValueNo(L"devTemperature"), 253);
+    EXPECT_EQ(m_pHealth->GetHealthElementValue(L"devTemperature"), L"25.3");
+    EXPECT_EQ(m_pHealth->GetElementSourceNo(L"devTemperature"), 7);
+    EXPECT_EQ(m_pHealth->GetHealthElementValueNo(L"nothing"), NODATA_VALUE);
+    EXPECT_EQ(m_pHealth->GetHealthElementValue(L"nothing"), L"");
+    EXPECT_EQ(m_pHealth->GetElementSourceNo(L"nothing"), -1);
+    Exec(L"delete from tDictHealthElementOpList;");
+    EXPECT_EQ(m_pHealth->ReadMaxRecNoFromDB(), 0);
+}
+
+TEST_F(HealthStoreTest, DatabaseErrorAndEmptyTable) {
+    EXPECT_EQ(m_pHealth->ReadHealthElementFromDB(), 0);
+    Exec(L"drop table tHealthElement;");
+    EXPECT_EQ(m_pHealth->ReadHealthElementFromDB(), -1);
+}
+
+TEST_F(HealthStoreTest, RemovedRecordStaysAliveForItsHolder) {
+    AddElementRow(L"devTemperature", 30, 7, 1);
+    m_pHealth->ReadHealthElementFromDB();
+    HealthElementPtr p = m_pHealth->FindHealthElement(L"devTemperature");
+    EXPECT_TRUE(m_pHealth->RemoveHealthElement(L"devTemperature"));
+    EXPECT_FALSE(m_pHealth->FindHealthElement(L"devTemperature"));
+    EXPECT_TRUE(m_pHealth->GetHealthElementOrderList().empty());
+    EXPECT_EQ(p->healthElementID, L"devTemperature");
+}
+
+TEST(HealthFormat, ValueNoToText) {
+    struct {
+        int decLen, valueNo;
+        const wchar_t* text;
+    } cases[] = {
+        {1, 253, L"25.3"},
+        {0, 253, L"253"},
+        {2, 253, L"2.53"},
+        {1, NODATA_VALUE, L"-2999.9"},
+        {-1, 253, L"253"},
+        {3, -5, L"-0.005"},
+        {2, 2147483647, L"21474836.47"}, // a float would show 21474836.00
+        {9, 2147483647, L"2.147483647"},
+        {12, 1500000000, L"1.500000000"}, // decimals bounded to 9
+        {0, -2147483647 - 1, L"-2147483648"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CHealthResources::FormatValueNoText(c.decLen, c.valueNo), c.text)
+            << c.decLen << " " << c.valueNo;
+}
+
+class CTransLink : public CRecordingLink {
+public:
+    bool CallValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText) override {
+        if (strFunc != L"toSex")
+            return false;
+        strText = nValueNo == 1 ? L"男" : L"女";
+        return true;
+    }
+};
+
+TEST_F(HealthStoreTest, FormatUsesThePageFunctionOnlyWhenItAnswers) {
+    CTransLink link;
+    SetHealthLink(&link);
+    AddElementRow(L"sex", 10, 1, 0, L"valueTransFunc='toSex'");
+    AddElementRow(L"odd", 10, 1, 1, L"valueTransFunc='missing'");
+    m_pHealth->ReadHealthElementFromDB();
+    EXPECT_EQ(m_pHealth->FormatValueNo(m_pHealth->FindHealthElement(L"sex"), 1), L"男");
+    EXPECT_EQ(m_pHealth->FormatValueNo(m_pHealth->FindHealthElement(L"odd"), 12), L"1.2")
+        << "falls back to numbers";
+    EXPECT_EQ(m_pHealth->FormatValueNo(nullptr, 12), L"");
+}
+
+TEST_F(HealthStoreTest, ElementListQueuePushAndPop) {
+    AddSourceTypeRow(7, L"环境传感器", L"3", 1, 2);
+    AddElementRow(L"devTemperature", 30, 7, 1, L"valueNo=253, value='25.3'");
+    AddElementRow(L"devHumidity", 30, 7, 0, L"valueNo=40, value='40'");
+    AddElementRow(L"orphan", 30, 99, 0);
+    LoadAll();
+    ElementValueList list;
+    EXPECT_FALSE(m_pHealth->PopElementList(list)) << "empty queue";
+
+    EXPECT_EQ(m_pHealth->RefashElement(L"devTemperature"), 0);
+    EXPECT_EQ(m_pHealth->RefashElement(L"devHumidity"), 0);
+    EXPECT_EQ(m_pHealth->RefashElement(L"orphan"), -1) << "its source type is missing";
+    EXPECT_EQ(m_pHealth->RefashElement(L"nothing"), -1);
+    EXPECT_EQ(m_link.ElementListPosts(), 2);
+
+    ASSERT_TRUE(m_pHealth->PopElementList(list));
+    ASSERT_EQ(list.size(), 1u);
+    const struElementValueW& v = list[0];
+    EXPECT_EQ(v.healthElementID, L"devTemperature");
+    EXPECT_EQ(v.healthElementName, L"name of devTemperature");
+    EXPECT_EQ(v.value, L"25.3");
+    EXPECT_EQ(v.valueNo, 253);
+    EXPECT_EQ(v.unitName, L"u");
+    EXPECT_EQ(v.decLen, 1);
+    EXPECT_EQ(v.changeCycle, 60);
+    EXPECT_EQ(v.sourceNo, 7);
+    EXPECT_EQ(v.sourceName, L"环境传感器");
+    EXPECT_EQ(v.sourceStatus, SOURCE_STATUS_ABSENT);
+    ASSERT_TRUE(m_pHealth->PopElementList(list));
+    EXPECT_EQ(list[0].healthElementID, L"devHumidity");
+    EXPECT_FALSE(m_pHealth->PopElementList(list));
+}
+
+TEST_F(HealthStoreTest, ListWhosePostFailsIsTakenBack) {
+    AddSourceTypeRow(7, L"s", L"1", 1, 2);
+    AddElementRow(L"devTemperature", 30, 7, 1);
+    LoadAll();
+    m_link.m_bPostOk = false;
+    EXPECT_EQ(m_pHealth->RefashElement(L"devTemperature"), 0);
+    EXPECT_EQ(m_pHealth->GetElementListQueueSize(), 0u);
+    m_link.m_bPostOk = true;
+    EXPECT_EQ(m_pHealth->RefashElement(L"devTemperature"), 0);
+    EXPECT_EQ(m_pHealth->GetElementListQueueSize(), 1u);
+}
+
+TEST_F(HealthStoreTest, QueueKeepsEveryListUnderConcurrentPushes) {
+    AddSourceTypeRow(7, L"s", L"1", 1, 2);
+    AddElementRow(L"devTemperature", 30, 7, 1);
+    LoadAll();
+    const int kThreads = 4, kPushes = 250;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([this] {
+            for (int i = 0; i < kPushes; ++i)
+                m_pHealth->RefashElement(L"devTemperature");
+        });
+    int nPopped = 0;
+    ElementValueList list;
+    bool bAll = WaitFor([&] {
+        while (m_pHealth->PopElementList(list))
+            ++nPopped;
+        return nPopped == kThreads * kPushes;
+    });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_TRUE(bAll) << nPopped;
+    EXPECT_FALSE(m_pHealth->PopElementList(list));
+    EXPECT_EQ(m_link.ElementListPosts(), kThreads * kPushes);
+}
+
+} // namespace
