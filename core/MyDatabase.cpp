@@ -1,11 +1,317 @@
 // The database access layer; see MyDatabase.h.
 #include "core/MyDatabase.h"
 
+#include "core/Clock.h"
+#include "core/Config.h"
+#include "core/CppSQLite3DB.h"
+#include "core/CxLog.h"
+#include "core/SQLThread.h"
+
+#include <cwchar>
+#include <new>
+
 CMyDatabase* g_pMyDatabase = nullptr;
 
-int CMyDatabase::Init() { return 0; }
+namespace {
+
+// The leading integer of a text (0 when it starts with no number).
+int LeadingInt(const wchar_t* szText) {
+    long long n = wcstoll(szText, nullptr, 10);
+    if (n > INT_MAX)
+        return INT_MAX;
+    if (n < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(n);
+}
+
+} // namespace
+
+CMyDatabase::CMyDatabase() = default;
+
+CMyDatabase::~CMyDatabase() {
+    delete m_pSQLThread;
+}
+
+int CMyDatabase::Init() {
+    if (!m_pSQLThread)
+        m_pSQLThread = new (std::nothrow) CSQLThread(this);
+    if (!m_pSQLThread)
+        return -1;
+    m_pSQLThread->Star(UserDBPath());
+    {
+        std::lock_guard<std::mutex> guard(m_csLock);
+        m_bLocked = false;
+    }
+    m_nDefaultTimeoutMs = kDefaultLockTimeoutMs;
+    m_bInited = true;
+    return 0;
+}
 
 int CMyDatabase::RegisterScriptClass(HVM vm) {
     (void)vm;
     return 1;
+}
+
+std::wstring CMyDatabase::UserDBPath() const {
+    return g_Config.m_strUserDBName;
+}
+
+// ---------------------------------------------------------------- reads
+
+int CMyDatabase::SelectTableWithReturn(const std::wstring& strSQL, SQLResultTable& table,
+                                       const SQLParams& params) {
+    CppSQLite3DB db;
+    CppSQLite3Query query;
+    try {
+        db.Open(UserDBPath());
+        query = db.RunQuery(strSQL, params);
+        int nCols = query.ColumnCount();
+        while (!query.IsEof()) {
+            std::vector<std::wstring> row;
+            row.reserve(nCols);
+            for (int i = 0; i < nCols; ++i)
+                row.emplace_back(query.GetFieldText(i));
+            table.push_back(std::move(row));
+            query.MoveNext();
+        }
+        query.Finalize();
+        db.Close();
+        return 0;
+    } catch (const CppSQLite3Exception& e) {
+        HLOG_SQLITE_EXCEPTION(L"SelectTableWithReturn", e);
+        return -1;
+    }
+}
+
+// The first column of the first row as an integer; nNoRow without a row,
+// nFailure after a logged failure.
+int CMyDatabase::ReadFirstInt(const std::wstring& strSQL, const SQLParams& params, int nNoRow, int nFailure) {
+    CppSQLite3DB db;
+    CppSQLite3Query query;
+    try {
+        db.Open(UserDBPath());
+        query = db.RunQuery(strSQL, params);
+        int nResult = query.IsEof() ? nNoRow : LeadingInt(query.GetFieldText(0));
+        query.Finalize();
+        db.Close();
+        return nResult;
+    } catch (const CppSQLite3Exception& e) {
+        HLOG_SQLITE_EXCEPTION(strSQL.c_str(), e);
+        return nFailure;
+    }
+}
+
+int CMyDatabase::ReadFieldValueField(const std::wstring& strTable, const std::wstring& strField,
+                                     const std::wstring& strCondition, int nDefault,
+                                     const SQLParams& params) {
+    return ReadFirstInt(L"select " + strField + L" from " + strTable + L" " + strCondition + L";", params,
+                        nDefault, nDefault);
+}
+
+int CMyDatabase::ReadRecordCount(const std::wstring& strTable, const std::wstring& strCondition,
+                                 const SQLParams& params) {
+    return ReadFirstInt(L"select count(*) from " + strTable + L" " + strCondition + L";", params, 0, -1);
+}
+
+std::wstring CMyDatabase::LookupDictName(const wchar_t* szSQL, const CSQLValue& key) {
+    CppSQLite3DB db;
+    CppSQLite3Query query;
+    try {
+        db.Open(UserDBPath());
+        query = db.RunQuery(szSQL, {key});
+        std::wstring strName;
+        while (!query.IsEof()) {
+            strName = query.GetFieldText(0);
+            query.MoveNext();
+        }
+        query.Finalize();
+        db.Close();
+        return strName;
+    } catch (const CppSQLite3Exception& e) {
+        HLOG_SQLITE_EXCEPTION(szSQL, e);
+        return std::wstring();
+    }
+}
+
+std::wstring CMyDatabase::GetDictLiveIndexIDName(const std::wstring& strIndexID) {
+    return LookupDictName(L"select indexName from tDictIndexID where indexID=?;", strIndexID);
+}
+
+std::wstring CMyDatabase::GetDictWindDirectionName(int nWindDirectionNo) {
+    return LookupDictName(L"select windDirectionName from tDictWindDirection where windDirectionNo=?;",
+                          nWindDirectionNo);
+}
+
+std::wstring CMyDatabase::GetDictWeatherName(int nWeatherNo) {
+    return LookupDictName(L"select weatherName from tDictWeather where weatherNo=?;", nWeatherNo);
+}
+
+std::wstring CMyDatabase::GetDictSolarTermsName(int nSolarTermsNo) {
+    return LookupDictName(L"select solarTermsName from tDictSolarTerms where solarTermsNo=?;", nSolarTermsNo);
+}
+
+std::wstring CMyDatabase::GetDictAreaNameByAreaCodeNo(int nAreaCodeNo) {
+    return LookupDictName(L"select areaName from tWeatherAreaCode where areaCodeNo=?;", nAreaCodeNo);
+}
+
+std::wstring CMyDatabase::GetDictAreaCodeName(int nAreaCodeNo) {
+    return LookupDictName(L"select areaCodeName from tWeatherAreaCode where areaCodeNo=?;", nAreaCodeNo);
+}
+
+std::wstring CMyDatabase::GetDictAreaName(int nAreaNo) {
+    return LookupDictName(L"select note from tAreaNo where areaNo=?;", nAreaNo);
+}
+
+// ---------------------------------------------------------------- the write lock
+
+int CMyDatabase::LockSqliteTable(const std::wstring& strHolder, int nTimeoutMs) {
+    if (!m_bInited)
+        return -1;
+    uint64_t nTimeout = static_cast<uint64_t>(nTimeoutMs < 0 ? m_nDefaultTimeoutMs : nTimeoutMs);
+    uint64_t nStart = GetClock()->Tick64();
+    while (GetClock()->Tick64() - nStart < nTimeout) {
+        {
+            std::lock_guard<std::mutex> guard(m_csLock);
+            if (!m_bLocked) {
+                m_bLocked = true;
+                m_strHolder = strHolder;
+                return 0;
+            }
+        }
+        GetClock()->SleepMs(10);
+    }
+    return -1;
+}
+
+int CMyDatabase::UnLockSqliteTable(const std::wstring& /*strHolder*/) {
+    std::lock_guard<std::mutex> guard(m_csLock);
+    m_bLocked = false;
+    return 0;
+}
+
+std::wstring CMyDatabase::GetLockHolder() {
+    std::lock_guard<std::mutex> guard(m_csLock);
+    return m_strHolder;
+}
+
+// ---------------------------------------------------------------- writes
+
+int CMyDatabase::ExecuteSQLCommandWithReturn(const std::wstring& strSQL, const SQLParams& params) {
+    if (!m_bInited)
+        return -1;
+    return m_pSQLThread->ExecSQL(strSQL, params);
+}
+
+int CMyDatabase::InsertTableWithReturnRowID(const std::wstring& strSQL, const SQLParams& params) {
+    if (!m_bInited)
+        return -1;
+    return m_pSQLThread->InsertTableWithReturnRowID(strSQL, params);
+}
+
+int CMyDatabase::ExecSQLSet(const SQLStatementList& list) {
+    const wchar_t* szFirst = list.empty() ? L"" : list.front().strSQL.c_str();
+    if (LockSqliteTable(L"", -1) != 0) {
+        HLOG(LOG_LEVEL_ERROR, L"SQL:[%ls] LockSqliteTable fail!", szFirst);
+        return -1;
+    }
+    int nResult = -1;
+    std::wstring strFailure;
+    CppSQLite3DB db;
+    try {
+        db.Open(UserDBPath());
+        nResult = db.RunTransaction(list, &strFailure);
+        db.Close();
+    } catch (const CppSQLite3Exception& e) {
+        strFailure = e.ErrorMessage();
+        nResult = -1;
+    }
+    if (nResult != 0)
+        HLOG(LOG_LEVEL_ERROR, L"SQL:[%ls] try fail! %ls", szFirst, strFailure.c_str());
+    UnLockSqliteTable(L"");
+    return nResult;
+}
+
+int CMyDatabase::ExecSQL_asyn(const std::wstring& strSQL, const SQLParams& params) {
+    if (!m_bInited)
+        return -1;
+    return m_pSQLThread->PostSQL(struSQLStatement(strSQL, params));
+}
+
+const wchar_t* CMyDatabase::SerialName(int nSerialCode) {
+    switch (nSerialCode) {
+    case SERIAL_ALERT_NO:
+        return L"AlertNo";
+    case SERIAL_ELEMENT_DATA_REC_NO:
+        return L"ElementDataRecNo";
+    case SERIAL_ACTION_DATA_REC_NO:
+        return L"ActionDataRecNo";
+    default:
+        return L"";
+    }
+}
+
+int CMyDatabase::MakeSerialNo(int nSerialCode, int nCount) {
+    if (nCount < 1 || nCount > kMaxSerialCount)
+        return -2;
+    if (LockSqliteTable(L"", -1) != 0) {
+        HLOG(LOG_LEVEL_ERROR, L"MakeSerialNo(%d) LockSqliteTable fail!", nSerialCode);
+        return -1;
+    }
+    int nResult = ReserveSerialNo(nSerialCode, nCount);
+    UnLockSqliteTable(L"");
+    return nResult;
+}
+
+// Under the write lock: reads and moves the counter in one transaction, so
+// that two reservations of one code never overlap.
+int CMyDatabase::ReserveSerialNo(int nSerialCode, int nCount) {
+    static const wchar_t kRead[] = L"select serialNo from tSerialNo where serialCode=?;";
+    CppSQLite3DB db;
+    bool bRead = false;
+    try {
+        db.Open(UserDBPath());
+        db.RunStatement(L"begin immediate transaction;");
+        bool bFound = false;
+        long long nCurrent = 1;
+        {
+            CppSQLite3Query query = db.RunQuery(kRead, {nSerialCode});
+            if (!query.IsEof()) {
+                bFound = true;
+                nCurrent = wcstoll(query.GetFieldText(0), nullptr, 10);
+            }
+            query.Finalize();
+        }
+        bRead = true;
+        long long nFirst = 1, nNext = nCount + 1;
+        int nChanged;
+        if (!bFound) {
+            nChanged = db.RunStatement(L"insert into tSerialNo(serialCode,serialName,serialNo,modifyTime) "
+                                       L"values(?,?,?,datetime('now','localtime'));",
+                                       {nSerialCode, SerialName(nSerialCode), nNext});
+        } else {
+            // A damaged counter (below 1) starts again at 1, as at the top.
+            if (nCurrent >= 1 && nCurrent + nCount <= kMaxSerialNo) {
+                nFirst = nCurrent;
+                nNext = nCurrent + nCount;
+            }
+            nChanged =
+                db.RunStatement(L"update tSerialNo set serialNo=?,modifyTime=datetime('now','localtime') "
+                                L"where serialCode=?;",
+                                {nNext, nSerialCode});
+        }
+        if (nChanged != 1)
+            throw CppSQLite3Exception(CPPSQLITE_ERROR, L"counter row not written");
+        db.RunStatement(L"commit transaction;");
+        db.Close();
+        return static_cast<int>(nFirst);
+    } catch (const CppSQLite3Exception& e) {
+        HLOG_SQLITE_EXCEPTION(kRead, e);
+        try {
+            if (db.IsOpen())
+                db.RunStatement(L"rollback transaction;");
+        } catch (const CppSQLite3Exception&) {
+            // No transaction was open; nothing to undo.
+        }
+        return bRead ? -1 : -997;
+    }
 }

@@ -1,0 +1,25 @@
+// struSQLStatement: one statement of a statement set (a transaction): the
+// SQL text, its bound parameters and, when the caller needs it, the exact
+// number of rows it must change for the set to commit.
+#pragma once
+
+#include "core/SQLValue.h"
+
+#include <string>
+#include <vector>
+
+enum { SQL_ANY_CHANGES = -1 };
+
+struct struSQLStatement {
+    std::wstring strSQL;
+    SQLParams params;
+    // The rows the statement must change, or SQL_ANY_CHANGES. A set whose
+    // statement changes another number of rows is rolled back as a whole.
+    int nExpectChanges = SQL_ANY_CHANGES;
+
+    struSQLStatement() = default;
+    struSQLStatement(std::wstring sql, SQLParams values = {}, int nExpect = SQL_ANY_CHANGES)
+        : strSQL(std::move(sql)), params(std::move(values)), nExpectChanges(nExpect) {}
+};
+
+typedef std::vector<struSQLStatement> SQLStatementList;
