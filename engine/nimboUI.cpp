@@ -102,6 +102,8 @@ HELEMENT SciterGetRootElement(HWND hWnd) {
 
 void SciterSetDebugOutput(PFN_NIMBO_DEBUG pfnOutput) { CScriptVM::SetDebugOutput(pfnOutput); }
 
+void SciterDebugOutput(const wchar_t* szText) { CScriptVM::DebugOutput(szText ? szText : L""); }
+
 HELEMENT SciterSelectElement(HELEMENT he, const wchar_t* szSelector) {
     if (!OwnElement(he) || !szSelector) return nullptr;
     std::vector<HELEMENT> found;

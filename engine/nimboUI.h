@@ -126,6 +126,8 @@ HELEMENT SciterGetRootElement(HWND hWnd);
 // Debug output of every engine: page debug text and script errors.
 typedef void (*PFN_NIMBO_DEBUG)(const wchar_t* szText);
 void SciterSetDebugOutput(PFN_NIMBO_DEBUG pfnOutput);
+// Writes a text to that output.
+void SciterDebugOutput(const wchar_t* szText);
 
 // --- elements -------------------------------------------------------------
 

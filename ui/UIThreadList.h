@@ -1,14 +1,53 @@
-// CUIThreadList: the table of UI threads the main thread waits on.
+// CUIThreadList: the table of UI threads the main thread waits on. Every
+// window that owns a UI thread adds its thread here before the thread runs
+// and sets its window handle once the window exists. The main thread waits
+// on all listed threads (and its own message queue) until the table is
+// empty or the main frame's thread has ended; a forced exit tells every
+// listed window to end.
+//
+// Threading: add, set-window, remove and quit-all take the table's lock;
+// the wait copies the handles under the lock and waits outside it, so a
+// thread added during a wait is watched from the next round on. Nothing is
+// sent to a window while the lock is held.
 #pragma once
 
 #include <windows.h>
 
+#include <mutex>
+
 class CUIThreadList {
 public:
+    // 63, not 64: the wait also watches the main thread's message queue.
+    enum { MAX_THREADS = 63 };
+
+    // Appends hThread with no window; false (nothing added) when full.
+    bool AddThread(HANDLE hThread);
+    // Sets the window of every entry of hThread.
+    void SetThreadWindow(HANDLE hThread, HWND hWnd);
+    // Closes entry nPos's handle; the last entry moves into its place.
+    void RemoveThread(int nPos);
     // Waits until no UI thread is left or the main frame's thread has ended.
-    void WaitAllThreads();
-    // Asks every registered window to end.
+    // Answers 0.
+    int WaitAllThreads();
+    // Sets the run state to ending and sends WM_QUIT to every listed window.
     void QuitAllWindows();
+
+    int GetCount() const;
+    HANDLE GetThread(int nPos) const;
+    HWND GetWindow(int nPos) const;
+
+    // Test seam: where the wait learns the main frame's thread (default:
+    // g_pMainFrame's UI thread, or none).
+    void SetMainThreadSource(HANDLE (*pfnSource)());
+
+private:
+    HANDLE MainFrameThread() const;
+
+    mutable std::mutex m_mutex;
+    int m_nCount = 0;
+    HANDLE m_hThreads[MAX_THREADS] = {};
+    HWND m_hWnds[MAX_THREADS] = {};
+    HANDLE (*m_pfnMainThread)() = nullptr;
 };
 
 extern CUIThreadList g_UIThreadList;
