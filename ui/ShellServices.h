@@ -27,3 +27,29 @@ void ShellDeviceChange(int nVendorId, int nProductId, bool bArrival);
 bool ShellFlashInstalled();
 // A page file of the install folder, e.g. L"content/halvora.htm".
 std::wstring ShellPagePath(const wchar_t* szRelative);
+
+// ---- for the script class "share" ----
+
+class CScriptValue;
+
+// True when the foreground window covers the screen (always false).
+bool ShellForegroundFullScreen();
+// The value text of a system setting; false for an ID outside the settings.
+bool ShellGetSystemSetting(const std::wstring& strID, std::wstring& strValue);
+// Sets a system setting and stores it where it lives; false for an unknown ID.
+bool ShellSetSystemSetting(const std::wstring& strID, const std::wstring& strValue);
+// The configuration's load-page state: 0, or -1 for an unknown page.
+int ShellSetLoadPageState(const std::wstring& strPage, int nState);
+int ShellGetLoadPageState(const std::wstring& strPage);
+// Uploads of function use, one health note (a map) and user actions (a list).
+int ShellFuncOp(const std::wstring& strFuncID, const std::wstring& strNote);
+int ShellHealthNoteOp(const CScriptValue& note);
+int ShellUserActionDataOp(const CScriptValue& actions);
+// Date helpers: today yyyymmdd, the difference of two yyyymmdd dates by type
+// (1 years, 2 months, 3 days, 4 weeks, else -1), full years, hhmm + hhmm,
+// and the difference of two time-stamp texts in a unit.
+int ShellCurDateInt();
+int ShellDiffIntDate(int nFrom, int nTo, int nType);
+int ShellAgeByIntDate(int nFrom, int nTo);
+int ShellAddMinuteInt(int nA, int nB);
+int ShellDateDiffStr(const std::wstring& strUnit, const std::wstring& strFrom, const std::wstring& strTo);

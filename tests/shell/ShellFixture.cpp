@@ -70,3 +70,39 @@ int CRecordingMainFrame::CallTarget(int nTarget, const char* szFuncName, const s
     auto it = m_mapResults.find(szFuncName);
     return it == m_mapResults.end() ? 0 : it->second;
 }
+
+namespace {
+
+LRESULT CALLBACK TestPageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    BOOL handled = FALSE;
+    LRESULT result = SciterProcND(hWnd, msg, wParam, lParam, &handled);
+    return handled ? result : DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+CTestPage::CTestPage(const std::string& strHtml) {
+    static ATOM atom = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = TestPageProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"HalvoraShellTestPage";
+        return RegisterClassW(&wc);
+    }();
+    (void)atom;
+    m_hWnd = CreateWindowExW(0, L"HalvoraShellTestPage", L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    SciterLoadHtml(m_hWnd, reinterpret_cast<const BYTE*>(strHtml.data()), static_cast<UINT>(strHtml.size()),
+                   L"file://C:/");
+}
+
+CTestPage::~CTestPage() {
+    if (m_hWnd)
+        DestroyWindow(m_hWnd);
+}
+
+CScriptValue CTestPage::Eval(const std::wstring& strScript) {
+    CScriptValue result;
+    SciterEvalScript(GetRoot(), strScript.c_str(), &result);
+    return result;
+}

@@ -2,6 +2,7 @@
 // actions and a main frame whose page calls are recorded.
 #pragma once
 
+#include "engine/nimboUI.h"
 #include "ui/MainFrame.h"
 #include "ui/SystemActions.h"
 
@@ -65,4 +66,22 @@ protected:
     int CallTarget(int nTarget, const char* szFuncName, const std::wstring* pArg) override;
     bool IsTargetValid(int) const override { return m_bTargetsValid; }
     bool IsMainVisible() const override { return m_bMainVisible; }
+};
+
+// A hidden window hosting the engine with one page, on the calling thread.
+class CTestPage {
+public:
+    explicit CTestPage(const std::string& strHtml);
+    ~CTestPage();
+    CTestPage(const CTestPage&) = delete;
+    CTestPage& operator=(const CTestPage&) = delete;
+
+    // Runs script text in the page; answers its result.
+    CScriptValue Eval(const std::wstring& strScript);
+    HWND GetHwnd() const { return m_hWnd; }
+    HVM GetVM() const { return SciterGetVM(m_hWnd); }
+    HELEMENT GetRoot() const { return SciterGetRootElement(m_hWnd); }
+
+private:
+    HWND m_hWnd = nullptr;
 };

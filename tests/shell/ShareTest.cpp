@@ -1,0 +1,215 @@
+// The script class "share" called from a page's script: every method and
+// property with good and bad arguments, and the "RemoteCall" routing.
+#include "ui/share.h"
+#include "core/Config.h"
+#include "tests/common/VirtualClock.h"
+#include "tests/shell/ShellFixture.h"
+#include "ui/FloatBarWin.h"
+#include "ui/ShellServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ShareTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(m_page.GetHwnd(), nullptr);
+        ASSERT_EQ(RegisterShareScriptClass(m_page.GetVM()), 1);
+        SYSTEMTIME now{};
+        now.wYear = 2012;
+        now.wMonth = 3;
+        now.wDay = 4; // a Sunday
+        now.wHour = 9;
+        now.wMinute = 5;
+        m_clock->SetLocalTime(now);
+    }
+    // The script's result as readable text.
+    std::wstring Run(const std::wstring& strScript) { return m_page.Eval(strScript).ToString(); }
+    // "error" when the call raised a script error, else its result.
+    std::wstring Try(const std::wstring& strCall) {
+        return Run(L"(function(){ try { return " + strCall + L"; } catch (e) { return 'error'; } })()");
+    }
+
+    CScopedVirtualClock m_clock;
+    CScopedSystemActions m_actions;
+    CTestPage m_page{"<html><body><div id='x'></div></body></html>"};
+};
+
+TEST_F(ShareTest, MethodsWithoutArguments) {
+    m_clock->Advance(0);
+    const struct {
+        const wchar_t* szCall;
+        const wchar_t* szResult;
+    } cases[] = {
+        {L"share.GetDate()", L"20120304"},
+        {L"share.GetYear()", L"2012"},
+        {L"share.GetMonth()", L"3"},
+        {L"share.GetDay()", L"4"},
+        {L"share.GetWeek()", L"7"},
+        {L"share.GetTime()", L"905"},
+        {L"share.GetCPUUsed()", L"0"},
+        {L"share.GetTodayOpTime()", L"350"},
+        {L"share.isFullScreen()", L"false"},
+        {L"share.CloseResPlayer()", L"true"},
+        {L"typeof share.GetResPlayerXMLData() + ':' + share.GetResPlayerXMLData()", L"string:"},
+        {L"share.ERROR", L"-1"},
+        {L"share.installFlash", L"false"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Run(c.szCall), c.szResult) << c.szCall;
+}
+
+TEST_F(ShareTest, MachineRunTimeCountsSecondsOfTheSixtyFourBitTick) {
+    // Beyond the 49.7 days after which a 32-bit tick would wrap.
+    uint64_t nTick = m_clock->Tick64();
+    m_clock->Advance(60ull * 24 * 3600 * 1000);
+    EXPECT_EQ(Run(L"share.GetMachineRunTime()"), std::to_wstring((nTick + 60ull * 24 * 3600 * 1000) / 1000));
+}
+
+TEST_F(ShareTest, AlreadyFlagIsSetOnce) {
+    EXPECT_EQ(Run(L"share.SetAlReady()"), L"true");
+    EXPECT_EQ(Run(L"share.isAlready()"), L"true");
+}
+
+TEST_F(ShareTest, VersionIsTheProgramVersion) {
+    g_Config.m_strVersion = L"1.0.3.7";
+    EXPECT_EQ(Run(L"share.version"), L"1.0.3.7");
+}
+
+TEST_F(ShareTest, DateArithmeticWithGoodAndBadArguments) {
+    const struct {
+        const wchar_t* szCall;
+        const wchar_t* szResult;
+    } cases[] = {
+        {L"share.AddMinute(2330, 45)", L"15"},
+        {L"share.AddMinute(1200, 1200)", L"0"},
+        {L"share.AddMinute('2330', 45)", L"error"},
+        {L"share.AddMinute(2330)", L"error"},
+        {L"share.GetAgeDiffIntDate(19800315, 20100315)", L"30"},
+        {L"share.GetAgeDiffIntDate(19800315, 20100314)", L"29"},
+        {L"share.GetAgeDiffIntDate(19800315)", L"error"},
+        {L"share.GetDayDiffIntDate(20100101, 20120101, 1)", L"2"},
+        {L"share.GetDayDiffIntDate(20100101, 20120101, 9)", L"-1"},
+        {L"share.GetDayDiffIntDate(20100101, 20120101, 1.5)", L"error"},
+        {L"share.DateDiffForShare('ss', 2, '2012-01-01 00:01:00')", L"error"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Try(c.szCall), c.szResult) << c.szCall;
+}
+
+TEST_F(ShareTest, UpdateWindowKnowsOnlyTheMainWindow) {
+    EXPECT_EQ(Try(L"share.UpdateWindow('mainWin')"), L"0") << "no main frame yet: nothing to redraw";
+    EXPECT_EQ(Try(L"share.UpdateWindow('other')"), L"-1");
+    EXPECT_EQ(Try(L"share.UpdateWindow(3)"), L"error");
+}
+
+TEST_F(ShareTest, WriteLogTakesTheTextAsItStands) {
+    EXPECT_EQ(Try(L"share.WriteLog('100%s done %d')"), L"0");
+    EXPECT_EQ(Try(L"share.WriteLog()"), L"error");
+}
+
+TEST_F(ShareTest, SystemActionsGoThroughTheSeam) {
+    EXPECT_EQ(Run(L"share.ShutComputer()"), L"0");
+    m_actions->m_nShutdownResult = -2;
+    EXPECT_EQ(Run(L"share.ShutComputer()"), L"-2");
+    EXPECT_EQ(Run(L"share.LockScreen()"), L"true");
+    EXPECT_EQ(Run(L"share.StartScreenSave()"), L"true");
+    EXPECT_EQ(Run(L"share.CancelScreenSave()"), L"true");
+    std::vector<std::wstring> expected = {L"shutdown 1", L"shutdown 1", L"lock", L"screensaver 1",
+                                          L"screensaver 0"};
+    EXPECT_EQ(m_actions->m_vecRequests, expected);
+}
+
+TEST_F(ShareTest, GetSystemConfigAnswersKnownIdsInOrder) {
+    std::wstring result = Run(L"JSON.stringify(share.GetSystemConfig([{ID:'UpdateMode'},{ID:'Nope'},{ID:''},"
+                              L"{ID:'AutoLoginWhenRun'}]))");
+    g_Config.m_bAutoLoginWhenRun = false;
+    EXPECT_EQ(result.find(L"Nope"), std::wstring::npos) << result;
+    EXPECT_NE(result.find(L"\"ID\":\"UpdateMode\",\"value\":\""), std::wstring::npos) << result;
+    EXPECT_LT(result.find(L"UpdateMode"), result.find(L"AutoLoginWhenRun")) << result;
+    EXPECT_EQ(Run(L"share.GetSystemConfig([{ID:'x'}]).length"), L"0");
+    EXPECT_EQ(Try(L"share.GetSystemConfig('UpdateMode')"), L"error");
+}
+
+TEST_F(ShareTest, SetSystemConfigChangesTheSettings) {
+    EXPECT_EQ(Run(L"share.SetSystemConfig([{ID:'CloseMsgSound',value:'1'},{ID:'UpdateMode',value:'3'},"
+                  L"{ID:'AutoLoginWhenRun',value:'1'},{ID:'Nope',value:'1'},{ID:'',value:'1'}])"),
+              L"0");
+    EXPECT_EQ(Run(L"JSON.stringify(share.GetSystemConfig([{ID:'CloseMsgSound'},{ID:'UpdateMode'}]))"),
+              L"[{\"ID\":\"CloseMsgSound\",\"value\":\"1\"},{\"ID\":\"UpdateMode\",\"value\":\"3\"}]");
+    EXPECT_TRUE(g_Config.m_bAutoLoginWhenRun);
+    Run(L"share.SetSystemConfig([{ID:'CloseMsgSound',value:'0'},{ID:'UpdateMode',value:'x'},"
+        L"{ID:'AutoLoginWhenRun',value:'0'}])");
+    std::wstring value;
+    ASSERT_TRUE(ShellGetSystemSetting(L"UpdateMode", value));
+    EXPECT_EQ(value, L"0") << "a value that is no number reads as 0";
+    EXPECT_FALSE(g_Config.m_bAutoLoginWhenRun);
+    EXPECT_EQ(Try(L"share.SetSystemConfig()"), L"error");
+}
+
+TEST_F(ShareTest, SetLoadPageStateKnowsOnlyHealthElement) {
+    EXPECT_EQ(Try(L"share.SetLoadPageState('healthElement', 1)"), L"0");
+    EXPECT_EQ(ShellGetLoadPageState(L"healthElement"), 1);
+    EXPECT_EQ(Try(L"share.SetLoadPageState('monitor', 1)"), L"-1");
+    EXPECT_EQ(Try(L"share.SetLoadPageState('healthElement', 'x')"), L"error");
+    EXPECT_EQ(Try(L"share.SetLoadPageState('healthElement')"), L"error");
+    ShellSetLoadPageState(L"healthElement", -1);
+}
+
+TEST_F(ShareTest, UploadsCheckTheirArguments) {
+    EXPECT_EQ(Try(L"share.FuncOp('F1')"), L"error");
+    EXPECT_EQ(Try(L"share.FuncOp(1, 'note')"), L"error");
+    EXPECT_EQ(Try(L"share.HealthNoteOp([])"), L"error");
+    EXPECT_EQ(Try(L"share.HealthNoteOp({})"), L"error");
+    EXPECT_EQ(Try(L"share.UserActionDataOp('x')"), L"error");
+}
+
+TEST_F(ShareTest, MediaPlayerIsNotOpenYet) {
+    EXPECT_EQ(Try(L"share.OpenResPlayer(1, 2, 3)"), L"false");
+    EXPECT_EQ(Try(L"share.OpenResPlayer(1)"), L"error");
+}
+
+// A floating bar whose RemoteCall is recorded.
+class CRecordingFloatBar : public CFloatBarWin {
+public:
+    int RemoteCall(const std::wstring& strRootID, const std::wstring& strFuncName, bool bHasPara,
+                   const std::wstring& strPara) override {
+        m_vecCalls.push_back(strRootID + L"|" + strFuncName + L"|" + (bHasPara ? L"1" : L"0") + L"|" +
+                             strPara);
+        return 0;
+    }
+    std::vector<std::wstring> m_vecCalls;
+};
+
+TEST_F(ShareTest, RemoteCallRoutesEachItemByItsRootId) {
+    CRecordingMainFrame frame;
+    CRecordingFloatBar bar;
+    g_pMainFrame = &frame;
+    g_pFloatBarWin = &bar;
+    EXPECT_EQ(Try(L"share.RemoteCall(["
+                  L"{rootID:'halvora_frame_manager', funcName:'Refresh', funcParaFlag:1, funcPara:'p1'},"
+                  L"{rootID:'popWin_note', funcName:'Fill', funcParaFlag:0, funcPara:'ignored'},"
+                  L"{rootID:'popWin_app', funcName:'Fill', funcParaFlag:1, funcPara:'p2'},"
+                  L"{rootID:'other', funcName:'Fill'},"
+                  L"{rootID:'', funcName:'Fill'},"
+                  L"{rootID:'halvora', funcName:''},"
+                  L"{rootID:'halvora', funcName:'NoFlag'}])"),
+              L"0");
+    ASSERT_EQ(frame.m_vecCalls.size(), 2u);
+    EXPECT_EQ(frame.m_vecCalls[0].nTarget, TARGET_MANAGER);
+    EXPECT_EQ(frame.m_vecCalls[0].strFunc, "Refresh");
+    EXPECT_EQ(frame.m_vecCalls[0].strArg, L"p1");
+    EXPECT_EQ(frame.m_vecCalls[1].nTarget, TARGET_ROOT);
+    EXPECT_FALSE(frame.m_vecCalls[1].bHasArg);
+    std::vector<std::wstring> expected = {L"popWin_note|Fill|0|", L"popWin_app|Fill|1|p2"};
+    EXPECT_EQ(bar.m_vecCalls, expected);
+    EXPECT_EQ(Try(L"share.RemoteCall('halvora')"), L"error");
+    EXPECT_EQ(Try(L"share.RemoteCall([])"), L"0");
+    g_pMainFrame = nullptr;
+    g_pFloatBarWin = nullptr;
+    EXPECT_EQ(RouteRemoteCall(L"halvora", L"Refresh", 0, L""), -1) << "no main frame";
+    EXPECT_EQ(RouteRemoteCall(L"popWin", L"Refresh", 0, L""), -1) << "no floating bar";
+}
+
+} // namespace
