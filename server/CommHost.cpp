@@ -1,0 +1,42 @@
+// The program's own answers to the server link's questions; see CommHost.h.
+#include "server/CommHost.h"
+
+#include "core/CxLog.h"
+#include "core/Halvora.h"
+#include "ui/MainFrame.h"
+#include "ui/UIThreadList.h"
+
+#include <shellapi.h>
+#include <windows.h>
+#include <wininet.h>
+
+bool CCommHost::IsConnected() {
+    DWORD dwFlags = 0;
+    return InternetGetConnectedState(&dwFlags, 0) != FALSE;
+}
+
+int CCommHost::GetMainFrameState() {
+    CMainFrame* pFrame = g_pMainFrame;
+    return pFrame ? pFrame->GetWinState() : 0;
+}
+
+void CCommHost::PostBottomNetState() {
+    // The main frame reads the net state itself when it refreshes the tray
+    // icon and the page; the notice only wakes it.
+    CMainFrame* pFrame = g_pMainFrame;
+    if (pFrame && pFrame->m_hWnd)
+        PostMessageW(pFrame->m_hWnd, WM_NULL, 0, 0);
+}
+
+void CCommHost::EndForUpdate(const std::wstring& strUpdateUrl) {
+    CMainFrame* pFrame = g_pMainFrame;
+    HWND hOwner = pFrame ? pFrame->m_hWnd : nullptr;
+    if (!strUpdateUrl.empty())
+        ShellExecuteW(hOwner, nullptr, strUpdateUrl.c_str(), nullptr, nullptr, 0);
+    // The main frame shuts down on its own thread (hand-over inside).
+    ShutdownApp();
+    g_UIThreadList.QuitAllWindows();
+    g_nRunState = RUN_STATE_ENDING;
+    CxLog::GetInstance()->FinalFlush(500);
+    ExitProcess(0);
+}

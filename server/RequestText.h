@@ -1,0 +1,38 @@
+// CRequestText: builds the text of one request: fields in order, each ended
+// by 0x02, numbers in decimal, wide texts converted to the system's ANSI
+// code page. The field and record separators and NUL are taken out of every
+// text, so a user's text can never shift the peer's fields; an empty text
+// is an empty field.
+//
+// A builder of free texts gives a limit in wide characters (the size of the
+// wide buffer it formats into): text past it is cut, the cut logged at
+// level 3, and the request still sent.
+#pragma once
+
+#include <string>
+
+struct struCommContext;
+
+class CRequestText {
+public:
+    explicit CRequestText(int nWideLimit = 0) : m_nWideLimit(nWideLimit) {}
+
+    CRequestText& Add(int nValue);
+    CRequestText& Add(const std::wstring& strText);
+    CRequestText& Add(const wchar_t* pszText) { return Add(std::wstring(pszText ? pszText : L"")); }
+
+    // The request text converted to the ANSI code page (without its zero byte).
+    std::string Narrow() const;
+    const std::wstring& Wide() const { return m_strWide; }
+    // Copies the text and its zero byte into the context; false (logged
+    // "strcpy err!!!") when it does not fit the request area.
+    bool CopyTo(struCommContext& context) const;
+
+    // A text with the separators and NUL taken out.
+    static std::wstring Clean(const std::wstring& strText);
+
+private:
+    std::wstring m_strWide;
+    int m_nWideLimit;
+    bool m_bCut = false;
+};

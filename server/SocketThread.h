@@ -1,0 +1,69 @@
+// CSocketThread: one send-queue thread with its socket client. Requests
+// queued with PostMsg are performed in order, each through
+// CCommunication::SendAndRecv, which also dispatches the reply.
+//
+// The client is used by one exchange at a time. The busy flag, guarded by
+// the queue lock, says that the client is taken: the thread takes it only
+// together with the context it pops, and a synchronous caller (login,
+// logout) only while the queue is empty and the flag clear. Both release it
+// when their exchange ends, on every path.
+#pragma once
+
+#include "server/CommContext.h"
+#include "server/SocketClientImpl.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <list>
+
+class CCommunication;
+typedef SocketClientImpl<COMM_MAX_FRAME> CCommSocketClient;
+
+class CSocketThread {
+public:
+    explicit CSocketThread(CCommunication* pComm);
+    ~CSocketThread();
+    CSocketThread(const CSocketThread&) = delete;
+    CSocketThread& operator=(const CSocketThread&) = delete;
+
+    // Starts the thread once: 0, -1 no event, -2 no thread, -3 no client.
+    int Star(int nIndex);
+    // Asks the thread to end and waits for it at most nWaitMs.
+    void Stop(DWORD nWaitMs);
+
+    // Queues a context: 0, or -1 when refused (offline with work queued; an
+    // asynchronous context then goes back to the pool).
+    int PostMsg(struCommContext* pContext);
+    int GetMsgCount();
+    // Drops every waiting context; asynchronous ones go back to the pool.
+    int ClearMsg();
+
+    // Takes the idle client for a synchronous exchange: true when the queue
+    // was empty and no exchange ran. ReleaseClient gives it back.
+    bool TryTakeIdle();
+    void ReleaseClient();
+    bool IsBusy();
+
+    // Performs the first queued request, if any; answers true when it did.
+    // The thread's loop is this step plus the wait for work.
+    bool RunOnce();
+
+    CCommSocketClient* GetClient() { return m_pClient; }
+    int GetIndex() const { return m_nIndex; }
+
+private:
+    static DWORD WINAPI ThreadProc(LPVOID pParam);
+    void Run();
+    bool ShouldStop() const;
+
+    CCommunication* m_pComm;
+    std::list<struCommContext*> m_listMsg;
+    HANDLE m_hEvent = nullptr;
+    int m_nIndex = -1;
+    CCommSocketClient* m_pClient = nullptr;
+    std::atomic<int> m_nNotStart{1};
+    bool m_bBusy = false;
+    CRITICAL_SECTION m_csQueue;
+    HANDLE m_hThread = nullptr;
+};

@@ -1,0 +1,150 @@
+// The frame on the wire and the checks of a reply: header layout, length,
+// command and sequence, the size limits, split and faulty replies.
+#include "tests/server/ServerLinkFixture.h"
+
+#include "core/Clock.h"
+
+namespace {
+
+class FramingTest : public ServerLinkTest {};
+
+TEST_F(FramingTest, RequestFrameHasElevenByteHeaderAndInvertedPayload) {
+    m_primary.SetStepMaker(
+        [&](const struServerRequest& request) { return ReplyStep("0\x02", request.nCommand); });
+    ASSERT_GT(Exchange(COMMAND_QUEST_USERINFO, Fields({"10001", "3", "2"})), 0);
+    std::vector<struServerRequest> vecSeen = m_primary.Requests();
+    ASSERT_EQ(1u, vecSeen.size());
+    EXPECT_EQ(COMMAND_QUEST_USERINFO, vecSeen[0].nCommand);
+    EXPECT_EQ('1', vecSeen[0].cFlag);
+    EXPECT_EQ(Fields({"10001", "3", "2"}), vecSeen[0].strPayload);
+}
+
+TEST_F(FramingTest, SequenceNumbersStrictlyIncreaseInOneMillisecond) {
+    uint32_t nFirst = m_pComm->MakeSequenceNo();
+    uint32_t nSecond = m_pComm->MakeSequenceNo();
+    uint32_t nThird = m_pComm->MakeSequenceNo();
+    EXPECT_EQ(nFirst + 1, nSecond);
+    EXPECT_EQ(nSecond + 1, nThird);
+}
+
+TEST_F(FramingTest, RequestOf2048BytesIsSentAnd2049IsRefusedWithNothingOnTheWire) {
+    std::string strMax(2047, 'a');
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, strMax), 0);
+    ASSERT_EQ(1u, m_primary.RequestCount());
+    EXPECT_EQ(2047u, m_primary.Requests()[0].strPayload.size());
+    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, std::string(2048, 'a')));
+    EXPECT_EQ(1u, m_primary.RequestCount() + m_backup.RequestCount());
+    EXPECT_TRUE(m_pComm->GetNetState());
+}
+
+TEST_F(FramingTest, ReplyTextIsDecodedAndZeroTerminated) {
+    m_primary.AddStep(ReplyStep("0\x02hello\x02"));
+    std::string strReply;
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply), 0);
+    EXPECT_EQ("0\x02hello\x02", strReply);
+}
+
+TEST_F(FramingTest, PlainReplyFlagIsTakenAsPlainText) {
+    struServerStep step = ReplyStep("plain\x02");
+    step.bPlain = true;
+    m_primary.AddStep(step);
+    std::string strReply;
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply), 0);
+    EXPECT_EQ("plain\x02", strReply);
+}
+
+TEST_F(FramingTest, ReplySplitAcrossSeveralSendsArrivesWhole) {
+    std::string strText(1500, 'z');
+    struServerStep step = ReplyStep(strText);
+    step.eFault = FAULT_SPLIT;
+    step.nPieces = 7;
+    m_primary.AddStep(step);
+    std::string strReply;
+    EXPECT_EQ(11 + 1501, Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply));
+    EXPECT_EQ(strText, strReply);
+}
+
+TEST_F(FramingTest, ReplyOfExactly4096BytesPasses) {
+    std::string strText(4096 - 11 - 1, 'q');
+    m_primary.AddStep(ReplyStep(strText));
+    std::string strReply;
+    EXPECT_EQ(4096, Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply));
+    EXPECT_EQ(strText, strReply);
+}
+
+// Faulty replies: the server was reached, so the link stays online and the
+// backup is not asked; the exchange fails.
+struct struFaultCase {
+    const char* pszName;
+    eServerFault eFault;
+};
+
+class FaultyReplyTest : public FramingTest, public ::testing::WithParamInterface<struFaultCase> {};
+
+TEST_P(FaultyReplyTest, IsRejectedWithoutLosingTheLink) {
+    m_primary.AddStep(FaultStep(GetParam().eFault));
+    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, "1\x02"));
+    EXPECT_TRUE(m_pComm->GetNetState());
+    EXPECT_EQ(0u, m_backup.RequestCount());
+    // The next exchange is served normally.
+    m_primary.AddStep(ReplyStep("0\x02"));
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, "1\x02"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultyReplyTest,
+                         ::testing::Values(struFaultCase{"WrongSequence", FAULT_WRONG_SEQUENCE},
+                                           struFaultCase{"WrongCommand", FAULT_WRONG_COMMAND},
+                                           struFaultCase{"Truncated", FAULT_TRUNCATED},
+                                           struFaultCase{"Oversized", FAULT_OVERSIZED},
+                                           struFaultCase{"ShortLength", FAULT_SHORT_LENGTH}),
+                         [](const ::testing::TestParamInfo<struFaultCase>& info) {
+                             return info.param.pszName;
+                         });
+
+TEST_F(FramingTest, LengthFieldBelowSevenIsRejectedEvenWhenItMatchesTheBytes) {
+    // A 4-byte frame whose length field is 0: the count matches, yet there
+    // is no header to check.
+    struServerStep step;
+    step.eFault = FAULT_RAW;
+    step.strRawFrame = std::string(4, '\0');
+    m_primary.AddStep(step);
+    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, "1\x02"));
+}
+
+TEST_F(FramingTest, DroppedConnectionFallsBackToTheBackup) {
+    m_primary.AddStep(FaultStep(FAULT_DROP));
+    m_backup.AddStep(ReplyStep("0\x02"
+                               "backup\x02"));
+    std::string strReply;
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply), 0);
+    EXPECT_EQ("0\x02"
+              "backup\x02",
+              strReply);
+}
+
+class ShortTimeoutFramingTest : public FramingTest {
+protected:
+    int TimeoutMs() override { return 300; }
+};
+
+TEST_F(ShortTimeoutFramingTest, ReplyLaterThanTheTimeoutCountsAsNoServer) {
+    struServerStep late = FaultStep(FAULT_DELAY);
+    late.nDelayMs = 1500;
+    m_primary.SetStandingStep(late);
+    m_backup.SetStandingStep(late);
+    uint64_t nStart = GetClock()->Tick64();
+    EXPECT_LE(Exchange(COMMAND_QUEST_USERINFO, "1\x02"), 0);
+    // Primary and backup, each within the time-out.
+    EXPECT_LT(GetClock()->Tick64() - nStart, 1400u);
+    EXPECT_FALSE(m_pComm->GetNetState());
+}
+
+TEST_F(FramingTest, ElementValueReplyWithBadLengthIsAskedAgainOnlyAFewTimes) {
+    m_primary.SetStandingStep(FaultStep(FAULT_TRUNCATED, COMMAND_QUEST_HEALTHELEMENTVALUE));
+    ASSERT_EQ(0, m_pComm->QuestHealthElementValue_asyn(-1));
+    ASSERT_TRUE(m_primary.WaitForRequests(4, 10000));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(4u, m_primary.RequestCount());
+}
+
+} // namespace

@@ -1,0 +1,317 @@
+// The test server's tables and answers; see TestServerData.h.
+#include "tools/testserver/TestServerData.h"
+
+#include <sqlite3.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+enum {
+    CMD_PLUSECHECK = 4112,
+    CMD_USERLOGIN = 4128,
+    CMD_USERLOGOUT = 4129,
+    CMD_USERINFO_DATA = 4197,
+    CMD_QUEST_USERINFO = 4208,
+    CMD_USEROP_DATA = 4241,
+    CMD_QUEST_HEALTHELEMENTVALUE = 4242,
+    CMD_USERASSESSREPORT_DATA = 4245,
+    CMD_FUNCOP_DATA = 4416,
+    CMD_HEALTHNOTEOP_DATA = 4417,
+    CMD_USERACTIONOP_DATA = 4418,
+    CMD_QUEST_DICTHEALTHELEMENT = 4432,
+    CMD_QUEST_HEALTHELEMENTSOURCE = 4434,
+    CMD_QUEST_HEALTHELEMENTSOURCETYPE = 4435,
+    CMD_ELEMENTVALUE_DATA = 4436,
+};
+
+const char kSep = '\x02';
+const char kRecordSep = '\x03';
+const char* kNoData = "-99999";
+
+std::string Convert(const std::string& strText, UINT nFrom, UINT nTo) {
+    if (strText.empty())
+        return strText;
+    int nWide = MultiByteToWideChar(nFrom, 0, strText.data(), (int)strText.size(), nullptr, 0);
+    std::wstring strWide(nWide, L'\0');
+    MultiByteToWideChar(nFrom, 0, strText.data(), (int)strText.size(), &strWide[0], nWide);
+    int nOut = WideCharToMultiByte(nTo, 0, strWide.data(), nWide, nullptr, 0, nullptr, nullptr);
+    std::string strOut(nOut, '\0');
+    WideCharToMultiByte(nTo, 0, strWide.data(), nWide, &strOut[0], nOut, nullptr, nullptr);
+    return strOut;
+}
+std::string AnsiToUtf8(const std::string& s) {
+    return Convert(s, CP_ACP, CP_UTF8);
+}
+std::string Utf8ToAnsi(const std::string& s) {
+    return Convert(s, CP_UTF8, CP_ACP);
+}
+
+std::string Field(const std::vector<std::string>& f, size_t n) {
+    return n >= 1 && n <= f.size() ? f[n - 1] : "";
+}
+int IntField(const std::vector<std::string>& f, size_t n) {
+    return atoi(Field(f, n).c_str());
+}
+
+std::string Narrow(const std::wstring& strWide) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, strWide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1)
+        WideCharToMultiByte(CP_UTF8, 0, strWide.c_str(), -1, &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+// One statement with bound texts; each row's columns joined by 0x02 and
+// converted to the wire's code page.
+class CStatement {
+public:
+    CStatement(sqlite3* pDb, const char* pszSql) { sqlite3_prepare_v2(pDb, pszSql, -1, &m_pStmt, nullptr); }
+    ~CStatement() { sqlite3_finalize(m_pStmt); }
+    bool Ok() const { return m_pStmt != nullptr; }
+    CStatement& Bind(int nIndex, const std::string& strUtf8) {
+        sqlite3_bind_text(m_pStmt, nIndex, strUtf8.c_str(), -1, SQLITE_TRANSIENT);
+        return *this;
+    }
+    CStatement& Bind(int nIndex, int nValue) {
+        sqlite3_bind_int(m_pStmt, nIndex, nValue);
+        return *this;
+    }
+    bool Step() { return m_pStmt && sqlite3_step(m_pStmt) == SQLITE_ROW; }
+    bool Done() { return m_pStmt && sqlite3_step(m_pStmt) == SQLITE_DONE; }
+    std::string Text(int nColumn) {
+        const unsigned char* p = sqlite3_column_text(m_pStmt, nColumn);
+        return p ? reinterpret_cast<const char*>(p) : "";
+    }
+    int Int(int nColumn) { return sqlite3_column_int(m_pStmt, nColumn); }
+    std::string RowFields() {
+        std::string out;
+        int n = sqlite3_column_count(m_pStmt);
+        for (int i = 0; i < n; ++i)
+            out += Utf8ToAnsi(Text(i)) + kSep;
+        return out;
+    }
+
+private:
+    sqlite3_stmt* m_pStmt = nullptr;
+};
+
+} // namespace
+
+CTestServerData::~CTestServerData() {
+    Close();
+}
+
+void CTestServerData::Close() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pDb)
+        sqlite3_close(m_pDb);
+    m_pDb = nullptr;
+}
+
+bool CTestServerData::Open(const std::wstring& strDbPath, const std::wstring& strFixturePath) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (sqlite3_open(Narrow(strDbPath).c_str(), &m_pDb) != SQLITE_OK) {
+        m_strError = "cannot open the database";
+        return false;
+    }
+    sqlite3_busy_timeout(m_pDb, 2000);
+    bool bSeeded = false;
+    {
+        CStatement check(m_pDb, "select count(*) from tAccount;");
+        bSeeded = check.Ok() && check.Step() && check.Int(0) > 0;
+    }
+    if (bSeeded)
+        return true;
+    std::ifstream file(Narrow(strFixturePath).c_str(), std::ios::binary);
+    if (!file) {
+        // The path may be a Windows path the C library reads as it is.
+        file.open(std::string(strFixturePath.begin(), strFixturePath.end()).c_str(), std::ios::binary);
+    }
+    if (!file) {
+        m_strError = "cannot read the fixture file";
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    char* pszError = nullptr;
+    if (sqlite3_exec(m_pDb, text.str().c_str(), nullptr, nullptr, &pszError) != SQLITE_OK) {
+        m_strError = pszError ? pszError : "fixture failed";
+        sqlite3_free(pszError);
+        return false;
+    }
+    return true;
+}
+
+bool CTestServerData::Exec(const std::string& strSqlUtf8) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pDb && sqlite3_exec(m_pDb, strSqlUtf8.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string CTestServerData::QueryText(const std::string& strSqlUtf8) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    CStatement query(m_pDb, strSqlUtf8.c_str());
+    return query.Step() ? query.Text(0) : "";
+}
+
+int CTestServerData::CountUploads(int nCommand) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    CStatement query(m_pDb, "select count(*) from tUpload where command=?;");
+    query.Bind(1, nCommand);
+    return query.Step() ? query.Int(0) : 0;
+}
+
+int CTestServerData::MaxRecNo(const char* pszTable) {
+    std::string strSql = std::string("select coalesce(max(recNo),0) from ") + pszTable + ";";
+    CStatement query(m_pDb, strSql.c_str());
+    return query.Step() ? query.Int(0) : 0;
+}
+
+std::string CTestServerData::Answer(int nCommand, const std::vector<std::string>& f) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_pDb)
+        return std::string("-1") + kSep;
+    switch (nCommand) {
+    case CMD_USERLOGIN:
+        return Login(f);
+    case CMD_USERLOGOUT:
+        return std::string("0") + kSep;
+    case CMD_PLUSECHECK:
+        return PluseCheck(f);
+    case CMD_QUEST_USERINFO:
+        return UserRecord(IntField(f, 1));
+    case CMD_QUEST_HEALTHELEMENTVALUE:
+        return ElementValues(IntField(f, 1));
+    case CMD_QUEST_DICTHEALTHELEMENT:
+        return NextOp(
+            "tDictHealthElementOp",
+            "healthElementID,healthElementName,healthElementType,valueNo,value,defaultValueNo,minValue,"
+            "maxValue,unitName,dataType,decLen,charSet,ctrlType,ctrlShow,saveValue,basicFlag,"
+            "defaultChangeCycle,changeCycle,alertFlag,defaultReDispCycle,reDispCycle,sourceNo,updateFlag,"
+            "valueTransFunc,elementManageFunc,refreshFunc,healthElementNote,valueGeneratedTime,"
+            "valueValidity,dispNo,nodeIconFileName,recNo,opCode,syncFlag,syncNo,status,note",
+            IntField(f, 3));
+    case CMD_QUEST_HEALTHELEMENTSOURCETYPE:
+        return NextOp(
+            "tSourceTypeOp",
+            "sourceNo,sourceName,sourceType,devCompanyName,devProductsModel,interfaceName,vendorID,"
+            "productID,sourceNote,dispNo,productIconFileName,companyIconFileName,recNo,opCode,status,note",
+            IntField(f, 3));
+    case CMD_QUEST_HEALTHELEMENTSOURCE:
+        return NextOp("tSourceOp", "healthElementID,sourceNo,dispNo,recNo,opCode,status,note",
+                      IntField(f, 3));
+    case CMD_USERINFO_DATA:
+    case CMD_USEROP_DATA:
+    case CMD_USERASSESSREPORT_DATA:
+    case CMD_FUNCOP_DATA:
+    case CMD_HEALTHNOTEOP_DATA:
+    case CMD_USERACTIONOP_DATA:
+    case CMD_ELEMENTVALUE_DATA:
+        return StoreUpload(nCommand, f);
+    default: {
+        // Tables the server keeps nothing of: "nothing newer", with the
+        // request's own fields after the code (the versions the client sent).
+        std::string out = std::string(kNoData) + kSep;
+        for (const std::string& s : f)
+            out += s + kSep;
+        return out;
+    }
+    }
+}
+
+std::string CTestServerData::Login(const std::vector<std::string>& f) {
+    CStatement query(m_pDb,
+                     "select userNo,areaNo,areaCodeNo,userID from tAccount where account=? and password=?;");
+    query.Bind(1, AnsiToUtf8(Field(f, 1))).Bind(2, AnsiToUtf8(Field(f, 2)));
+    if (!query.Step())
+        return std::string("-1") + kSep + Utf8ToAnsi("用户名或密码错误") + kSep;
+    int nUserNo = query.Int(0);
+    std::string out = std::string("0") + kSep + Utf8ToAnsi("登录成功") + kSep;
+    out += query.Text(1) + kSep + query.Text(2) + kSep + "127.0.0.1" + kSep + "0" + kSep;
+    return out + UserRecord(nUserNo);
+}
+
+std::string CTestServerData::UserRecord(int nUserNo) {
+    CStatement query(
+        m_pDb, "select userNo,userID,userRegName,'',userRegDate,deviceID,loginStatus,lastLoginTime,"
+               "lastPluseTime,lastOpTime,ipAddr,areaNo,areaCodeNo,userType,userGroupNo,userArticleGroupNo,"
+               "userMessNo,experienceNo,experienceRank,pointNo,pointRank,assessPoint,assessRank,syncNo,"
+               "status,note from tAccount where userNo=?;");
+    query.Bind(1, nUserNo);
+    return query.Step() ? query.RowFields() : std::string(kNoData) + kSep;
+}
+
+std::string CTestServerData::PluseCheck(const std::vector<std::string>& f) {
+    CStatement query(m_pDb, "select syncNo from tAccount where userNo=?;");
+    query.Bind(1, IntField(f, 1));
+    if (!query.Step())
+        return std::string("-1") + kSep;
+    int v[22] = {0};
+    v[2] = query.Int(0);
+    v[4] = IntField(f, 8);  // weather forecast: the client's own version
+    v[5] = IntField(f, 9);  // real weather
+    v[6] = IntField(f, 10); // life index
+    v[13] = IntField(f, 6); // articles
+    v[16] = -1;
+    v[17] = MaxRecNo("tSourceTypeOp");
+    v[19] = MaxRecNo("tSourceOp");
+    v[20] = MaxRecNo("tDictHealthElementOp");
+    std::string out = std::string("0") + kSep;
+    for (int n = 2; n <= 21; ++n)
+        out += std::to_string(v[n]) + kSep;
+    return out;
+}
+
+std::string CTestServerData::NextOp(const char* pszTable, const char* pszColumns, int nLocal) {
+    std::string strSql =
+        std::string("select ") + pszColumns + " from " + pszTable + " where recNo>? order by recNo limit 1;";
+    CStatement query(m_pDb, strSql.c_str());
+    query.Bind(1, nLocal);
+    return query.Step() ? query.RowFields() : std::string(kNoData) + kSep;
+}
+
+std::string CTestServerData::ElementValues(int nUserNo) {
+    CStatement query(
+        m_pDb, "select userNo,healthElementID,valueNo,value,sourceNo,valueGeneratedTime from tElementValue "
+               "where userNo=? order by healthElementID;");
+    query.Bind(1, nUserNo);
+    std::string out;
+    while (query.Step()) {
+        if (!out.empty())
+            out += kRecordSep;
+        out += query.RowFields();
+    }
+    return out.empty() ? std::string(kNoData) + kSep : out;
+}
+
+std::string CTestServerData::StoreUpload(int nCommand, const std::vector<std::string>& f) {
+    std::string strFields;
+    for (const std::string& s : f)
+        strFields += AnsiToUtf8(s) + kSep;
+    CStatement insert(m_pDb, "insert into tUpload(command,userNo,fields) values(?,?,?);");
+    insert.Bind(1, nCommand).Bind(2, AnsiToUtf8(Field(f, 1))).Bind(3, strFields);
+    if (!insert.Done())
+        return std::string("-1") + kSep;
+    if (nCommand == CMD_ELEMENTVALUE_DATA) {
+        CStatement value(m_pDb,
+                         "insert or replace into tElementValue(userNo,healthElementID,valueNo,value,sourceNo,"
+                         "valueGeneratedTime) values(?,?,?,?,?,?);");
+        value.Bind(1, IntField(f, 1)).Bind(2, AnsiToUtf8(Field(f, 2))).Bind(3, IntField(f, 3));
+        value.Bind(4, AnsiToUtf8(Field(f, 4))).Bind(5, IntField(f, 7)).Bind(6, AnsiToUtf8(Field(f, 8)));
+        value.Done();
+        return std::string("0") + kSep + "ok" + kSep + Field(f, 1) + kSep + Field(f, 2) + kSep;
+    }
+    if (nCommand == CMD_USERINFO_DATA) {
+        CStatement bump(m_pDb, "update tAccount set syncNo=syncNo+1 where userNo=?;");
+        bump.Bind(1, IntField(f, 1));
+        bump.Done();
+        CStatement sync(m_pDb, "select syncNo from tAccount where userNo=?;");
+        sync.Bind(1, IntField(f, 1));
+        std::string strSync = sync.Step() ? sync.Text(0) : "0";
+        return std::string("0") + kSep + Utf8ToAnsi("修改成功") + kSep + strSync + kSep + "0" + kSep;
+    }
+    return std::string("0") + kSep + "ok" + kSep + Field(f, 1) + kSep + Field(f, 2) + kSep;
+}

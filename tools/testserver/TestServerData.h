@@ -1,0 +1,53 @@
+// CTestServerData: the test server's own tables in a SQLite database of its
+// own, seeded from the fixture script (a demo account, the element
+// dictionary, the device catalogue), and the answer to every request the
+// client makes: login and logout, the heartbeat with the table versions,
+// the table requests, and the uploads, each of which is stored.
+//
+// Texts arrive and leave in the system's ANSI code page (the wire's); the
+// database holds UTF-8. One lock guards the connection, so the primary and
+// the backup server may share one data object.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+class CTestServerData {
+public:
+    CTestServerData() = default;
+    ~CTestServerData();
+    CTestServerData(const CTestServerData&) = delete;
+    CTestServerData& operator=(const CTestServerData&) = delete;
+
+    // Opens (creating) the database and, when it holds no account yet, runs
+    // the fixture script. ":memory:" keeps it in memory. False on failure,
+    // with the reason in LastError().
+    bool Open(const std::wstring& strDbPath, const std::wstring& strFixturePath);
+    void Close();
+    const std::string& LastError() const { return m_strError; }
+
+    // The reply text (narrow, fields ended by 0x02) to a request.
+    std::string Answer(int nCommand, const std::vector<std::string>& vecFields);
+
+    // Runs SQL on the database (tests seed their own rows); false on error.
+    bool Exec(const std::string& strSqlUtf8);
+    // The first column of the first row of a query, "" when none.
+    std::string QueryText(const std::string& strSqlUtf8);
+    int CountUploads(int nCommand);
+
+private:
+    std::string Login(const std::vector<std::string>& f);
+    std::string PluseCheck(const std::vector<std::string>& f);
+    std::string UserRecord(int nUserNo);
+    std::string NextOp(const char* pszTable, const char* pszColumns, int nLocal);
+    std::string ElementValues(int nUserNo);
+    std::string StoreUpload(int nCommand, const std::vector<std::string>& f);
+    int MaxRecNo(const char* pszTable);
+
+    std::mutex m_mutex;
+    sqlite3* m_pDb = nullptr;
+    std::string m_strError;
+};

@@ -1,0 +1,88 @@
+-- The test server's tables and its demo data: one demo account, the health
+-- element dictionary (as a list of changes, one per record number), the
+-- device catalogue (source types) and the element-source links. The
+-- client's local versions are the record numbers it has applied; the
+-- heartbeat reports the highest record number of each list.
+
+CREATE TABLE tAccount (
+    account TEXT PRIMARY KEY, password TEXT, userNo INTEGER UNIQUE, userID TEXT, userRegName TEXT,
+    userRegDate TEXT, deviceID TEXT, loginStatus TEXT, lastLoginTime TEXT, lastPluseTime TEXT, lastOpTime TEXT,
+    ipAddr TEXT, areaNo INTEGER, areaCodeNo INTEGER, userType TEXT, userGroupNo INTEGER,
+    userArticleGroupNo INTEGER, userMessNo INTEGER, experienceNo INTEGER, experienceRank INTEGER,
+    pointNo INTEGER, pointRank INTEGER, assessPoint INTEGER, assessRank INTEGER, syncNo INTEGER,
+    status TEXT, note TEXT);
+
+CREATE TABLE tDictHealthElementOp (
+    recNo INTEGER PRIMARY KEY, healthElementID TEXT, healthElementName TEXT, healthElementType INTEGER,
+    valueNo INTEGER, value TEXT, defaultValueNo INTEGER, minValue TEXT, maxValue TEXT, unitName TEXT,
+    dataType TEXT, decLen INTEGER, charSet TEXT, ctrlType TEXT, ctrlShow TEXT, saveValue TEXT, basicFlag TEXT,
+    defaultChangeCycle INTEGER, changeCycle INTEGER, alertFlag TEXT, defaultReDispCycle INTEGER,
+    reDispCycle INTEGER, sourceNo INTEGER, updateFlag TEXT, valueTransFunc TEXT, elementManageFunc TEXT,
+    refreshFunc TEXT, healthElementNote TEXT, valueGeneratedTime TEXT, valueValidity INTEGER, dispNo INTEGER,
+    nodeIconFileName TEXT, opCode TEXT, syncFlag TEXT, syncNo INTEGER, status TEXT, note TEXT);
+
+CREATE TABLE tSourceTypeOp (
+    recNo INTEGER PRIMARY KEY, sourceNo INTEGER, sourceName TEXT, sourceType TEXT, devCompanyName TEXT,
+    devProductsModel TEXT, interfaceName TEXT, vendorID INTEGER, productID INTEGER, sourceNote TEXT,
+    dispNo INTEGER, productIconFileName TEXT, companyIconFileName TEXT, opCode TEXT, status TEXT, note TEXT);
+
+CREATE TABLE tSourceOp (
+    recNo INTEGER PRIMARY KEY, healthElementID TEXT, sourceNo INTEGER, dispNo INTEGER, opCode TEXT,
+    status TEXT, note TEXT);
+
+CREATE TABLE tElementValue (
+    userNo INTEGER, healthElementID TEXT, valueNo INTEGER, value TEXT, sourceNo INTEGER,
+    valueGeneratedTime TEXT, PRIMARY KEY (userNo, healthElementID));
+
+-- Every upload, as it came: the command and its fields joined by U+0002.
+CREATE TABLE tUpload (
+    id INTEGER PRIMARY KEY, command INTEGER, userNo TEXT, fields TEXT,
+    receivedTime TEXT DEFAULT (datetime('now','localtime')));
+
+INSERT INTO tAccount VALUES (
+    'demo', 'demo1234', 10001, 'demo', '演示用户', '2012-01-01 08:00:00', '', '1', '', '', '', '127.0.0.1',
+    1, 101010100, 'A', 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, '1', '');
+
+-- Source types: the program itself and the three devices.
+INSERT INTO tSourceTypeOp VALUES
+    (1, 0, '本机程序', '1', 'Halvora', '', '', -1, -1, '电脑上计算的数值', 1, 'src_pc.png', 'co_halvora.png', '0', '1', ''),
+    (2, 1, '计步器', '3', 'Halvora', 'HS-100', 'halvstep.dll', 4400, 514, '记录步数、热量与有效时间', 2, 'src_step.png', 'co_halvora.png', '0', '1', ''),
+    (3, 2, '环境检测仪', '3', 'Halvora', 'HA-10', 'halvair.dll', 65535, 2, '室内温度、湿度与空气质量', 3, 'src_air.png', 'co_halvora.png', '0', '1', ''),
+    (4, 3, '环境脉搏检测仪', '3', 'Halvora', 'HM-20', 'halvmix.dll', 4660, 4112, '室内环境与脉搏', 4, 'src_mix.png', 'co_halvora.png', '0', '1', '');
+
+-- The element dictionary: id, name, type, valueNo, value, defaultValueNo, min, max, unit, dataType, decLen,
+-- charSet, ctrlType, ctrlShow, saveValue, basicFlag, defaultChangeCycle, changeCycle, alertFlag,
+-- defaultReDispCycle, reDispCycle, sourceNo, updateFlag, valueTransFunc, elementManageFunc, refreshFunc,
+-- note, valueGeneratedTime, valueValidity, dispNo, icon.
+INSERT INTO tDictHealthElementOp VALUES
+    (1, 'sex', '性别', 10, -29999, '', -29999, '0', '1', '', 'int', 0, '', 'select', '1', '1', '1', 0, 0, '0', 0, 0, 0, '1', 'sexText', '', '', '性别', '', 0, 1, 'el_sex.png', '0', '1', 0, '1', ''),
+    (2, 'age', '年龄', 10, -29999, '', -29999, '0', '150', '岁', 'int', 0, '', 'input', '1', '1', '1', 0, 0, '0', 0, 0, 0, '1', '', '', '', '年龄', '', 0, 2, 'el_age.png', '0', '1', 0, '1', ''),
+    (3, 'height', '身高', 10, -29999, '', -29999, '30', '250', '厘米', 'int', 0, '', 'input', '1', '1', '1', 0, 0, '0', 0, 0, 0, '1', '', '', '', '身高', '', 0, 3, 'el_height.png', '0', '1', 0, '1', ''),
+    (4, 'weight', '体重', 10, -29999, '', -29999, '10', '300', '公斤', 'float', 1, '', 'input', '1', '1', '1', 0, 0, '0', 0, 0, 0, '1', '', '', '', '体重', '', 0, 4, 'el_weight.png', '0', '1', 0, '1', ''),
+    (5, 'pedoNumberOfSteps', '步数', 20, -29999, '', -29999, '0', '100000', '步', 'int', 0, '', 'label', '1', '1', '1', 300, 300, '1', 60, 60, 1, '0', '', '', '', '计步器记录的当日步数', '', 1440, 5, 'el_steps.png', '0', '1', 0, '1', ''),
+    (6, 'pedoCalorieExpenditure', '热量', 20, -29999, '', -29999, '0', '10000', '千卡', 'float', 1, '', 'label', '1', '1', '1', 300, 300, '1', 60, 60, 1, '0', '', '', '', '计步器记录的当日热量', '', 1440, 6, 'el_heat.png', '0', '1', 0, '1', ''),
+    (7, 'pedoValidTime', '有效时间', 20, -29999, '', -29999, '0', '1440', '分钟', 'int', 0, '', 'label', '1', '1', '1', 300, 300, '1', 60, 60, 1, '0', '', '', '', '计步器记录的当日有效运动时间', '', 1440, 7, 'el_time.png', '0', '1', 0, '1', ''),
+    (8, 'devTemperature', '室内温度', 30, -29999, '', -29999, '-40', '80', '℃', 'int', 0, '', 'label', '1', '1', '1', 300, 300, '1', 10, 10, 3, '0', '', '', '', '室内温度', '', 10, 8, 'el_temp.png', '0', '1', 0, '1', ''),
+    (9, 'devHumidity', '室内湿度', 30, -29999, '', -29999, '0', '100', '%', 'int', 0, '', 'label', '1', '1', '1', 300, 300, '1', 10, 10, 3, '0', '', '', '', '室内相对湿度', '', 10, 9, 'el_hum.png', '0', '1', 0, '1', ''),
+    (10, 'devAirQuality', '空气质量', 30, -29999, '', -29999, '0', '1000', '', 'int', 0, '', 'label', '1', '1', '1', 300, 300, '1', 10, 10, 3, '0', '', '', '', '室内空气质量', '', 10, 10, 'el_air.png', '0', '1', 0, '1', ''),
+    (11, 'realTemperature', '室外温度', 40, -29999, '', -29999, '-60', '60', '℃', 'int', 0, '', 'label', '1', '1', '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时气温', '', 180, 11, 'el_realtemp.png', '0', '0', 0, '1', ''),
+    (12, 'computerUseSecond', '电脑使用时间', 50, -29999, '', -29999, '0', '86400', '秒', 'int', 0, '', 'label', '1', '1', '1', 180, 180, '1', 60, 60, 0, '0', 'secondText', '', '', '当日使用电脑的时间', '', 1440, 12, 'el_pc.png', '0', '1', 0, '1', ''),
+    (13, 'mskbUseSecond', '键鼠使用时间', 50, -29999, '', -29999, '0', '86400', '秒', 'int', 0, '', 'label', '1', '1', '1', 180, 180, '1', 60, 60, 0, '0', 'secondText', '', '', '当日操作键盘鼠标的时间', '', 1440, 13, 'el_mskb.png', '0', '1', 0, '1', ''),
+    (14, 'browerUseSecond', '上网时间', 50, -29999, '', -29999, '0', '86400', '秒', 'int', 0, '', 'label', '1', '1', '1', 180, 180, '1', 60, 60, 0, '0', 'secondText', '', '', '当日上网的时间', '', 1440, 14, 'el_web.png', '0', '1', 0, '1', ''),
+    (15, 'pulse', '脉搏', 60, -29999, '', -29999, '30', '220', '次/分', 'int', 0, '', 'label', '1', '1', '1', 60, 60, '1', 5, 5, 3, '0', '', '', '', '环境脉搏检测仪测得的脉搏', '', 5, 15, 'el_pulse.png', '0', '1', 0, '1', '');
+
+-- Which sources may deliver which elements.
+INSERT INTO tSourceOp VALUES
+    (1, 'pedoNumberOfSteps', 1, 1, '0', '1', ''),
+    (2, 'pedoCalorieExpenditure', 1, 1, '0', '1', ''),
+    (3, 'pedoValidTime', 1, 1, '0', '1', ''),
+    (4, 'devTemperature', 2, 1, '0', '1', ''),
+    (5, 'devTemperature', 3, 2, '0', '1', ''),
+    (6, 'devHumidity', 2, 1, '0', '1', ''),
+    (7, 'devHumidity', 3, 2, '0', '1', ''),
+    (8, 'devAirQuality', 2, 1, '0', '1', ''),
+    (9, 'devAirQuality', 3, 2, '0', '1', ''),
+    (10, 'pulse', 3, 1, '0', '1', ''),
+    (11, 'computerUseSecond', 0, 1, '0', '1', ''),
+    (12, 'mskbUseSecond', 0, 1, '0', '1', ''),
+    (13, 'browerUseSecond', 0, 1, '0', '1', '');
