@@ -1,12 +1,15 @@
-// CAlertExpiredWin: the missed-alert window. It loads its configured page
-// on the main frame's thread; the tray icon asks it to open when the mouse
-// passes over the icon.
+// CAlertExpiredWin: the missed-alert window. For now it loads its page on
+// the main frame's thread and stays hidden; the tray icon asks it to open
+// when the mouse passes over the icon, which it does once the missed-alert
+// list is kept.
 #pragma once
 
 #include "ui/SciterWindow.h"
 
 class CAlertExpiredWin : public CSciterWindow {
 public:
+    CAlertExpiredWin();
+
     // Opens the window when there are missed alerts not yet seen.
     virtual void ShowAlertExpired(bool bShow);
 };

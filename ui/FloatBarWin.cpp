@@ -3,8 +3,18 @@
 
 #include "core/CxLog.h"
 #include "ui/PopWin.h"
+#include "ui/ShellServices.h"
 
 CFloatBarWin* g_pFloatBarWin = nullptr;
+
+CFloatBarWin::CFloatBarWin() {
+    m_strWinName = L"FloatBar";
+    m_strPagePath = ShellPagePath(L"content/popNimbo.htm");
+    m_bOwnThread = false;
+    m_dwStyle = 0x900A0000;
+    m_dwExStyle = 0x80088;
+    m_bVisible = true;
+}
 
 int CFloatBarWin::RemoteCall(const std::wstring& strRootID, const std::wstring&, bool, const std::wstring&) {
     HLOG(LOG_LEVEL_MESSAGE, L"rootID=[%ls]", strRootID.c_str());

@@ -1,6 +1,7 @@
 // CFloatBarWin: the floating bar, a small always-on-top strip of quick
 // functions near the bottom right corner of the screen, and the owner of the
-// five pop-up panels it opens.
+// five pop-up panels it opens. For now it loads its page on the main frame's
+// thread; its panels and their mouse handling come with the bar itself.
 #pragma once
 
 #include "ui/SciterWindow.h"
@@ -11,6 +12,8 @@ class CPopWin;
 
 class CFloatBarWin : public CSciterWindow {
 public:
+    CFloatBarWin();
+
     // Calls funcName on the bar's page or a panel's page named by rootID.
     // Answers the integer of the result, or -1.
     virtual int RemoteCall(const std::wstring& strRootID, const std::wstring& strFuncName, bool bHasPara,

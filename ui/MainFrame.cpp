@@ -7,14 +7,19 @@
 #include "health/HealthResources.h"
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
+#include "ui/CommandIds.h"
 #include "ui/FloatBarWin.h"
+#include "ui/LoginWin.h"
 #include "ui/MessageWin.h"
 #include "ui/PopWin.h"
+#include "ui/ScriptCallRecord.h"
 #include "ui/ShellServices.h"
 #include "ui/SystemActions.h"
 #include "ui/TrayIcon.h"
 
 #include <cwctype>
+#include <memory>
+#include <new>
 #include <string>
 
 CMainFrame* g_pMainFrame = nullptr;
@@ -24,15 +29,6 @@ namespace {
 const DWORD kShutdownLogoutPauseMs = 500;
 const wchar_t kHelpAddress[] = L"http://www.halvora.com/portal.php?mod=view&aid=1";
 const wchar_t kAboutAddress[] = L"http://www.halvora.com/about.html";
-
-enum {
-    ID_MAIN_SCRIPTCALL = 32800,
-    ID_BOTTOM_NETSTATE = 32821,
-    ID_BANDTIPS_HOMEPAGE = 32860,
-    ID_NAVTIP_HOMEPAGE = 32881,
-    ID_HOMEPAGE_FLASHTREND = 32890,
-    ID_HOMEPAGE_APPTYPEFLASH = 32893,
-};
 
 // The page updates that call one function without argument on one target.
 struct struPageCommand {
@@ -95,15 +91,169 @@ std::string NarrowName(const std::wstring& strName) {
 } // namespace
 
 CMainFrame::CMainFrame() {
-    InitializeCriticalSection(&m_csScriptCall);
+    m_strWinName = L"Main";
+    m_strPagePath = ShellPagePath(L"content/halvora.htm");
+    m_bOwnThread = true;
+    m_dwStyle = 0x90080000;
+    m_dwExStyle = 0;
+    m_bVisible = !g_Config.m_bAutoRun;
+    m_bAllowRButton = false;
     g_pFloatBarWin = nullptr;
     g_pAlertMessageWin = nullptr;
     g_pMessageWin = nullptr;
     g_pAlertExpiredWin = nullptr;
 }
 
-CMainFrame::~CMainFrame() {
-    DeleteCriticalSection(&m_csScriptCall);
+HELEMENT CMainFrame::GetTarget(int nTarget) const {
+    return nTarget >= 0 && nTarget < TARGET_COUNT ? m_heTargets[nTarget] : HELEMENT();
+}
+
+// ---- initialisation ----
+
+void CMainFrame::FindElements() {
+    HELEMENT root = GetRootElement();
+    auto byId = [&root](const wchar_t* szId) {
+        return root ? SciterSelectElement(root, (std::wstring(L"[id='") + szId + L"']").c_str()) : HELEMENT();
+    };
+    m_heTargets[TARGET_ROOT] = root;
+    for (int n = TARGET_HOMEPAGE; n <= TARGET_ASSISTANT; ++n) {
+        HELEMENT frame = byId(kRootIDs[n]);
+        m_heTargets[n] = frame ? SciterGetFrameDocument(frame) : HELEMENT();
+    }
+    // The second monitor slot names the same frame by the monitor page's root id.
+    m_heTargets[TARGET_MANAGER] = m_heTargets[TARGET_MONITOR];
+    m_heCaption = byId(L"caption");
+    m_heBottom = byId(L"bottom");
+    const wchar_t* const noDrag[10] = {L"halvora_div_changeskin", L"halvora_div_icor1",
+                                       L"halvora_div_minsize",    L"halvora_div_close",
+                                       L"halvora_div_showframe0", L"halvora_div_showframe1",
+                                       L"halvora_div_showframe2", L"halvora_div_showframe3",
+                                       L"halvora_div_showframe4", L"halvora_div_showframe5"};
+    for (int i = 0; i < 10; ++i)
+        m_heNoDrag[i] = byId(noDrag[i]);
+    m_heMinSize = m_heNoDrag[2];
+    m_heClose = m_heNoDrag[3];
+    HELEMENT home = m_heTargets[TARGET_HOMEPAGE];
+    m_heFlashTrend = home ? SciterSelectElement(home, L"[id='homepage_flash_trend']") : HELEMENT();
+    m_heUserOp = home ? SciterSelectElement(home, L"[id='homepage_div_userop']") : HELEMENT();
+}
+
+// Each child window is made once (Init may run twice) and started on this
+// thread. False when one cannot be allocated.
+bool CMainFrame::CreateChildWindows() {
+    if (!g_pFloatBarWin) {
+        g_pFloatBarWin = new (std::nothrow) CFloatBarWin();
+        if (!g_pFloatBarWin) {
+            HLOG(LOG_LEVEL_ERROR, L"g_pFloatBarWin == NULL!!!");
+            return false;
+        }
+        g_pFloatBarWin->StartWin();
+    }
+    if (!g_pAlertMessageWin) {
+        g_pAlertMessageWin = new (std::nothrow) CAlertMessageWin();
+        if (!g_pAlertMessageWin) {
+            HLOG(LOG_LEVEL_ERROR, L"g_pAlertMessageWin == NULL!!!");
+            return false;
+        }
+        g_pAlertMessageWin->StartWin();
+    }
+    if (!g_pMessageWin) {
+        g_pMessageWin = new (std::nothrow) CMessageWin();
+        if (!g_pMessageWin) {
+            HLOG(LOG_LEVEL_ERROR, L"g_pMessageWin == NULL!!!");
+            return false;
+        }
+        g_pMessageWin->StartWin();
+    }
+    if (!g_pAlertExpiredWin) {
+        g_pAlertExpiredWin = new (std::nothrow) CAlertExpiredWin();
+        if (!g_pAlertExpiredWin) {
+            HLOG(LOG_LEVEL_ERROR, L"g_pAlertExpiredWin == NULL!!!");
+            return false;
+        }
+        g_pAlertExpiredWin->StartWin();
+    }
+    return true;
+}
+
+bool CMainFrame::CreateTrayIcon() {
+    if (!g_pTrayIcon) {
+        g_pTrayIcon = new (std::nothrow) CTrayIcon(GetModuleInstance(), m_hWnd);
+        if (!g_pTrayIcon) {
+            HLOG(LOG_LEVEL_ERROR, L"g_pTrayIcon == NULL!!!");
+            return false;
+        }
+    }
+    g_pTrayIcon->SetFlicker(false);
+    g_pTrayIcon->AddIcon(GetModuleInstance(), m_hWnd);
+    if (!IsMainVisible())
+        g_pTrayIcon->ShowBalloon(L"欢迎使用Halvora",
+                                 L"  点击这里图标打开主界面。\r\n  鼠标右键打开功能菜单。", L"");
+    return true;
+}
+
+void CMainFrame::Init() {
+    SetRoundRgn(6);
+    FindElements();
+    SetTitle(L"Halvora");
+    if (!CreateChildWindows())
+        return;
+    // The charts need the Flash control, which is not installed here; their
+    // writers come with the charts themselves.
+    SetTimer(m_hWnd, MAIN_TIMER_HEARTBEAT, MAIN_HEARTBEAT_MS, nullptr);
+    ResetBandTipsTimers();
+    SetUserOpTimer();
+    if (!CreateTrayIcon())
+        return;
+    if (IsMainVisible())
+        Post(ID_NAVTIP_HOMEPAGE);
+    CSciterWindow::Init();
+    ShellQueueHeartbeat();
+    SetLoginStepText(L"加载完成");
+    if (g_pLoginWin && g_pLoginWin->m_hWnd)
+        SendMessageW(g_pLoginWin->m_hWnd, WM_QUIT, 0, 0);
+    SetWindowLongPtrW(m_hWnd, GWL_STYLE, GetWindowLongPtrW(m_hWnd, GWL_STYLE) | WS_MINIMIZEBOX);
+    PostHomePageAll();
+    if (ShellAutoRunWithWindows() && g_Config.m_bAutoLoginWhenRun)
+        PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+    else
+        ShowWindow(m_hWnd, SW_SHOW);
+}
+
+// ---- page events and dragging ----
+
+bool CMainFrame::OnBehaviorEvent(HELEMENT, HELEMENT heTarget, UINT nCode, UINT_PTR) {
+    if (nCode != (NIMBO_BUTTON_CLICK | NIMBO_SINKING) || !heTarget)
+        return false;
+    if (m_heMinSize && heTarget == m_heMinSize) {
+        ShowWindow(m_hWnd, SW_MINIMIZE);
+        return true;
+    }
+    if (m_heClose && heTarget == m_heClose) {
+        PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+bool CMainFrame::IsOverElement(const HELEMENT& he, POINT point) const {
+    RECT rect;
+    return he && SciterGetElementLocation(he, &rect) && PtInRect(&rect, point);
+}
+
+LRESULT CMainFrame::OnNcHitTest(int x, int y) {
+    if (!m_heCaption || !m_heBottom)
+        return HTCLIENT;
+    POINT point = {x, y};
+    ScreenToClient(m_hWnd, &point);
+    if (IsOverElement(m_heBottom, point))
+        return HTCAPTION;
+    if (!IsOverElement(m_heCaption, point))
+        return HTCLIENT;
+    for (const HELEMENT& he : m_heNoDrag)
+        if (IsOverElement(he, point))
+            return HTCLIENT;
+    return HTCAPTION;
 }
 
 // ---- posters ----
@@ -314,7 +464,67 @@ bool CMainFrame::OnTrayCommand(UINT nId) {
     return false;
 }
 
+void CMainFrame::ApplyElementValue(LPARAM lParam) {
+    std::unique_ptr<CScriptValue> pValue(reinterpret_cast<CScriptValue*>(lParam));
+    if (!pValue)
+        return;
+    const CScriptValue& value = *pValue;
+    std::wstring strID = value.GetItem(L"elementID").GetString();
+    int nValueNo = value.GetItem(L"valueNo").GetInt(-29999);
+    bool bRecordData = value.GetItem(L"bRecordData").GetBool(true);
+    bool bRefashDisp = value.GetItem(L"bRefashDisp").GetBool(true);
+    pValue.reset();
+    ShellSetHealthElementValueNo(strID, nValueNo, bRecordData, bRefashDisp);
+}
+
+void CMainFrame::RedrawIfVisible(const HELEMENT& he) {
+    if (he && IsMainVisible())
+        SciterUpdateElement(he);
+}
+
+// The commands that carry a payload or pop a list, and the alert reload.
+bool CMainFrame::OnListCommand(UINT nId, LPARAM lParam) {
+    switch (nId) {
+    case ID_MAIN_SCRIPTCALL: {
+        std::unique_ptr<struScriptCallRecord> pRecord = TakeScriptCallRecord(lParam);
+        if (pRecord)
+            CSciterWindow::CallScriptFunction(pRecord->heTarget, pRecord->strFunction.c_str());
+        return true;
+    }
+    case ID_MODULE_ELEMENTVALUE:
+        ApplyElementValue(lParam);
+        return true;
+    case ID_MODULE_ELEMENTLIST_DATA: {
+        CScriptValue list = ShellPopElementList();
+        if (list.Length() >= 1 && IsTargetValid(TARGET_MONITOR))
+            CallTarget(TARGET_MONITOR, "RefashElementList", &list);
+        return true;
+    }
+    case ID_MODULE_HISTLIST_DATA: {
+        CScriptValue list = ShellPopDeviceHistory();
+        if (list.Length() < 1)
+            return true;
+        HLOG(LOG_LEVEL_MESSAGE, L"ID_MODULE_HISTLIST_DATA:[%d]", list.Length());
+        if (IsTargetValid(TARGET_MONITOR))
+            CallTarget(TARGET_MONITOR, "HemOpenDeviceHistoricalData", &list);
+        return true;
+    }
+    case ID_MONITOR_FLASHTREND: {
+        CScriptValue list = ShellPopDeviceHistory();
+        if (list.Length() >= 1 && IsTargetValid(TARGET_MONITOR))
+            CallTarget(TARGET_MONITOR, "LoadFlashTrend", &list);
+        return true;
+    }
+    case ID_ALERT_RELOAD:
+        ShellReloadAlerts();
+        return true;
+    }
+    return false;
+}
+
 bool CMainFrame::OnPageCommand(UINT nId, LPARAM lParam) {
+    if (OnListCommand(nId, lParam))
+        return true;
     if (nId >= ID_BANDTIPS_HOMEPAGE && nId < ID_BANDTIPS_HOMEPAGE + BAND_COUNT) {
         int n = static_cast<int>(nId - ID_BANDTIPS_HOMEPAGE);
         SetBandTipsTimer(n, CallTarget(kBandTargets[n], kBandTipFunctions[n], nullptr));
@@ -322,36 +532,44 @@ bool CMainFrame::OnPageCommand(UINT nId, LPARAM lParam) {
     }
     if (nId == ID_BOTTOM_NETSTATE && g_pTrayIcon)
         g_pTrayIcon->UpdateNetState();
-    (void)lParam;
     for (const struPageCommand& command : kPageCommands) {
         if (command.nId != nId)
             continue;
         CallTarget(command.nTarget, command.szFuncName, nullptr);
+        if (nId == ID_HOMEPAGE_FLASHTREND)
+            RedrawIfVisible(m_heFlashTrend);
+        if (nId == ID_HOMEPAGE_APPTYPEFLASH)
+            RedrawIfVisible(m_heUserOp);
         return true;
     }
     return false;
 }
 
-LRESULT CMainFrame::OnCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
+LRESULT CMainFrame::OnCommand(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     UINT nId = LOWORD(wParam);
     if (nId == ID_TRAY_SETFLICKER) {
         if (g_pTrayIcon)
             g_pTrayIcon->SetFlicker(lParam != 0);
         return 0;
     }
-    if (!OnTrayCommand(nId))
-        OnPageCommand(nId, lParam);
+    if (!OnTrayCommand(nId) && !OnPageCommand(nId, lParam))
+        CSciterWindow::OnCommand(msg, wParam, lParam, bHandled);
     return 0;
 }
 
 // ---- page calls ----
 
-int CMainFrame::CallTarget(int, const char*, const std::wstring*) {
-    return 0;
+int CMainFrame::CallTarget(int nTarget, const char* szFuncName, const CScriptValue* pArg) {
+    HELEMENT he = GetTarget(nTarget);
+    if (!he)
+        return 0;
+    CScriptValue result = pArg ? CSciterWindow::CallScriptFunctionArg(he, szFuncName, *pArg)
+                               : CSciterWindow::CallScriptFunction(he, szFuncName);
+    return result.GetInt(0);
 }
 
-bool CMainFrame::IsTargetValid(int) const {
-    return false;
+bool CMainFrame::IsTargetValid(int nTarget) const {
+    return GetTarget(nTarget) != nullptr;
 }
 
 bool CMainFrame::IsMainVisible() const {
@@ -378,7 +596,8 @@ int CMainFrame::RemoteCall(const std::wstring& strRootID, const std::wstring& st
         HLOG(LOG_LEVEL_MESSAGE, L"pageID=[%ls],funcName=[%ls].", strRootID.c_str(), strFuncName.c_str());
         return -1;
     }
-    return CallTarget(nTarget, NarrowName(strFuncName).c_str(), bHasPara ? &strPara : nullptr);
+    CScriptValue para(strPara);
+    return CallTarget(nTarget, NarrowName(strFuncName).c_str(), bHasPara ? &para : nullptr);
 }
 
 // ---- devices and shutdown ----
@@ -403,7 +622,7 @@ bool CMainFrame::ReadDeviceIds(const wchar_t* szDeviceName, int& nVendorId, int&
     return true;
 }
 
-void CMainFrame::OnDeviceChange(const void*, const wchar_t* szDeviceName, bool bArrival) {
+void CMainFrame::OnDeviceChange(PDEV_BROADCAST_HDR, const wchar_t* szDeviceName, bool bArrival) {
     if (!g_pHealthResources)
         return;
     int nVendorId = -1, nProductId = -1;

@@ -5,30 +5,18 @@
 // pop-up, missed-alert window).
 //
 // Threading: the hooks (Init, OnCommand, OnTimer, OnBehaviorEvent,
-// OnNcHitTest, RemoteCall, Shutdown) run on the main frame's thread, except
-// RemoteCall, which runs on the calling page's thread under the page-call
-// lock. The Post* methods may be called from any thread: they only post a
-// private command id, and the handler does the work on this thread. Workers
-// post only once GetWinState() is not 0.
+// OnNcHitTest, OnDeviceChange, Shutdown) run on the main frame's thread.
+// RemoteCall runs on the calling page's thread; its page call is carried to
+// the main frame's thread by the base's page-call forms. The Post* methods
+// may be called from any thread: they only post a private command id (with
+// a heap payload for PostScriptCall and PostElementValue, released by the
+// receiver or, when the post fails, by the poster). Workers post only once
+// GetWinState() is not 0.
 #pragma once
 
 #include "ui/SciterWindow.h"
 
 #include <string>
-
-// Tray-menu commands.
-enum {
-    ID_TRAY_EXIT = 105,
-    ID_TRAY_SHOWMAIN = 32772,
-    ID_TRAY_FLOATBAR = 32784,
-    ID_TRAY_WEATHER = 32786,
-    ID_TRAY_NAVIGATION = 32788,
-    ID_TRAY_TODAYALERT = 32789,
-    ID_TRAY_COMPUTERUSE = 32790,
-    ID_TRAY_NOTE = 32791,
-    ID_TRAY_HELP = 32793,
-    ID_TRAY_ABOUT = 32794,
-};
 
 // The main frame's own command: lParam 1 starts the tray icon's flicker, 0
 // stops it. Workers post it instead of touching the icon.
@@ -63,22 +51,25 @@ enum { BAND_COUNT = 6 };
 class CMainFrame : public CSciterWindow {
 public:
     CMainFrame();
-    ~CMainFrame() override;
 
-    // The page call lock: every call from native code into any page holds it.
-    CRITICAL_SECTION m_csScriptCall;
-
+    // Looks up the page's elements, creates the child windows, timers and
+    // the tray icon, and tells the pages and the login window that loading is done.
+    void Init() override;
     // Tray-menu and page-update commands; always 0.
-    virtual LRESULT OnCommand(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnCommand(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // The timer table; nothing happens while the program ends.
-    virtual LRESULT OnTimer(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnTimer(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // The minimise and close buttons.
+    bool OnBehaviorEvent(HELEMENT he, HELEMENT heTarget, UINT nCode, UINT_PTR nReason) override;
+    // The caption bar (without its buttons and tabs) and the bottom bar drag the window.
+    LRESULT OnNcHitTest(int x, int y) override;
 
     // Calls funcName on the page or frame named by rootID, with the argument
     // as text when bHasPara. Answers the integer of the result, or -1.
     int RemoteCall(const std::wstring& strRootID, const std::wstring& strFuncName, bool bHasPara,
                    const std::wstring& strPara);
     // A device-interface arrival or removal; the name holds "Vid_xxxx&Pid_xxxx".
-    void OnDeviceChange(const void* pHeader, const wchar_t* szDeviceName, bool bArrival);
+    void OnDeviceChange(PDEV_BROADCAST_HDR pHeader, const wchar_t* szDeviceName, bool bArrival) override;
     // Logs out, kills the timers, removes the tray icon and destroys the
     // window. Runs on the main frame's thread.
     virtual void Shutdown();
@@ -113,6 +104,15 @@ public:
     void PostHomePageAll();
     // Starts or stops the tray icon's flicker on the main frame's thread.
     void PostTrayFlicker(bool bFlicker);
+    // A page function to call on this thread; 0, or -1 when the record could
+    // not be made or posted.
+    int PostScriptCall(const HELEMENT& he, const char* szFuncName);
+    int PostScriptCallW(const HELEMENT& he, const wchar_t* szFuncName);
+    // An element value for the health engine, applied on this thread; 0 or -1.
+    int PostElementValue(const std::wstring& strElementID, int nValueNo, bool bRecordData, bool bRefashDisp);
+
+    // The element of a page-call target (empty before Init found it).
+    HELEMENT GetTarget(int nTarget) const;
 
     // The target of a RemoteCall root id; TARGET_NONE outside the list.
     static int TargetOfRootID(const std::wstring& strRootID);
@@ -123,19 +123,36 @@ public:
 protected:
     // Calls a page function on a target (page-call lock held inside); with
     // pArg the one text argument. Answers the integer of the result, or 0.
-    virtual int CallTarget(int nTarget, const char* szFuncName, const std::wstring* pArg);
+    virtual int CallTarget(int nTarget, const char* szFuncName, const CScriptValue* pArg);
     // True when the target's element was found by Init.
     virtual bool IsTargetValid(int nTarget) const;
     // True when the main window is visible.
     virtual bool IsMainVisible() const;
 
 private:
+    void FindElements();
+    bool CreateChildWindows();
+    bool CreateTrayIcon();
+    bool IsOverElement(const HELEMENT& he, POINT point) const;
     void Post(UINT nId, LPARAM lParam = 0);
     bool OnTrayCommand(UINT nId);
     bool OnPageCommand(UINT nId, LPARAM lParam);
+    bool OnListCommand(UINT nId, LPARAM lParam);
+    void ApplyElementValue(LPARAM lParam);
     void TogglePanel(UINT nId);
     void ConfirmExit();
     void OpenAddress(const wchar_t* szAddress);
+    void RedrawIfVisible(const HELEMENT& he);
+
+    HELEMENT m_heTargets[TARGET_COUNT];
+    HELEMENT m_heCaption;
+    HELEMENT m_heBottom;
+    // The caption's buttons and the six tabs, which do not drag the window.
+    HELEMENT m_heNoDrag[10];
+    HELEMENT m_heMinSize;
+    HELEMENT m_heClose;
+    HELEMENT m_heFlashTrend;
+    HELEMENT m_heUserOp;
 };
 
 extern CMainFrame* g_pMainFrame;

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/CxLog.h"
+#include "engine/ScriptValue.h"
 #include "health/HealthResources.h"
 #include "reminders/UserOperation.h"
 #include "server/Communication.h"
@@ -234,4 +235,28 @@ int ShellAddMinuteInt(int nA, int nB) {
 
 int ShellDateDiffStr(const std::wstring&, const std::wstring&, const std::wstring&) {
     return -99999997;
+}
+
+void ShellSetHealthElementValueNo(const std::wstring& strID, int nValueNo, bool bRecordData,
+                                  bool bRefashDisp) {
+    if (g_pHealthResources)
+        g_pHealthResources->SetHealthElementValueNo(strID, nValueNo, bRecordData, bRefashDisp);
+}
+
+// The element-list queue's pop is being reshaped by the health engine; no
+// list is taken until it settles.
+CScriptValue ShellPopElementList() {
+    return CScriptValue::MakeArray();
+}
+
+// The device-data thread does not queue histories yet.
+CScriptValue ShellPopDeviceHistory() {
+    return CScriptValue::MakeArray();
+}
+
+// The alert rules are not loaded from the database yet.
+void ShellReloadAlerts() {}
+
+bool ShellAutoRunWithWindows() {
+    return g_settings.bAutoRunWithWindows;
 }

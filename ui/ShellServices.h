@@ -53,3 +53,18 @@ int ShellDiffIntDate(int nFrom, int nTo, int nType);
 int ShellAgeByIntDate(int nFrom, int nTo);
 int ShellAddMinuteInt(int nA, int nB);
 int ShellDateDiffStr(const std::wstring& strUnit, const std::wstring& strFrom, const std::wstring& strTo);
+
+// ---- for the main frame's page updates ----
+
+// The setting "start with Windows".
+bool ShellAutoRunWithWindows();
+
+// Hands an element value to the health engine.
+void ShellSetHealthElementValueNo(const std::wstring& strID, int nValueNo, bool bRecordData,
+                                  bool bRefashDisp);
+// The front element list of the health engine's queue (an empty list when none waits).
+CScriptValue ShellPopElementList();
+// The front device-history list (an empty list when none waits).
+CScriptValue ShellPopDeviceHistory();
+// Reloads the alert rules.
+void ShellReloadAlerts();

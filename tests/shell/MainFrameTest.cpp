@@ -3,6 +3,7 @@
 #include "core/Halvora.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/shell/ShellFixture.h"
+#include "ui/CommandIds.h"
 #include "ui/FloatBarWin.h"
 #include "ui/PopWin.h"
 #include "ui/ShellServices.h"

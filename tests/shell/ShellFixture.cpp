@@ -65,8 +65,8 @@ CRecordingMainFrame::~CRecordingMainFrame() {
     m_hWnd = nullptr;
 }
 
-int CRecordingMainFrame::CallTarget(int nTarget, const char* szFuncName, const std::wstring* pArg) {
-    m_vecCalls.push_back({nTarget, szFuncName, pArg != nullptr, pArg ? *pArg : std::wstring()});
+int CRecordingMainFrame::CallTarget(int nTarget, const char* szFuncName, const CScriptValue* pArg) {
+    m_vecCalls.push_back({nTarget, szFuncName, pArg != nullptr, pArg ? pArg->ToString() : std::wstring()});
     auto it = m_mapResults.find(szFuncName);
     return it == m_mapResults.end() ? 0 : it->second;
 }

@@ -63,7 +63,7 @@ public:
     bool m_bMainVisible = true;
 
 protected:
-    int CallTarget(int nTarget, const char* szFuncName, const std::wstring* pArg) override;
+    int CallTarget(int nTarget, const char* szFuncName, const CScriptValue* pArg) override;
     bool IsTargetValid(int) const override { return m_bTargetsValid; }
     bool IsMainVisible() const override { return m_bMainVisible; }
 };

@@ -3,6 +3,7 @@
 #include "ui/TrayIcon.h"
 #include "reminders/AlertExpiredWin.h"
 #include "tests/shell/ShellFixture.h"
+#include "ui/CommandIds.h"
 
 #include <gtest/gtest.h>
 
