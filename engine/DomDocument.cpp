@@ -11,6 +11,7 @@ HELEMENT CDomDocument::CreateElement(const std::wstring& strTag) {
 }
 
 HELEMENT CDomDocument::GetElement(int nSerial) const {
-    if (nSerial < 0 || nSerial >= static_cast<int>(m_vecAll.size())) return nullptr;
+    if (nSerial < 0 || nSerial >= static_cast<int>(m_vecAll.size()))
+        return nullptr;
     return m_vecAll[static_cast<size_t>(nSerial)];
 }

@@ -25,7 +25,7 @@ public:
     HWND m_hWnd = nullptr;
     DWORD m_dwThreadId = 0;
     CScriptVM* m_pVM = nullptr;
-    int m_nEnvId = 0;                          // 0: no script environment
+    int m_nEnvId = 0;                         // 0: no script environment
     std::weak_ptr<CDomElement> m_pFrameOwner; // the <frame> that holds this document
 
 private:

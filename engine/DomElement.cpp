@@ -7,27 +7,31 @@ namespace {
 
 std::wstring Trim(const std::wstring& s) {
     size_t b = s.find_first_not_of(L" \t\r\n");
-    if (b == std::wstring::npos) return L"";
+    if (b == std::wstring::npos)
+        return L"";
     size_t e = s.find_last_not_of(L" \t\r\n");
     return s.substr(b, e - b + 1);
 }
 
 std::wstring Lower(std::wstring s) {
-    for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
+    for (wchar_t& c : s)
+        c = static_cast<wchar_t>(towlower(c));
     return s;
 }
 
-int ParsePixels(const std::wstring& s) { return static_cast<int>(wcstol(s.c_str(), nullptr, 10)); }
+int ParsePixels(const std::wstring& s) {
+    return static_cast<int>(wcstol(s.c_str(), nullptr, 10));
+}
 
 struct struNamedColor {
     const wchar_t* szName;
     COLORREF cr;
 };
 const struNamedColor kNamedColors[] = {
-    {L"black", RGB(0, 0, 0)},     {L"white", RGB(255, 255, 255)}, {L"red", RGB(255, 0, 0)},
-    {L"green", RGB(0, 128, 0)},   {L"lime", RGB(0, 255, 0)},      {L"blue", RGB(0, 0, 255)},
-    {L"yellow", RGB(255, 255, 0)}, {L"gray", RGB(128, 128, 128)}, {L"silver", RGB(192, 192, 192)},
-    {L"orange", RGB(255, 165, 0)}, {L"navy", RGB(0, 0, 128)},     {L"purple", RGB(128, 0, 128)},
+    {L"black", RGB(0, 0, 0)},      {L"white", RGB(255, 255, 255)}, {L"red", RGB(255, 0, 0)},
+    {L"green", RGB(0, 128, 0)},    {L"lime", RGB(0, 255, 0)},      {L"blue", RGB(0, 0, 255)},
+    {L"yellow", RGB(255, 255, 0)}, {L"gray", RGB(128, 128, 128)},  {L"silver", RGB(192, 192, 192)},
+    {L"orange", RGB(255, 165, 0)}, {L"navy", RGB(0, 0, 128)},      {L"purple", RGB(128, 0, 128)},
 };
 
 } // namespace
@@ -62,13 +66,15 @@ bool ParseCssColor(const std::wstring& strText, COLORREF& cr) {
 
 bool CDomElement::HasAttribute(const std::wstring& strName) const {
     for (const auto& attr : m_vecAttrs)
-        if (attr.first == strName) return true;
+        if (attr.first == strName)
+            return true;
     return false;
 }
 
 std::wstring CDomElement::GetAttribute(const std::wstring& strName) const {
     for (const auto& attr : m_vecAttrs)
-        if (attr.first == strName) return attr.second;
+        if (attr.first == strName)
+            return attr.second;
     return L"";
 }
 
@@ -92,15 +98,18 @@ void CDomElement::RemoveAttribute(const std::wstring& strName) {
 bool CDomElement::HasClass(const std::wstring& strClass) const {
     std::wstring classes = L" " + GetAttribute(L"class") + L" ";
     for (wchar_t& c : classes)
-        if (c == L'\t' || c == L'\n' || c == L'\r') c = L' ';
+        if (c == L'\t' || c == L'\n' || c == L'\r')
+            c = L' ';
     return classes.find(L" " + strClass + L" ") != std::wstring::npos;
 }
 
 std::wstring CDomElement::GetText() const {
-    if (IsText()) return m_strText;
+    if (IsText())
+        return m_strText;
     std::wstring text;
     for (const HELEMENT& child : m_vecChildren)
-        if (child->GetTag() != L"script" && child->GetTag() != L"style") text += child->GetText();
+        if (child->GetTag() != L"script" && child->GetTag() != L"style")
+            text += child->GetText();
     return text;
 }
 
@@ -111,7 +120,8 @@ void CDomElement::AppendChild(const HELEMENT& child) {
 }
 
 void CDomElement::RemoveChildren() {
-    for (const HELEMENT& child : m_vecChildren) child->m_pParent.reset();
+    for (const HELEMENT& child : m_vecChildren)
+        child->m_pParent.reset();
     m_vecChildren.clear();
 }
 
@@ -121,30 +131,39 @@ struElementStyle CDomElement::GetStyle() const {
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find(L';', pos);
-        if (end == std::wstring::npos) end = text.size();
+        if (end == std::wstring::npos)
+            end = text.size();
         std::wstring decl = text.substr(pos, end - pos);
         pos = end + 1;
         size_t colon = decl.find(L':');
-        if (colon == std::wstring::npos) continue;
+        if (colon == std::wstring::npos)
+            continue;
         std::wstring name = Lower(Trim(decl.substr(0, colon)));
         std::wstring value = Trim(decl.substr(colon + 1));
-        if (name == L"left") style.nLeft = ParsePixels(value);
-        else if (name == L"top") style.nTop = ParsePixels(value);
-        else if (name == L"width") style.nWidth = ParsePixels(value);
-        else if (name == L"height") style.nHeight = ParsePixels(value);
+        if (name == L"left")
+            style.nLeft = ParsePixels(value);
+        else if (name == L"top")
+            style.nTop = ParsePixels(value);
+        else if (name == L"width")
+            style.nWidth = ParsePixels(value);
+        else if (name == L"height")
+            style.nHeight = ParsePixels(value);
         else if (name == L"background-color" || name == L"background")
             style.bHasBackground = ParseCssColor(value, style.crBackground);
-        else if (name == L"color") style.bHasColor = ParseCssColor(value, style.crColor);
+        else if (name == L"color")
+            style.bHasColor = ParseCssColor(value, style.crColor);
         else if ((name == L"display" && Lower(value) == L"none") ||
                  (name == L"visibility" && Lower(value) == L"hidden"))
             style.bHidden = true;
     }
-    if ((m_nState & NIMBO_STATE_HIDDEN) || HasAttribute(L"hidden")) style.bHidden = true;
+    if ((m_nState & NIMBO_STATE_HIDDEN) || HasAttribute(L"hidden"))
+        style.bHidden = true;
     return style;
 }
 
 bool CDomElement::IsClickable() const {
-    if (m_strTag == L"button") return true;
+    if (m_strTag == L"button")
+        return true;
     if (m_strTag == L"input") {
         std::wstring type = Lower(GetAttribute(L"type"));
         return type == L"button" || type == L"submit";
@@ -157,8 +176,10 @@ bool CDomElement::IsClickable() const {
 }
 
 bool CDomElement::IsInput() const {
-    if (m_strTag == L"textarea") return true;
-    if (m_strTag != L"input") return false;
+    if (m_strTag == L"textarea")
+        return true;
+    if (m_strTag != L"input")
+        return false;
     std::wstring type = Lower(GetAttribute(L"type"));
     return type.empty() || type == L"text" || type == L"password";
 }

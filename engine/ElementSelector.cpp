@@ -8,53 +8,67 @@
 namespace {
 const wchar_t kPresenceOnly[] = L"\x01";
 
-bool IsNameChar(wchar_t c) { return iswalnum(c) || c == L'-' || c == L'_' || c > 0x7F; }
+bool IsNameChar(wchar_t c) {
+    return iswalnum(c) || c == L'-' || c == L'_' || c > 0x7F;
+}
 } // namespace
 
 CElementSelector::CElementSelector(const std::wstring& strSelector) {
     size_t pos = 0;
     while (pos < strSelector.size()) {
-        while (pos < strSelector.size() && iswspace(strSelector[pos])) ++pos;
-        if (pos >= strSelector.size()) break;
+        while (pos < strSelector.size() && iswspace(strSelector[pos]))
+            ++pos;
+        if (pos >= strSelector.size())
+            break;
         size_t end = pos;
         bool inBracket = false;
         while (end < strSelector.size() && (inBracket || !iswspace(strSelector[end]))) {
-            if (strSelector[end] == L'[') inBracket = true;
-            if (strSelector[end] == L']') inBracket = false;
+            if (strSelector[end] == L'[')
+                inBracket = true;
+            if (strSelector[end] == L']')
+                inBracket = false;
             ++end;
         }
         struCompound compound;
-        if (!ParseCompound(strSelector.substr(pos, end - pos), compound)) m_bValid = false;
+        if (!ParseCompound(strSelector.substr(pos, end - pos), compound))
+            m_bValid = false;
         m_vecParts.push_back(compound);
         pos = end;
     }
-    if (m_vecParts.empty()) m_bValid = false;
+    if (m_vecParts.empty())
+        m_bValid = false;
 }
 
 bool CElementSelector::ParseCompound(const std::wstring& text, struCompound& compound) {
     size_t i = 0;
     auto readName = [&]() {
         size_t start = i;
-        while (i < text.size() && IsNameChar(text[i])) ++i;
+        while (i < text.size() && IsNameChar(text[i]))
+            ++i;
         return text.substr(start, i - start);
     };
-    if (i < text.size() && text[i] == L'*') ++i;
+    if (i < text.size() && text[i] == L'*')
+        ++i;
     else {
         compound.strTag = readName();
-        for (wchar_t& c : compound.strTag) c = static_cast<wchar_t>(towlower(c));
+        for (wchar_t& c : compound.strTag)
+            c = static_cast<wchar_t>(towlower(c));
     }
     while (i < text.size()) {
         wchar_t c = text[i++];
         if (c == L'#') {
             compound.strId = readName();
-            if (compound.strId.empty()) return false;
+            if (compound.strId.empty())
+                return false;
         } else if (c == L'.') {
             std::wstring name = readName();
-            if (name.empty()) return false;
+            if (name.empty())
+                return false;
             compound.vecClasses.push_back(name);
         } else if (c == L'[') {
             size_t close = text.find(L']', i);
-            if (close == std::wstring::npos) return false;
+            if (close == std::wstring::npos)
+                return false;
             std::wstring inner = text.substr(i, close - i);
             i = close + 1;
             size_t eq = inner.find(L'=');
@@ -74,23 +88,32 @@ bool CElementSelector::ParseCompound(const std::wstring& text, struCompound& com
 }
 
 bool CElementSelector::MatchesCompound(const struCompound& compound, const HELEMENT& element) {
-    if (!element || element->IsText()) return false;
-    if (!compound.strTag.empty() && compound.strTag != element->GetTag()) return false;
-    if (!compound.strId.empty() && element->GetAttribute(L"id") != compound.strId) return false;
+    if (!element || element->IsText())
+        return false;
+    if (!compound.strTag.empty() && compound.strTag != element->GetTag())
+        return false;
+    if (!compound.strId.empty() && element->GetAttribute(L"id") != compound.strId)
+        return false;
     for (const std::wstring& name : compound.vecClasses)
-        if (!element->HasClass(name)) return false;
+        if (!element->HasClass(name))
+            return false;
     for (const auto& attr : compound.vecAttrs) {
-        if (!element->HasAttribute(attr.first)) return false;
-        if (attr.second != kPresenceOnly && element->GetAttribute(attr.first) != attr.second) return false;
+        if (!element->HasAttribute(attr.first))
+            return false;
+        if (attr.second != kPresenceOnly && element->GetAttribute(attr.first) != attr.second)
+            return false;
     }
     return true;
 }
 
 bool CElementSelector::MatchesFrom(const HELEMENT& element, int nIndex) const {
-    if (!MatchesCompound(m_vecParts[static_cast<size_t>(nIndex)], element)) return false;
-    if (nIndex == 0) return true;
+    if (!MatchesCompound(m_vecParts[static_cast<size_t>(nIndex)], element))
+        return false;
+    if (nIndex == 0)
+        return true;
     for (HELEMENT up = element->GetParent(); up; up = up->GetParent())
-        if (MatchesFrom(up, nIndex - 1)) return true;
+        if (MatchesFrom(up, nIndex - 1))
+            return true;
     return false;
 }
 
@@ -99,10 +122,13 @@ bool CElementSelector::Matches(const HELEMENT& element) const {
 }
 
 void CElementSelector::Select(const HELEMENT& root, std::vector<HELEMENT>& found, bool bFirstOnly) const {
-    if (!root || !m_bValid) return;
+    if (!root || !m_bValid)
+        return;
     for (const HELEMENT& child : root->GetChildren()) {
-        if (bFirstOnly && !found.empty()) return;
-        if (Matches(child)) found.push_back(child);
+        if (bFirstOnly && !found.empty())
+            return;
+        if (Matches(child))
+            found.push_back(child);
         Select(child, found, bFirstOnly);
     }
 }

@@ -47,7 +47,8 @@ public:
     static RECT GetElementRect(const HELEMENT& he);
     static std::wstring GetElementValue(const HELEMENT& he);
     static void SetElementValue(const HELEMENT& he, const std::wstring& strValue);
-    static bool FireEvent(const HELEMENT& he, UINT nCode, const std::wstring& strName, const CScriptValue& data);
+    static bool FireEvent(const HELEMENT& he, UINT nCode, const std::wstring& strName,
+                          const CScriptValue& data);
     static bool ScriptCall(const std::shared_ptr<CDomDocument>& doc, const char* szName,
                            const std::vector<CScriptValue>& vecArgs, CScriptValue& result);
 
@@ -61,7 +62,8 @@ private:
     explicit CEngineWindow(HWND hWnd);
     ~CEngineWindow();
     bool Fetch(const std::wstring& strUrl, std::string& bytes);
-    std::shared_ptr<CDomDocument> LoadDocument(const std::wstring& strUrl, const std::string* pData, int nDepth);
+    std::shared_ptr<CDomDocument> LoadDocument(const std::wstring& strUrl, const std::string* pData,
+                                               int nDepth);
     void RunScripts(const std::shared_ptr<CDomDocument>& doc, const HELEMENT& he);
     void DropDocument();
     void DropDocumentTree(const std::shared_ptr<CDomDocument>& doc);

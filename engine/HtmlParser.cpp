@@ -9,20 +9,21 @@
 
 namespace {
 
-const wchar_t* const kVoidTags[] = {L"area", L"base", L"br",   L"col",  L"embed", L"hr",    L"img", L"input",
-                                    L"link", L"meta", L"param", L"source", L"frame", L"include"};
+const wchar_t* const kVoidTags[] = {L"area",  L"base", L"br",   L"col",   L"embed",  L"hr",    L"img",
+                                    L"input", L"link", L"meta", L"param", L"source", L"frame", L"include"};
 const wchar_t* const kSelfClosingSiblings[] = {L"li", L"p", L"option", L"tr", L"td", L"th"};
 const wchar_t* const kRawTextTags[] = {L"script", L"style", L"textarea"};
 
-template <size_t N>
-bool InList(const wchar_t* const (&list)[N], const std::wstring& tag) {
+template <size_t N> bool InList(const wchar_t* const (&list)[N], const std::wstring& tag) {
     for (const wchar_t* item : list)
-        if (tag == item) return true;
+        if (tag == item)
+            return true;
     return false;
 }
 
 std::wstring DecodeEntities(const std::wstring& s) {
-    if (s.find(L'&') == std::wstring::npos) return s;
+    if (s.find(L'&') == std::wstring::npos)
+        return s;
     std::wstring out;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] != L'&') {
@@ -36,15 +37,22 @@ std::wstring DecodeEntities(const std::wstring& s) {
         }
         std::wstring name = s.substr(i + 1, semi - i - 1);
         wchar_t c = 0;
-        if (name == L"amp") c = L'&';
-        else if (name == L"lt") c = L'<';
-        else if (name == L"gt") c = L'>';
-        else if (name == L"quot") c = L'"';
-        else if (name == L"apos") c = L'\'';
-        else if (name == L"nbsp") c = 0xA0;
+        if (name == L"amp")
+            c = L'&';
+        else if (name == L"lt")
+            c = L'<';
+        else if (name == L"gt")
+            c = L'>';
+        else if (name == L"quot")
+            c = L'"';
+        else if (name == L"apos")
+            c = L'\'';
+        else if (name == L"nbsp")
+            c = 0xA0;
         else if (name.size() > 1 && name[0] == L'#')
-            c = static_cast<wchar_t>((name[1] == L'x' || name[1] == L'X') ? wcstoul(name.c_str() + 2, nullptr, 16)
-                                                                          : wcstoul(name.c_str() + 1, nullptr, 10));
+            c = static_cast<wchar_t>((name[1] == L'x' || name[1] == L'X')
+                                         ? wcstoul(name.c_str() + 2, nullptr, 16)
+                                         : wcstoul(name.c_str() + 1, nullptr, 10));
         if (!c) {
             out += s[i];
             continue;
@@ -66,19 +74,26 @@ public:
         bool sawHtml = false;
         while (m_pos < m_text.size()) {
             if (m_text[m_pos] == L'<') {
-                if (StartsWith(L"<!--")) SkipPast(L"-->");
-                else if (StartsWith(L"<!") || StartsWith(L"<?")) SkipPast(L">");
-                else if (StartsWith(L"</")) ReadEndTag();
-                else if (m_pos + 1 < m_text.size() && iswalpha(m_text[m_pos + 1])) ReadStartTag(sawHtml);
-                else AddText(std::wstring(1, m_text[m_pos++]));
+                if (StartsWith(L"<!--"))
+                    SkipPast(L"-->");
+                else if (StartsWith(L"<!") || StartsWith(L"<?"))
+                    SkipPast(L">");
+                else if (StartsWith(L"</"))
+                    ReadEndTag();
+                else if (m_pos + 1 < m_text.size() && iswalpha(m_text[m_pos + 1]))
+                    ReadStartTag(sawHtml);
+                else
+                    AddText(std::wstring(1, m_text[m_pos++]));
             } else {
                 size_t next = m_text.find(L'<', m_pos);
-                if (next == std::wstring::npos) next = m_text.size();
+                if (next == std::wstring::npos)
+                    next = m_text.size();
                 AddText(DecodeEntities(m_text.substr(m_pos, next - m_pos)));
                 m_pos = next;
             }
         }
-        if (m_stack.size() > 1) m_nRepairs += static_cast<int>(m_stack.size()) - 1;
+        if (m_stack.size() > 1)
+            m_nRepairs += static_cast<int>(m_stack.size()) - 1;
         return m_nRepairs;
     }
 
@@ -92,20 +107,23 @@ private:
 
     std::wstring ReadName() {
         size_t start = m_pos;
-        while (m_pos < m_text.size() && !iswspace(m_text[m_pos]) && m_text[m_pos] != L'>' && m_text[m_pos] != L'/' &&
-               m_text[m_pos] != L'=')
+        while (m_pos < m_text.size() && !iswspace(m_text[m_pos]) && m_text[m_pos] != L'>' &&
+               m_text[m_pos] != L'/' && m_text[m_pos] != L'=')
             ++m_pos;
         std::wstring name = m_text.substr(start, m_pos - start);
-        for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+        for (wchar_t& c : name)
+            c = static_cast<wchar_t>(towlower(c));
         return name;
     }
 
     void SkipBlanks() {
-        while (m_pos < m_text.size() && iswspace(m_text[m_pos])) ++m_pos;
+        while (m_pos < m_text.size() && iswspace(m_text[m_pos]))
+            ++m_pos;
     }
 
     void AddText(const std::wstring& text) {
-        if (text.find_first_not_of(L" \t\r\n") == std::wstring::npos) return;
+        if (text.find_first_not_of(L" \t\r\n") == std::wstring::npos)
+            return;
         HELEMENT node = m_doc.CreateElement(L"#text");
         node->SetOwnText(text);
         m_stack.back()->AppendChild(node);
@@ -116,18 +134,24 @@ private:
         std::wstring name = ReadName();
         SkipPast(L">");
         for (size_t i = m_stack.size(); i-- > 1;) {
-            if (m_stack[i]->GetTag() != name) continue;
-            m_nRepairs += static_cast<int>(m_stack.size() - 1 - i);
+            if (m_stack[i]->GetTag() != name)
+                continue;
+            // Elements whose end tag may be left out close silently.
+            for (size_t j = i + 1; j < m_stack.size(); ++j)
+                if (!InList(kSelfClosingSiblings, m_stack[j]->GetTag()))
+                    ++m_nRepairs;
             m_stack.resize(i);
             return;
         }
-        if (name != L"html" && name != L"frame" && !InList(kVoidTags, name)) ++m_nRepairs;
+        if (name != L"html" && name != L"frame" && !InList(kVoidTags, name))
+            ++m_nRepairs;
     }
 
     void ReadAttributes(const HELEMENT& element, bool& selfClosed) {
         while (m_pos < m_text.size()) {
             SkipBlanks();
-            if (m_pos >= m_text.size()) break;
+            if (m_pos >= m_text.size())
+                break;
             wchar_t c = m_text[m_pos];
             if (c == L'>') {
                 ++m_pos;
@@ -159,11 +183,13 @@ private:
                     m_pos = end < m_text.size() ? end + 1 : end;
                 } else {
                     size_t start = m_pos;
-                    while (m_pos < m_text.size() && !iswspace(m_text[m_pos]) && m_text[m_pos] != L'>') ++m_pos;
+                    while (m_pos < m_text.size() && !iswspace(m_text[m_pos]) && m_text[m_pos] != L'>')
+                        ++m_pos;
                     value = m_text.substr(start, m_pos - start);
                 }
             }
-            if (!element->HasAttribute(name)) element->SetAttribute(name, DecodeEntities(value));
+            if (!element->HasAttribute(name))
+                element->SetAttribute(name, DecodeEntities(value));
         }
         ++m_nRepairs; // the tag ran to the end of the text
     }
@@ -187,10 +213,13 @@ private:
             size_t end = m_pos;
             for (;;) {
                 end = m_text.find(L"</", end);
-                if (end == std::wstring::npos) break;
+                if (end == std::wstring::npos)
+                    break;
                 std::wstring candidate = m_text.substr(end, close.size());
-                for (wchar_t& c : candidate) c = static_cast<wchar_t>(towlower(c));
-                if (candidate == close) break;
+                for (wchar_t& c : candidate)
+                    c = static_cast<wchar_t>(towlower(c));
+                if (candidate == close)
+                    break;
                 end += 2;
             }
             if (end == std::wstring::npos) {
@@ -207,7 +236,8 @@ private:
             SkipPast(L">");
             return;
         }
-        if (!selfClosed && !InList(kVoidTags, tag)) m_stack.push_back(element);
+        if (!selfClosed && !InList(kVoidTags, tag))
+            m_stack.push_back(element);
     }
 
     const std::wstring& m_text;

@@ -68,16 +68,32 @@ G.__nimboDispatch = function (s, name, data) {
     return false;
 };
 G.__nimboIndexed = function (t) {
+    function index(k) {
+        if (typeof k === 'number') return k;
+        return (typeof k === 'string' && /^[0-9]+$/.test(k)) ? Number(k) : -1;
+    }
     return new Proxy(t, {
         get: function (o, k) {
-            if (typeof k !== 'string' || k in o) {
+            if (typeof k === 'symbol' || k in o) {
                 var v = o[k];
                 return typeof v === 'function' ? function () { return v.apply(o, arguments); } : v;
             }
-            return N.getItem(o, /^[0-9]+$/.test(k) ? Number(k) : k);
+            var i = index(k);
+            return N.getItem(o, i >= 0 ? i : String(k));
         },
-        has: function (o, k) { return k in o || (/^[0-9]+$/.test(k) && Number(k) < N.count(o)); },
-        ownKeys: function (o) { var a = [], n = N.count(o); for (var i = 0; i < n; i++) a.push(String(i)); return a; }
+        has: function (o, k) { var i = index(k); return k in o || (i >= 0 && i < N.count(o)); },
+        ownKeys: function (o) {
+            // The engine enumerates only keys the target itself holds as
+            // enumerable, so the positions are made real getters first.
+            var a = [], n = N.count(o);
+            for (var i = 0; i < n; i++) {
+                if (!Object.prototype.hasOwnProperty.call(o, String(i)))
+                    Object.defineProperty(o, String(i), { enumerable: true, configurable: true,
+                        get: (function (j) { return function () { return N.getItem(o, j); }; })(i) });
+                a.push(String(i));
+            }
+            return a;
+        }
     });
 };
 G.document = wrap(N.root());
@@ -97,7 +113,8 @@ typedef int (*PFN_INNER)(duk_context* ctx, char* szError, size_t nSize);
 HELEMENT ElementArg(duk_context* ctx, duk_idx_t idx) {
     CScriptVM* vm = CScriptVM::FromContext(ctx);
     std::shared_ptr<CDomDocument> doc = vm->GetEnvDocument(CScriptVM::EnvIdOf(ctx));
-    if (!doc) return nullptr;
+    if (!doc)
+        return nullptr;
     return doc->GetElement(duk_get_int_default(ctx, idx, -1));
 }
 
@@ -112,11 +129,11 @@ void PushText(duk_context* ctx, const std::wstring& text) {
     duk_push_lstring(ctx, cesu.data(), cesu.size());
 }
 
-#define NEED_ELEMENT(var)                                                                                         \
-    HELEMENT var = ElementArg(ctx, 0);                                                                            \
-    if (!var) {                                                                                                   \
-        snprintf(szError, nSize, "no such element");                                                              \
-        return -1;                                                                                                \
+#define NEED_ELEMENT(var)                                                                                    \
+    HELEMENT var = ElementArg(ctx, 0);                                                                       \
+    if (!var) {                                                                                              \
+        snprintf(szError, nSize, "no such element");                                                         \
+        return -1;                                                                                           \
     }
 
 int Root(duk_context* ctx, char*, size_t) {
@@ -134,15 +151,18 @@ int Tag(duk_context* ctx, char* szError, size_t nSize) {
 int Attr(duk_context* ctx, char* szError, size_t nSize) {
     NEED_ELEMENT(he);
     std::wstring name = TextArg(ctx, 1);
-    if (!he->HasAttribute(name)) return 0;
+    if (!he->HasAttribute(name))
+        return 0;
     PushText(ctx, he->GetAttribute(name));
     return 1;
 }
 
 int SetAttr(duk_context* ctx, char* szError, size_t nSize) {
     NEED_ELEMENT(he);
-    if (duk_is_null_or_undefined(ctx, 2)) he->RemoveAttribute(TextArg(ctx, 1));
-    else he->SetAttribute(TextArg(ctx, 1), TextArg(ctx, 2));
+    if (duk_is_null_or_undefined(ctx, 2))
+        he->RemoveAttribute(TextArg(ctx, 1));
+    else
+        he->SetAttribute(TextArg(ctx, 1), TextArg(ctx, 2));
     CEngineWindow::UpdateElement(he);
     return 0;
 }
@@ -150,7 +170,8 @@ int SetAttr(duk_context* ctx, char* szError, size_t nSize) {
 int SetStyle(duk_context* ctx, char* szError, size_t nSize) {
     NEED_ELEMENT(he);
     std::wstring style = he->GetAttribute(L"style");
-    if (!style.empty() && style.back() != L';') style += L';';
+    if (!style.empty() && style.back() != L';')
+        style += L';';
     he->SetAttribute(L"style", style + TextArg(ctx, 1) + L":" + TextArg(ctx, 2) + L";");
     CEngineWindow::UpdateElement(he);
     return 0;
@@ -165,7 +186,8 @@ int Text(duk_context* ctx, char* szError, size_t nSize) {
 int SetText(duk_context* ctx, char* szError, size_t nSize) {
     NEED_ELEMENT(he);
     std::shared_ptr<CDomDocument> doc = he->GetDocument();
-    if (!doc) return 0;
+    if (!doc)
+        return 0;
     he->RemoveChildren();
     HELEMENT text = doc->CreateElement(L"#text");
     text->SetOwnText(TextArg(ctx, 1));
@@ -198,7 +220,8 @@ int Children(duk_context* ctx, char* szError, size_t nSize) {
     duk_idx_t arr = duk_push_array(ctx);
     duk_uarridx_t n = 0;
     for (const HELEMENT& child : he->GetChildren()) {
-        if (child->IsText()) continue;
+        if (child->IsText())
+            continue;
         duk_push_int(ctx, child->GetSerial());
         duk_put_prop_index(ctx, arr, n++);
     }
@@ -261,7 +284,8 @@ int Update(duk_context* ctx, char* szError, size_t nSize) {
 int Fire(duk_context* ctx, char* szError, size_t nSize) {
     NEED_ELEMENT(he);
     bool click = duk_get_boolean_default(ctx, 3, 0) != 0;
-    UINT code = click ? (he->GetTag() == L"li" ? NIMBO_MENU_ITEM_CLICK : NIMBO_BUTTON_CLICK) : NIMBO_CUSTOM_EVENT;
+    UINT code =
+        click ? (he->GetTag() == L"li" ? NIMBO_MENU_ITEM_CLICK : NIMBO_BUTTON_CLICK) : NIMBO_CUSTOM_EVENT;
     CScriptValue data = CScriptVM::FromContext(ctx)->Get(ctx, 2);
     duk_push_boolean(ctx, CEngineWindow::FireEvent(he, code, TextArg(ctx, 1), data));
     return 1;
@@ -270,10 +294,12 @@ int Fire(duk_context* ctx, char* szError, size_t nSize) {
 int XCall(duk_context* ctx, char* szError, size_t nSize) {
     CScriptVM* vm = CScriptVM::FromContext(ctx);
     std::shared_ptr<CDomDocument> doc = vm->GetEnvDocument(CScriptVM::EnvIdOf(ctx));
-    if (!doc) return 0;
+    if (!doc)
+        return 0;
     std::string name = CTextCodec::ToAscii(TextArg(ctx, 0));
     std::vector<CScriptValue> args;
-    for (duk_idx_t i = 1; i < duk_get_top(ctx); ++i) args.push_back(vm->Get(ctx, i));
+    for (duk_idx_t i = 1; i < duk_get_top(ctx); ++i)
+        args.push_back(vm->Get(ctx, i));
     CScriptValue result;
     if (!CEngineWindow::ScriptCall(doc, name.c_str(), args, result)) {
         snprintf(szError, nSize, "xcall: %s is not handled", name.c_str());
@@ -291,7 +317,8 @@ int Debug(duk_context* ctx, char*, size_t) {
 int GetItem(duk_context* ctx, char* szError, size_t nSize) {
     void* native = nullptr;
     const struScriptClassDef* cls = nullptr;
-    if (!CScriptVM::GetInstance(ctx, 0, &native, &cls) || !cls->fnGetItem) return 0;
+    if (!CScriptVM::GetInstance(ctx, 0, &native, &cls) || !cls->fnGetItem)
+        return 0;
     CScriptVM* vm = CScriptVM::FromContext(ctx);
     CScriptValue key = vm->Get(ctx, 1);
     try {
@@ -334,13 +361,16 @@ int InnerCall(PFN_INNER inner, duk_context* ctx, char* szError, size_t nSize) {
 
 duk_ret_t Outer(duk_context* ctx) {
     duk_push_current_function(ctx);
-    duk_get_prop_string(ctx, -1, "\xFF" "inner");
+    duk_get_prop_string(ctx, -1,
+                        "\xFF"
+                        "inner");
     PFN_INNER inner = reinterpret_cast<PFN_INNER>(duk_get_pointer(ctx, -1));
     duk_pop_2(ctx);
     char szError[256];
     szError[0] = 0;
     int result = inner ? InnerCall(inner, ctx, szError, sizeof szError) : 0;
-    if (result < 0) return duk_error(ctx, DUK_ERR_ERROR, "%s", szError);
+    if (result < 0)
+        return duk_error(ctx, DUK_ERR_ERROR, "%s", szError);
     return result;
 }
 
@@ -366,12 +396,15 @@ void CPageApi::Install(duk_context* ctx) {
     for (const struNative& native : kNatives) {
         duk_push_c_function(ctx, Outer, DUK_VARARGS);
         duk_push_pointer(ctx, reinterpret_cast<void*>(native.pfn));
-        duk_put_prop_string(ctx, -2, "\xFF" "inner");
+        duk_put_prop_string(ctx, -2,
+                            "\xFF"
+                            "inner");
         duk_put_prop_string(ctx, -2, native.szName);
     }
     duk_put_prop_string(ctx, -2, "__nimbo");
     duk_pop(ctx);
     if (duk_peval_string(ctx, kPrelude) != 0)
-        CScriptVM::DebugOutput(L"page API prelude failed: " + CTextCodec::FromCesu8(duk_safe_to_string(ctx, -1)));
+        CScriptVM::DebugOutput(L"page API prelude failed: " +
+                               CTextCodec::FromCesu8(duk_safe_to_string(ctx, -1)));
     duk_pop(ctx);
 }

@@ -14,11 +14,16 @@ namespace {
 
 enum { KIND_METHOD, KIND_GETTER, KIND_INSTANCE_METHOD, KIND_INSTANCE_GETTER, KIND_CONSTRUCT, KIND_FINALIZE };
 
-const char kHiddenMember[] = "\xFF" "member";
-const char kHiddenNative[] = "\xFF" "native";
-const char kHiddenClass[] = "\xFF" "class";
-const char kHiddenEnv[] = "\xFF" "env";
-const char kHiddenHandle[] = "\xFF" "handle";
+const char kHiddenMember[] = "\xFF"
+                             "member";
+const char kHiddenNative[] = "\xFF"
+                             "native";
+const char kHiddenClass[] = "\xFF"
+                            "class";
+const char kHiddenEnv[] = "\xFF"
+                          "env";
+const char kHiddenHandle[] = "\xFF"
+                             "handle";
 const int kMaxDepth = 32;
 
 std::mutex g_mutexVMs;
@@ -27,11 +32,13 @@ std::atomic<uint64_t> g_nNextVMSerial{1};
 std::atomic<PFN_NIMBO_DEBUG> g_pfnDebug{nullptr};
 
 bool IsIdentifier(const char* sz) {
-    if (!sz || !*sz) return false;
+    if (!sz || !*sz)
+        return false;
     for (const char* p = sz; *p; ++p) {
         char c = *p;
         bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-        if (!alpha && !(p != sz && c >= '0' && c <= '9')) return false;
+        if (!alpha && !(p != sz && c >= '0' && c <= '9'))
+            return false;
     }
     return true;
 }
@@ -49,13 +56,15 @@ CScriptVM::CScriptVM() : m_dwThreadId(GetCurrentThreadId()), m_nSerial(g_nNextVM
 }
 
 CScriptVM::~CScriptVM() {
-    if (m_pHeap) duk_destroy_heap(m_pHeap);
+    if (m_pHeap)
+        duk_destroy_heap(m_pHeap);
 }
 
 CScriptVM* CScriptVM::AcquireForThread() {
     std::lock_guard<std::mutex> lock(g_mutexVMs);
     CScriptVM*& vm = g_mapVMs[GetCurrentThreadId()];
-    if (!vm) vm = new CScriptVM();
+    if (!vm)
+        vm = new CScriptVM();
     ++vm->m_nRefs;
     return vm;
 }
@@ -63,7 +72,8 @@ CScriptVM* CScriptVM::AcquireForThread() {
 void CScriptVM::Release() {
     {
         std::lock_guard<std::mutex> lock(g_mutexVMs);
-        if (--m_nRefs > 0) return;
+        if (--m_nRefs > 0)
+            return;
         g_mapVMs.erase(m_dwThreadId);
     }
     delete this;
@@ -88,12 +98,16 @@ int CScriptVM::EnvIdOf(duk_context* ctx) {
     return id;
 }
 
-void CScriptVM::SetDebugOutput(PFN_NIMBO_DEBUG pfn) { g_pfnDebug = pfn; }
+void CScriptVM::SetDebugOutput(PFN_NIMBO_DEBUG pfn) {
+    g_pfnDebug = pfn;
+}
 
 void CScriptVM::DebugOutput(const std::wstring& strText) {
     PFN_NIMBO_DEBUG pfn = g_pfnDebug.load();
-    if (pfn) pfn(strText.c_str());
-    else OutputDebugStringW(strText.c_str());
+    if (pfn)
+        pfn(strText.c_str());
+    else
+        OutputDebugStringW(strText.c_str());
 }
 
 duk_context* CScriptVM::EnvContext(int nEnvId) const {
@@ -107,18 +121,44 @@ std::shared_ptr<CDomDocument> CScriptVM::GetEnvDocument(int nEnvId) const {
 }
 
 void CScriptVM::RecordGlobals(struEnv& env) {
-    static const char* const kStandard[] = {"eval", "parseInt", "parseFloat", "isNaN", "isFinite", "decodeURI",
-                                            "encodeURI", "decodeURIComponent", "encodeURIComponent", "escape",
-                                            "unescape", "print", "alert", "Object", "Function", "Array", "String",
-                                            "Boolean", "Number", "Date", "RegExp", "Error", "Math", "JSON",
-                                            "Proxy", "Reflect", "Duktape", "Symbol", "Promise"};
-    for (const char* name : kStandard) env.setBuiltins.insert(name);
+    static const char* const kStandard[] = {"eval",
+                                            "parseInt",
+                                            "parseFloat",
+                                            "isNaN",
+                                            "isFinite",
+                                            "decodeURI",
+                                            "encodeURI",
+                                            "decodeURIComponent",
+                                            "encodeURIComponent",
+                                            "escape",
+                                            "unescape",
+                                            "print",
+                                            "alert",
+                                            "Object",
+                                            "Function",
+                                            "Array",
+                                            "String",
+                                            "Boolean",
+                                            "Number",
+                                            "Date",
+                                            "RegExp",
+                                            "Error",
+                                            "Math",
+                                            "JSON",
+                                            "Proxy",
+                                            "Reflect",
+                                            "Duktape",
+                                            "Symbol",
+                                            "Promise"};
+    for (const char* name : kStandard)
+        env.setBuiltins.insert(name);
     duk_context* ctx = env.ctx;
     duk_push_global_object(ctx);
     duk_enum(ctx, -1, DUK_ENUM_OWN_PROPERTIES_ONLY | DUK_ENUM_INCLUDE_NONENUMERABLE);
     while (duk_next(ctx, -1, 0)) {
         const char* key = duk_get_string(ctx, -1);
-        if (key) env.setBuiltins.insert(key);
+        if (key)
+            env.setBuiltins.insert(key);
         duk_pop(ctx);
     }
     duk_pop_2(ctx);
@@ -141,13 +181,15 @@ int CScriptVM::CreateEnv(const std::shared_ptr<CDomDocument>& doc) {
     duk_put_prop_string(ctx, -2, kHiddenEnv);
     duk_pop(ctx);
     CPageApi::Install(ctx);
-    for (const auto& pClass : m_vecClasses) InstallClass(ctx, pClass);
+    for (const auto& pClass : m_vecClasses)
+        InstallClass(ctx, pClass);
     RecordGlobals(env);
     return id;
 }
 
 void CScriptVM::DestroyEnv(int nEnvId) {
-    if (!m_mapEnvs.erase(nEnvId)) return;
+    if (!m_mapEnvs.erase(nEnvId))
+        return;
     duk_push_heap_stash(m_pHeap);
     duk_get_prop_string(m_pHeap, -1, "envs");
     duk_del_prop_index(m_pHeap, -1, static_cast<duk_uarridx_t>(nEnvId));
@@ -167,9 +209,11 @@ void CScriptVM::ReportError(duk_context* ctx, const std::wstring& strWhere) {
     DebugOutput(L"script error in " + strWhere + L": " + text);
 }
 
-int CScriptVM::Eval(int nEnvId, const std::wstring& strCode, const std::wstring& strFile, CScriptValue* pResult) {
+int CScriptVM::Eval(int nEnvId, const std::wstring& strCode, const std::wstring& strFile,
+                    CScriptValue* pResult) {
     duk_context* ctx = EnvContext(nEnvId);
-    if (!ctx) return NIMBO_E_NOT_FOUND;
+    if (!ctx)
+        return NIMBO_E_NOT_FOUND;
     std::string code = CTextCodec::ToCesu8(strCode);
     std::string file = CTextCodec::ToCesu8(strFile);
     duk_push_string(ctx, file.c_str());
@@ -183,35 +227,43 @@ int CScriptVM::Eval(int nEnvId, const std::wstring& strCode, const std::wstring&
         duk_pop(ctx);
         return NIMBO_E_SCRIPT;
     }
-    if (pResult) *pResult = Get(ctx, -1);
+    if (pResult)
+        *pResult = Get(ctx, -1);
     duk_pop(ctx);
     return NIMBO_OK;
 }
 
 int CScriptVM::CallGlobal(int nEnvId, const char* szName, const CScriptValue* pArgv, int nArgc,
                           CScriptValue* pResult, bool bPageOnly) {
-    if (pResult) *pResult = CScriptValue();
+    if (pResult)
+        *pResult = CScriptValue();
     auto it = m_mapEnvs.find(nEnvId);
-    if (it == m_mapEnvs.end()) return NIMBO_E_NOT_FOUND;
-    if (!IsIdentifier(szName)) return NIMBO_E_REFUSED;
-    if (bPageOnly && it->second.setBuiltins.count(szName)) return NIMBO_E_REFUSED;
+    if (it == m_mapEnvs.end())
+        return NIMBO_E_NOT_FOUND;
+    if (!IsIdentifier(szName))
+        return NIMBO_E_REFUSED;
+    if (bPageOnly && it->second.setBuiltins.count(szName))
+        return NIMBO_E_REFUSED;
     duk_context* ctx = it->second.ctx;
     duk_push_global_object(ctx);
     bool own = duk_has_prop_string(ctx, -1, szName) != 0;
     duk_pop(ctx);
-    if (!own) return NIMBO_E_NOT_FOUND;
+    if (!own)
+        return NIMBO_E_NOT_FOUND;
     duk_get_global_string(ctx, szName);
     if (!duk_is_function(ctx, -1)) {
         duk_pop(ctx);
         return bPageOnly ? NIMBO_E_REFUSED : NIMBO_E_NOT_FOUND;
     }
-    for (int i = 0; i < nArgc; ++i) Push(ctx, pArgv[i]);
+    for (int i = 0; i < nArgc; ++i)
+        Push(ctx, pArgv[i]);
     if (duk_pcall(ctx, nArgc) != DUK_EXEC_SUCCESS) {
         ReportError(ctx, CTextCodec::FromAscii(szName));
         duk_pop(ctx);
         return NIMBO_E_SCRIPT;
     }
-    if (pResult) *pResult = Get(ctx, -1);
+    if (pResult)
+        *pResult = Get(ctx, -1);
     duk_pop(ctx);
     return NIMBO_OK;
 }
@@ -229,14 +281,16 @@ int CScriptVM::CallInternal(int nEnvId, const char* szName, const CScriptValue* 
 // --- native classes ---------------------------------------------------------
 
 int CScriptVM::DefineClass(const std::shared_ptr<const struScriptClassDef>& pClass) {
-    if (!pClass || !IsIdentifier(pClass->strName.c_str())) return NIMBO_E_FAIL;
+    if (!pClass || !IsIdentifier(pClass->strName.c_str()))
+        return NIMBO_E_FAIL;
     bool replaced = false;
     for (auto& existing : m_vecClasses)
         if (existing->strName == pClass->strName) {
             existing = pClass;
             replaced = true;
         }
-    if (!replaced) m_vecClasses.push_back(pClass);
+    if (!replaced)
+        m_vecClasses.push_back(pClass);
     for (auto& entry : m_mapEnvs) {
         InstallClass(entry.second.ctx, pClass);
         entry.second.setBuiltins.insert(pClass->strName);
@@ -246,7 +300,8 @@ int CScriptVM::DefineClass(const std::shared_ptr<const struScriptClassDef>& pCla
 
 bool CScriptVM::HasClass(const std::string& strName) const {
     for (const auto& pClass : m_vecClasses)
-        if (pClass->strName == strName) return true;
+        if (pClass->strName == strName)
+            return true;
     return false;
 }
 
@@ -260,8 +315,10 @@ void CScriptVM::PushBoundFunction(duk_context* ctx, const std::shared_ptr<const 
 
 void CScriptVM::InstallClass(duk_context* ctx, const std::shared_ptr<const struScriptClassDef>& pClass) {
     const struScriptClassDef& def = *pClass;
-    if (def.fnConstruct) PushBoundFunction(ctx, pClass, KIND_CONSTRUCT, 0, DUK_VARARGS);
-    else duk_push_object(ctx);
+    if (def.fnConstruct)
+        PushBoundFunction(ctx, pClass, KIND_CONSTRUCT, 0, DUK_VARARGS);
+    else
+        duk_push_object(ctx);
     duk_idx_t cls = duk_get_top_index(ctx);
     for (size_t i = 0; i < def.vecMethods.size(); ++i) {
         PushBoundFunction(ctx, pClass, KIND_METHOD, i, DUK_VARARGS);
@@ -275,8 +332,9 @@ void CScriptVM::InstallClass(duk_context* ctx, const std::shared_ptr<const struS
     for (const struScriptConstant& constant : def.vecConstants) {
         duk_push_string(ctx, constant.strName.c_str());
         duk_push_int(ctx, constant.nValue);
-        duk_def_prop(ctx, cls, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_CLEAR_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE |
-                                   DUK_DEFPROP_FORCE);
+        duk_def_prop(ctx, cls,
+                     DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_CLEAR_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE |
+                         DUK_DEFPROP_FORCE);
     }
     if (def.fnConstruct) {
         duk_push_object(ctx); // the instances' prototype
@@ -298,7 +356,8 @@ duk_ret_t CScriptVM::Trampoline(duk_context* ctx) {
     char szError[512];
     szError[0] = 0;
     int result = TrampolineInner(ctx, szError, sizeof szError);
-    if (result < 0) return duk_error(ctx, DUK_ERR_ERROR, "%s", szError);
+    if (result < 0)
+        return duk_error(ctx, DUK_ERR_ERROR, "%s", szError);
     return result;
 }
 
@@ -309,7 +368,8 @@ int CScriptVM::TrampolineInner(duk_context* ctx, char* szError, size_t nSize) {
         duk_get_prop_string(ctx, -1, kHiddenMember);
         struBoundMember* bound = static_cast<struBoundMember*>(duk_get_pointer(ctx, -1));
         duk_pop_2(ctx);
-        if (!bound) throw CScriptError("unbound native function");
+        if (!bound)
+            throw CScriptError("unbound native function");
         const struScriptClassDef& def = *bound->pClass;
         struScriptCall call;
         call.pVM = vm;
@@ -319,7 +379,8 @@ int CScriptVM::TrampolineInner(duk_context* ctx, char* szError, size_t nSize) {
             duk_pop(ctx);
             duk_push_pointer(ctx, nullptr);
             duk_put_prop_string(ctx, 0, kHiddenNative);
-            if (native && def.fnFinalize) def.fnFinalize(native);
+            if (native && def.fnFinalize)
+                def.fnFinalize(native);
             return 0;
         }
         if (bound->nKind == KIND_INSTANCE_METHOD || bound->nKind == KIND_INSTANCE_GETTER) {
@@ -327,14 +388,18 @@ int CScriptVM::TrampolineInner(duk_context* ctx, char* szError, size_t nSize) {
             duk_get_prop_string(ctx, -1, kHiddenNative);
             call.pNative = duk_get_pointer(ctx, -1);
             duk_pop_2(ctx);
-            if (!call.pNative) throw CScriptError(def.strName + ": not a live instance");
+            if (!call.pNative)
+                throw CScriptError(def.strName + ": not a live instance");
         }
         duk_idx_t top = duk_get_top(ctx);
-        for (duk_idx_t i = 0; i < top; ++i) call.vecArgs.push_back(vm->Get(ctx, i));
+        for (duk_idx_t i = 0; i < top; ++i)
+            call.vecArgs.push_back(vm->Get(ctx, i));
         if (bound->nKind == KIND_CONSTRUCT) {
-            if (!duk_is_constructor_call(ctx)) throw CScriptError(def.strName + ": use new");
+            if (!duk_is_constructor_call(ctx))
+                throw CScriptError(def.strName + ": use new");
             void* native = def.fnConstruct(call);
-            if (!native) throw CScriptError(def.strName + ": cannot create the instance");
+            if (!native)
+                throw CScriptError(def.strName + ": cannot create the instance");
             duk_push_this(ctx);
             duk_push_pointer(ctx, native);
             duk_put_prop_string(ctx, -2, kHiddenNative);
@@ -351,11 +416,20 @@ int CScriptVM::TrampolineInner(duk_context* ctx, char* szError, size_t nSize) {
         }
         CScriptValue result;
         switch (bound->nKind) {
-        case KIND_METHOD: result = def.vecMethods[bound->nIndex].fnHandler(call); break;
-        case KIND_GETTER: result = def.vecProperties[bound->nIndex].fnGetter(call); break;
-        case KIND_INSTANCE_METHOD: result = def.vecInstanceMethods[bound->nIndex].fnHandler(call); break;
-        case KIND_INSTANCE_GETTER: result = def.vecInstanceProperties[bound->nIndex].fnGetter(call); break;
-        default: break;
+        case KIND_METHOD:
+            result = def.vecMethods[bound->nIndex].fnHandler(call);
+            break;
+        case KIND_GETTER:
+            result = def.vecProperties[bound->nIndex].fnGetter(call);
+            break;
+        case KIND_INSTANCE_METHOD:
+            result = def.vecInstanceMethods[bound->nIndex].fnHandler(call);
+            break;
+        case KIND_INSTANCE_GETTER:
+            result = def.vecInstanceProperties[bound->nIndex].fnGetter(call);
+            break;
+        default:
+            break;
         }
         vm->Push(ctx, result);
         return 1;
@@ -367,15 +441,18 @@ int CScriptVM::TrampolineInner(duk_context* ctx, char* szError, size_t nSize) {
     return -1;
 }
 
-bool CScriptVM::GetInstance(duk_context* ctx, duk_idx_t idx, void** ppNative, const struScriptClassDef** ppClass) {
-    if (!duk_is_object(ctx, idx)) return false;
+bool CScriptVM::GetInstance(duk_context* ctx, duk_idx_t idx, void** ppNative,
+                            const struScriptClassDef** ppClass) {
+    if (!duk_is_object(ctx, idx))
+        return false;
     duk_get_prop_string(ctx, idx, kHiddenNative);
     *ppNative = duk_get_pointer(ctx, -1);
     duk_pop(ctx);
     duk_get_prop_string(ctx, idx, kHiddenClass);
     struBoundMember* bound = static_cast<struBoundMember*>(duk_get_pointer(ctx, -1));
     duk_pop(ctx);
-    if (!*ppNative || !bound) return false;
+    if (!*ppNative || !bound)
+        return false;
     *ppClass = bound->pClass.get();
     return true;
 }
@@ -388,11 +465,21 @@ void CScriptVM::Push(duk_context* ctx, const CScriptValue& value, int nDepth) {
         return;
     }
     switch (value.GetType()) {
-    case CScriptValue::T_UNDEFINED: duk_push_undefined(ctx); break;
-    case CScriptValue::T_NULL: duk_push_null(ctx); break;
-    case CScriptValue::T_BOOL: duk_push_boolean(ctx, value.GetBool()); break;
-    case CScriptValue::T_INT: duk_push_int(ctx, value.GetInt()); break;
-    case CScriptValue::T_FLOAT: duk_push_number(ctx, value.GetFloat()); break;
+    case CScriptValue::T_UNDEFINED:
+        duk_push_undefined(ctx);
+        break;
+    case CScriptValue::T_NULL:
+        duk_push_null(ctx);
+        break;
+    case CScriptValue::T_BOOL:
+        duk_push_boolean(ctx, value.GetBool());
+        break;
+    case CScriptValue::T_INT:
+        duk_push_int(ctx, value.GetInt());
+        break;
+    case CScriptValue::T_FLOAT:
+        duk_push_number(ctx, value.GetFloat());
+        break;
     case CScriptValue::T_STRING:
     case CScriptValue::T_SYMBOL: {
         std::string text = CTextCodec::ToCesu8(value.GetString());
@@ -402,7 +489,8 @@ void CScriptVM::Push(duk_context* ctx, const CScriptValue& value, int nDepth) {
     case CScriptValue::T_BYTES: {
         const std::string& bytes = value.GetBytes();
         void* buffer = duk_push_fixed_buffer(ctx, bytes.size());
-        if (!bytes.empty()) memcpy(buffer, bytes.data(), bytes.size());
+        if (!bytes.empty())
+            memcpy(buffer, bytes.data(), bytes.size());
         break;
     }
     case CScriptValue::T_ARRAY: {
@@ -439,10 +527,13 @@ void CScriptVM::Push(duk_context* ctx, const CScriptValue& value, int nDepth) {
 
 CScriptValue CScriptVM::Get(duk_context* ctx, duk_idx_t idx, int nDepth) {
     idx = duk_normalize_index(ctx, idx);
-    if (nDepth > kMaxDepth) return CScriptValue();
+    if (nDepth > kMaxDepth)
+        return CScriptValue();
     switch (duk_get_type(ctx, idx)) {
-    case DUK_TYPE_NULL: return CScriptValue::MakeNull();
-    case DUK_TYPE_BOOLEAN: return CScriptValue(duk_get_boolean(ctx, idx) != 0);
+    case DUK_TYPE_NULL:
+        return CScriptValue::MakeNull();
+    case DUK_TYPE_BOOLEAN:
+        return CScriptValue(duk_get_boolean(ctx, idx) != 0);
     case DUK_TYPE_NUMBER: {
         double d = duk_get_number(ctx, idx);
         if (d >= -2147483648.0 && d <= 2147483647.0 && static_cast<double>(static_cast<int>(d)) == d)
@@ -459,8 +550,10 @@ CScriptValue CScriptVM::Get(duk_context* ctx, duk_idx_t idx, int nDepth) {
         void* data = duk_get_buffer_data(ctx, idx, &len);
         return CScriptValue::MakeBytes(data, len);
     }
-    case DUK_TYPE_OBJECT: break;
-    default: return CScriptValue();
+    case DUK_TYPE_OBJECT:
+        break;
+    default:
+        return CScriptValue();
     }
     if (duk_is_buffer_data(ctx, idx)) {
         duk_size_t len = 0;
@@ -487,15 +580,16 @@ CScriptValue CScriptVM::Get(duk_context* ctx, duk_idx_t idx, int nDepth) {
         duk_dup(ctx, idx);
         duk_put_prop_index(ctx, -2, id);
         duk_pop_2(ctx);
-        return CScriptValue::MakeHandle(duk_is_function(ctx, idx) ? CScriptValue::T_FUNCTION : CScriptValue::T_OBJECT,
-                                        m_nSerial, id);
+        return CScriptValue::MakeHandle(
+            duk_is_function(ctx, idx) ? CScriptValue::T_FUNCTION : CScriptValue::T_OBJECT, m_nSerial, id);
     }
     CScriptValue map = CScriptValue::MakeMap();
     duk_enum(ctx, idx, DUK_ENUM_OWN_PROPERTIES_ONLY);
     while (duk_next(ctx, -1, 1)) {
         duk_size_t len = 0;
         const char* key = duk_get_lstring(ctx, -2, &len);
-        if (key) map.SetItem(CTextCodec::FromCesu8(key, len), Get(ctx, -1, nDepth + 1));
+        if (key)
+            map.SetItem(CTextCodec::FromCesu8(key, len), Get(ctx, -1, nDepth + 1));
         duk_pop_2(ctx);
     }
     duk_pop(ctx);

@@ -43,9 +43,11 @@ public:
     // Runs script text; errors go to the debug output (NIMBO_E_SCRIPT).
     int Eval(int nEnvId, const std::wstring& strCode, const std::wstring& strFile, CScriptValue* pResult);
     // Calls a page-defined global function (see SciterCallScriptFunction).
-    int CallPageFunction(int nEnvId, const char* szName, const CScriptValue* pArgv, int nArgc, CScriptValue* pResult);
+    int CallPageFunction(int nEnvId, const char* szName, const CScriptValue* pArgv, int nArgc,
+                         CScriptValue* pResult);
     // Calls a global function of the page API itself (no page-defined test).
-    int CallInternal(int nEnvId, const char* szName, const CScriptValue* pArgv, int nArgc, CScriptValue* pResult);
+    int CallInternal(int nEnvId, const char* szName, const CScriptValue* pArgv, int nArgc,
+                     CScriptValue* pResult);
 
     int DefineClass(const std::shared_ptr<const struScriptClassDef>& pClass);
     bool HasClass(const std::string& strName) const;
@@ -56,7 +58,8 @@ public:
 
     static CScriptVM* FromContext(duk_context* ctx);
     // The native pointer and class of a live instance at idx.
-    static bool GetInstance(duk_context* ctx, duk_idx_t idx, void** ppNative, const struScriptClassDef** ppClass);
+    static bool GetInstance(duk_context* ctx, duk_idx_t idx, void** ppNative,
+                            const struScriptClassDef** ppClass);
     // The document environment a native function runs in.
     static int EnvIdOf(duk_context* ctx);
     static void DebugOutput(const std::wstring& strText);
@@ -78,11 +81,11 @@ private:
     ~CScriptVM();
     duk_context* EnvContext(int nEnvId) const;
     void InstallClass(duk_context* ctx, const std::shared_ptr<const struScriptClassDef>& pClass);
-    void PushBoundFunction(duk_context* ctx, const std::shared_ptr<const struScriptClassDef>& pClass, int nKind,
-                           size_t nIndex, duk_idx_t nArgs);
+    void PushBoundFunction(duk_context* ctx, const std::shared_ptr<const struScriptClassDef>& pClass,
+                           int nKind, size_t nIndex, duk_idx_t nArgs);
     void RecordGlobals(struEnv& env);
-    int CallGlobal(int nEnvId, const char* szName, const CScriptValue* pArgv, int nArgc, CScriptValue* pResult,
-                   bool bPageOnly);
+    int CallGlobal(int nEnvId, const char* szName, const CScriptValue* pArgv, int nArgc,
+                   CScriptValue* pResult, bool bPageOnly);
     static duk_ret_t Trampoline(duk_context* ctx);
     static int TrampolineInner(duk_context* ctx, char* szError, size_t nSize);
     static void ReportError(duk_context* ctx, const std::wstring& strWhere);

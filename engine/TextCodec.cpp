@@ -4,16 +4,18 @@
 #include <cstring>
 
 std::wstring CTextCodec::DecodePage(const char* pData, size_t nLen) {
-    if (!pData) return L"";
-    if (nLen >= 2 && static_cast<unsigned char>(pData[0]) == 0xFF && static_cast<unsigned char>(pData[1]) == 0xFE) {
+    if (!pData)
+        return L"";
+    if (nLen >= 2 && static_cast<unsigned char>(pData[0]) == 0xFF &&
+        static_cast<unsigned char>(pData[1]) == 0xFE) {
         std::wstring out;
         for (size_t i = 2; i + 1 < nLen; i += 2)
             out += static_cast<wchar_t>(static_cast<unsigned char>(pData[i]) |
                                         (static_cast<unsigned char>(pData[i + 1]) << 8));
         return out;
     }
-    if (nLen >= 3 && static_cast<unsigned char>(pData[0]) == 0xEF && static_cast<unsigned char>(pData[1]) == 0xBB &&
-        static_cast<unsigned char>(pData[2]) == 0xBF) {
+    if (nLen >= 3 && static_cast<unsigned char>(pData[0]) == 0xEF &&
+        static_cast<unsigned char>(pData[1]) == 0xBB && static_cast<unsigned char>(pData[2]) == 0xBF) {
         pData += 3;
         nLen -= 3;
     }
@@ -41,7 +43,8 @@ std::string CTextCodec::ToCesu8(const std::wstring& str) {
 
 std::wstring CTextCodec::FromCesu8(const char* sz, size_t nLen) {
     std::wstring out;
-    if (!sz) return out;
+    if (!sz)
+        return out;
     out.reserve(nLen);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(sz);
     const unsigned char* end = p + nLen;
@@ -56,7 +59,8 @@ std::wstring CTextCodec::FromCesu8(const char* sz, size_t nLen) {
         unsigned code = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
         bool bad = false;
         for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) bad = true;
+            if ((p[i] & 0xC0) != 0x80)
+                bad = true;
             code = (code << 6) | (p[i] & 0x3F);
         }
         if (bad) {
@@ -76,16 +80,20 @@ std::wstring CTextCodec::FromCesu8(const char* sz, size_t nLen) {
     return out;
 }
 
-std::wstring CTextCodec::FromCesu8(const char* sz) { return sz ? FromCesu8(sz, strlen(sz)) : L""; }
+std::wstring CTextCodec::FromCesu8(const char* sz) {
+    return sz ? FromCesu8(sz, strlen(sz)) : L"";
+}
 
 std::wstring CTextCodec::FromAscii(const char* sz) {
     std::wstring out;
-    for (; sz && *sz; ++sz) out += static_cast<wchar_t>(static_cast<unsigned char>(*sz) < 0x80 ? *sz : '?');
+    for (; sz && *sz; ++sz)
+        out += static_cast<wchar_t>(static_cast<unsigned char>(*sz) < 0x80 ? *sz : '?');
     return out;
 }
 
 std::string CTextCodec::ToAscii(const std::wstring& str) {
     std::string out;
-    for (wchar_t c : str) out += (c < 0x80) ? static_cast<char>(c) : '?';
+    for (wchar_t c : str)
+        out += (c < 0x80) ? static_cast<char>(c) : '?';
     return out;
 }

@@ -12,21 +12,26 @@
 namespace {
 
 CEngineWindow* OwnEngine(HWND hWnd) {
-    if (!hWnd || GetWindowThreadProcessId(hWnd, nullptr) != GetCurrentThreadId()) return nullptr;
+    if (!hWnd || GetWindowThreadProcessId(hWnd, nullptr) != GetCurrentThreadId())
+        return nullptr;
     return CEngineWindow::FromHwnd(hWnd);
 }
 
 // The element's document when the caller may use it: the result tells why not.
 int UsableDocument(const HELEMENT& he, std::shared_ptr<CDomDocument>& doc) {
-    if (!he) return NIMBO_E_NOT_FOUND;
+    if (!he)
+        return NIMBO_E_NOT_FOUND;
     doc = he->GetDocument();
-    if (!doc || !doc->m_nEnvId || !doc->m_pVM) return NIMBO_E_NOT_FOUND;
-    if (doc->m_dwThreadId != GetCurrentThreadId()) return NIMBO_E_WRONG_THREAD;
+    if (!doc || !doc->m_nEnvId || !doc->m_pVM)
+        return NIMBO_E_NOT_FOUND;
+    if (doc->m_dwThreadId != GetCurrentThreadId())
+        return NIMBO_E_WRONG_THREAD;
     return NIMBO_OK;
 }
 
 bool OwnElement(const HELEMENT& he) {
-    if (!he) return false;
+    if (!he)
+        return false;
     std::shared_ptr<CDomDocument> doc = he->GetDocument();
     return doc && doc->m_dwThreadId == GetCurrentThreadId();
 }
@@ -35,25 +40,30 @@ bool OwnElement(const HELEMENT& he) {
 
 void SciterSetCallback(HWND hWnd, CNimboHost* pHost) {
     CEngineWindow* engine = OwnEngine(hWnd);
-    if (engine) engine->m_pHost = pHost;
+    if (engine)
+        engine->m_pHost = pHost;
 }
 
 void SciterWindowAttachEventHandler(HWND hWnd, CNimboEventHandler* pHandler) {
     CEngineWindow* engine = OwnEngine(hWnd);
-    if (engine) engine->m_pHandler = pHandler;
+    if (engine)
+        engine->m_pHandler = pHandler;
 }
 
 BOOL SciterSetHomeURL(HWND hWnd, const wchar_t* szUrl) {
     CEngineWindow* engine = OwnEngine(hWnd);
-    if (!engine || !szUrl) return FALSE;
+    if (!engine || !szUrl)
+        return FALSE;
     engine->m_strHomeUrl = CEngineWindow::ToUrl(szUrl);
-    if (!engine->m_strHomeUrl.empty() && engine->m_strHomeUrl.back() != L'/') engine->m_strHomeUrl += L'/';
+    if (!engine->m_strHomeUrl.empty() && engine->m_strHomeUrl.back() != L'/')
+        engine->m_strHomeUrl += L'/';
     return TRUE;
 }
 
 BOOL SciterLoadFile(HWND hWnd, const wchar_t* szPathOrUrl) {
     CEngineWindow* engine = OwnEngine(hWnd);
-    if (!engine || !szPathOrUrl || !*szPathOrUrl) return FALSE;
+    if (!engine || !szPathOrUrl || !*szPathOrUrl)
+        return FALSE;
     std::wstring url = CEngineWindow::ToUrl(szPathOrUrl);
     if (!engine->m_strHomeUrl.empty() && url.find(L"://") == std::wstring::npos)
         url = CEngineWindow::ResolveUrl(engine->m_strHomeUrl, szPathOrUrl);
@@ -62,7 +72,8 @@ BOOL SciterLoadFile(HWND hWnd, const wchar_t* szPathOrUrl) {
 
 BOOL SciterLoadHtml(HWND hWnd, const BYTE* pData, UINT nLen, const wchar_t* szBaseUrl) {
     CEngineWindow* engine = OwnEngine(hWnd);
-    if (!engine || !pData) return FALSE;
+    if (!engine || !pData)
+        return FALSE;
     std::string bytes(reinterpret_cast<const char*>(pData), nLen);
     std::wstring base = szBaseUrl ? CEngineWindow::ToUrl(szBaseUrl) : engine->m_strHomeUrl + L"memory.htm";
     return engine->LoadUrl(base, &bytes);
@@ -85,7 +96,8 @@ UINT SciterGetMinHeight(HWND hWnd, UINT) {
 
 BOOL SciterUpdateWindow(HWND hWnd) {
     CEngineWindow* engine = OwnEngine(hWnd);
-    if (!engine) return FALSE;
+    if (!engine)
+        return FALSE;
     engine->Invalidate();
     return TRUE;
 }
@@ -100,12 +112,17 @@ HELEMENT SciterGetRootElement(HWND hWnd) {
     return engine ? engine->GetRoot() : nullptr;
 }
 
-void SciterSetDebugOutput(PFN_NIMBO_DEBUG pfnOutput) { CScriptVM::SetDebugOutput(pfnOutput); }
+void SciterSetDebugOutput(PFN_NIMBO_DEBUG pfnOutput) {
+    CScriptVM::SetDebugOutput(pfnOutput);
+}
 
-void SciterDebugOutput(const wchar_t* szText) { CScriptVM::DebugOutput(szText ? szText : L""); }
+void SciterDebugOutput(const wchar_t* szText) {
+    CScriptVM::DebugOutput(szText ? szText : L"");
+}
 
 HELEMENT SciterSelectElement(HELEMENT he, const wchar_t* szSelector) {
-    if (!OwnElement(he) || !szSelector) return nullptr;
+    if (!OwnElement(he) || !szSelector)
+        return nullptr;
     std::vector<HELEMENT> found;
     CElementSelector(szSelector).Select(he, found, true);
     return found.empty() ? nullptr : found[0];
@@ -113,49 +130,65 @@ HELEMENT SciterSelectElement(HELEMENT he, const wchar_t* szSelector) {
 
 std::vector<HELEMENT> SciterSelectElements(HELEMENT he, const wchar_t* szSelector) {
     std::vector<HELEMENT> found;
-    if (OwnElement(he) && szSelector) CElementSelector(szSelector).Select(he, found, false);
+    if (OwnElement(he) && szSelector)
+        CElementSelector(szSelector).Select(he, found, false);
     return found;
 }
 
 HELEMENT SciterGetFrameDocument(HELEMENT heFrame) {
-    if (!OwnElement(heFrame) || !heFrame->m_pFrameDoc) return nullptr;
+    if (!OwnElement(heFrame) || !heFrame->m_pFrameDoc)
+        return nullptr;
     return heFrame->m_pFrameDoc->GetRoot();
 }
 
-HELEMENT SciterGetParentElement(HELEMENT he) { return OwnElement(he) ? he->GetParent() : nullptr; }
+HELEMENT SciterGetParentElement(HELEMENT he) {
+    return OwnElement(he) ? he->GetParent() : nullptr;
+}
 
-std::wstring SciterGetElementText(HELEMENT he) { return OwnElement(he) ? he->GetText() : L""; }
+std::wstring SciterGetElementText(HELEMENT he) {
+    return OwnElement(he) ? he->GetText() : L"";
+}
 
 std::wstring SciterGetAttribute(HELEMENT he, const wchar_t* szName) {
     return OwnElement(he) && szName ? he->GetAttribute(szName) : L"";
 }
 
-std::wstring SciterGetElementTag(HELEMENT he) { return OwnElement(he) ? he->GetTag() : L""; }
+std::wstring SciterGetElementTag(HELEMENT he) {
+    return OwnElement(he) ? he->GetTag() : L"";
+}
 
-UINT SciterGetElementState(HELEMENT he) { return OwnElement(he) ? he->m_nState : 0; }
+UINT SciterGetElementState(HELEMENT he) {
+    return OwnElement(he) ? he->m_nState : 0;
+}
 
 void SciterSetElementState(HELEMENT he, UINT nSet, UINT nClear) {
-    if (!OwnElement(he)) return;
+    if (!OwnElement(he))
+        return;
     he->m_nState = (he->m_nState | nSet) & ~nClear;
     CEngineWindow::UpdateElement(he);
 }
 
 BOOL SciterGetElementLocation(HELEMENT he, RECT* pRect) {
-    if (!OwnElement(he) || !pRect) return FALSE;
+    if (!OwnElement(he) || !pRect)
+        return FALSE;
     *pRect = CEngineWindow::GetElementRect(he);
     return TRUE;
 }
 
 HWND SciterGetElementHwnd(HELEMENT he) {
-    if (!he) return nullptr;
+    if (!he)
+        return nullptr;
     std::shared_ptr<CDomDocument> doc = he->GetDocument();
     return doc ? doc->m_hWnd : nullptr;
 }
 
-HWND SciterGetElementControl(HELEMENT he) { return OwnElement(he) ? he->m_hControl : nullptr; }
+HWND SciterGetElementControl(HELEMENT he) {
+    return OwnElement(he) ? he->m_hControl : nullptr;
+}
 
 BOOL SciterUpdateElement(HELEMENT he) {
-    if (!OwnElement(he)) return FALSE;
+    if (!OwnElement(he))
+        return FALSE;
     CEngineWindow::UpdateElement(he);
     return TRUE;
 }
@@ -163,31 +196,38 @@ BOOL SciterUpdateElement(HELEMENT he) {
 int SciterFireEvent(HELEMENT he, UINT nCode, const wchar_t* szName) {
     std::shared_ptr<CDomDocument> doc;
     int usable = UsableDocument(he, doc);
-    if (usable != NIMBO_OK) return usable;
+    if (usable != NIMBO_OK)
+        return usable;
     CEngineWindow::FireEvent(he, nCode, szName ? szName : L"", CScriptValue());
     return NIMBO_OK;
 }
 
 int SciterCallScriptFunction(HELEMENT he, const char* szName, const CScriptValue* pArgv, int nArgc,
                              CScriptValue* pResult) {
-    if (pResult) *pResult = CScriptValue();
+    if (pResult)
+        *pResult = CScriptValue();
     std::shared_ptr<CDomDocument> doc;
     int usable = UsableDocument(he, doc);
-    if (usable != NIMBO_OK) return usable;
+    if (usable != NIMBO_OK)
+        return usable;
     return doc->m_pVM->CallPageFunction(doc->m_nEnvId, szName, pArgv, nArgc, pResult);
 }
 
 int SciterEvalScript(HELEMENT he, const wchar_t* szScript, CScriptValue* pResult) {
-    if (pResult) *pResult = CScriptValue();
+    if (pResult)
+        *pResult = CScriptValue();
     std::shared_ptr<CDomDocument> doc;
     int usable = UsableDocument(he, doc);
-    if (usable != NIMBO_OK) return usable;
+    if (usable != NIMBO_OK)
+        return usable;
     return doc->m_pVM->Eval(doc->m_nEnvId, szScript ? szScript : L"", L"eval", pResult);
 }
 
 int SciterDefineClass(HVM vm, const std::shared_ptr<const struScriptClassDef>& pClass) {
-    if (!vm) return NIMBO_E_NOT_FOUND;
-    if (!vm->IsOwnerThread()) return NIMBO_E_WRONG_THREAD;
+    if (!vm)
+        return NIMBO_E_NOT_FOUND;
+    if (!vm->IsOwnerThread())
+        return NIMBO_E_WRONG_THREAD;
     return vm->DefineClass(pClass);
 }
 

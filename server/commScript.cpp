@@ -4,4 +4,6 @@
 
 #include "ui/ScriptClassBinder.h"
 
-int RegisterCommScriptClass(HVM vm) { return BindEmptyScriptClass(vm, "comm"); }
+int RegisterCommScriptClass(HVM vm) {
+    return BindEmptyScriptClass(vm, "comm");
+}

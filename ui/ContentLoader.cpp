@@ -32,7 +32,8 @@ std::wstring Canonical(const std::wstring& path) {
     wchar_t full[MAX_PATH * 2];
     DWORD len = GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
     std::wstring out = (len > 0 && len < MAX_PATH * 2) ? std::wstring(full, len) : path;
-    for (wchar_t& c : out) c = (c == L'/') ? L'\\' : static_cast<wchar_t>(towlower(c));
+    for (wchar_t& c : out)
+        c = (c == L'/') ? L'\\' : static_cast<wchar_t>(towlower(c));
     return out;
 }
 
@@ -45,29 +46,38 @@ void CContentLoader::SetContentRoot(const std::wstring& strFolder) {
 
 std::wstring CContentLoader::GetContentRoot() {
     std::lock_guard<std::mutex> lock(g_mutexRoot);
-    if (g_strContentRoot.empty()) g_strContentRoot = ProgramFolder();
+    if (g_strContentRoot.empty())
+        g_strContentRoot = ProgramFolder();
     return g_strContentRoot;
 }
 
 bool CContentLoader::IsAllowedUrl(const std::wstring& strUrl) {
-    if (strUrl.compare(0, 7, L"file://") != 0) return false;
+    if (strUrl.compare(0, 7, L"file://") != 0)
+        return false;
     std::wstring path = Canonical(strUrl.substr(7));
     std::wstring root = Canonical(GetContentRoot());
-    if (!root.empty() && root.back() != L'\\') root += L'\\';
+    if (!root.empty() && root.back() != L'\\')
+        root += L'\\';
     return path.compare(0, root.size(), root) == 0;
 }
 
 bool CContentLoader::TwinPathOf(const std::wstring& strUrl, std::wstring& strTwin) {
-    if (EndsWith(strUrl, L".htm")) strTwin = strUrl.substr(0, strUrl.size() - 4) + L".uih";
-    else if (EndsWith(strUrl, L"/halvora/main.tis")) return false;
-    else if (EndsWith(strUrl, L".tis")) strTwin = strUrl.substr(0, strUrl.size() - 4) + L".uis";
-    else return false;
-    if (strTwin.compare(0, 7, L"file://") == 0) strTwin = strTwin.substr(7);
+    if (EndsWith(strUrl, L".htm"))
+        strTwin = strUrl.substr(0, strUrl.size() - 4) + L".uih";
+    else if (EndsWith(strUrl, L"/halvora/main.tis"))
+        return false;
+    else if (EndsWith(strUrl, L".tis"))
+        strTwin = strUrl.substr(0, strUrl.size() - 4) + L".uis";
+    else
+        return false;
+    if (strTwin.compare(0, 7, L"file://") == 0)
+        strTwin = strTwin.substr(7);
     return true;
 }
 
 void CContentLoader::ServeTwin(HWND hWnd, const wchar_t* szUrl, const std::wstring& strTwin) {
-    HANDLE file = CreateFileW(strTwin.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(strTwin.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         HLOG(LOG_LEVEL_ERROR, L"open encodeFile[%ls]fail!", strTwin.c_str());
         return;
@@ -79,7 +89,8 @@ void CContentLoader::ServeTwin(HWND hWnd, const wchar_t* szUrl, const std::wstri
     const unsigned char* view =
         mapping ? static_cast<const unsigned char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) : nullptr;
     unsigned char* decoded = view ? new (std::nothrow) unsigned char[static_cast<size_t>(fileSize)] : nullptr;
-    if (view && !decoded) HLOG(LOG_LEVEL_ERROR, L"new decodeBuff[%ls]fail!", strTwin.c_str());
+    if (view && !decoded)
+        HLOG(LOG_LEVEL_ERROR, L"new decodeBuff[%ls]fail!", strTwin.c_str());
     if (decoded) {
         int len = PellixScriptDecode(view, fileSize, decoded);
         if (len < 0 || fileSize != len + PELLIX_TRAILER_LEN) {
@@ -91,21 +102,26 @@ void CContentLoader::ServeTwin(HWND hWnd, const wchar_t* szUrl, const std::wstri
         HLOG(LOG_LEVEL_ERROR, L"PellixScriptDecode len[%d][%ls]fail!", fileSize, strTwin.c_str());
     }
     delete[] decoded;
-    if (view) UnmapViewOfFile(view);
-    if (mapping) CloseHandle(mapping);
+    if (view)
+        UnmapViewOfFile(view);
+    if (mapping)
+        CloseHandle(mapping);
     CloseHandle(file);
 }
 
 UINT CContentLoader::OnLoadData(HWND hWnd, const wchar_t* szUrl) {
-    if (!szUrl) return NIMBO_LOAD_DISCARD;
+    if (!szUrl)
+        return NIMBO_LOAD_DISCARD;
     std::wstring url = szUrl;
     if (!IsAllowedUrl(url)) {
         HLOG(LOG_LEVEL_ERROR, L"refused content outside the program folder: %ls", szUrl);
         return NIMBO_LOAD_DISCARD;
     }
     std::wstring twin;
-    if (!TwinPathOf(url, twin)) return NIMBO_LOAD_DEFAULT;
-    if (GetFileAttributesW(twin.c_str()) == INVALID_FILE_ATTRIBUTES) return NIMBO_LOAD_DEFAULT;
+    if (!TwinPathOf(url, twin))
+        return NIMBO_LOAD_DEFAULT;
+    if (GetFileAttributesW(twin.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return NIMBO_LOAD_DEFAULT;
     ServeTwin(hWnd, szUrl, twin);
     return NIMBO_LOAD_DEFAULT;
 }

@@ -8,7 +8,8 @@ void CPayloadQueue::Push(const CScriptValue& list) {
 
 CScriptValue CPayloadQueue::Pop() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_queue.empty()) return CScriptValue::MakeArray();
+    if (m_queue.empty())
+        return CScriptValue::MakeArray();
     CScriptValue front = std::move(m_queue.front());
     m_queue.pop_front();
     return front;
@@ -22,7 +23,8 @@ size_t CPayloadQueue::Size() const {
 bool CPayloadQueue::PushAndPost(HWND hWnd, UINT nCommandId, const CScriptValue& list) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_queue.push_back(list);
-    if (hWnd && PostMessageW(hWnd, WM_COMMAND, nCommandId, 0)) return true;
+    if (hWnd && PostMessageW(hWnd, WM_COMMAND, nCommandId, 0))
+        return true;
     m_queue.pop_back();
     return false;
 }

@@ -38,7 +38,8 @@ bool IsOpenableAddress(const std::wstring& text) {
     static const wchar_t* const kSchemes[] = {L"http://", L"https://", L"mailto:"};
     for (const wchar_t* scheme : kSchemes) {
         size_t n = wcslen(scheme);
-        if (text.size() > n && _wcsnicmp(text.c_str(), scheme, n) == 0) return true;
+        if (text.size() > n && _wcsnicmp(text.c_str(), scheme, n) == 0)
+            return true;
     }
     return false;
 }
@@ -60,11 +61,14 @@ CScriptValue CallOnOwnThread(const HELEMENT& he, const std::string& name, const 
 
 // A page call from any thread: carried to the page's thread when needed.
 CScriptValue CallPage(const HELEMENT& he, const char* szName, const CScriptValue* pArg) {
-    if (!he || !szName) return CScriptValue();
+    if (!he || !szName)
+        return CScriptValue();
     HWND hWnd = SciterGetElementHwnd(he);
-    if (!hWnd) return CScriptValue();
+    if (!hWnd)
+        return CScriptValue();
     std::string name = szName;
-    if (GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId()) return CallOnOwnThread(he, name, pArg);
+    if (GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId())
+        return CallOnOwnThread(he, name, pArg);
     struct struCarried {
         HELEMENT he;
         std::string name;
@@ -72,9 +76,14 @@ CScriptValue CallPage(const HELEMENT& he, const char* szName, const CScriptValue
         CScriptValue arg;
         CScriptValue result;
     };
-    auto carried = std::make_shared<struCarried>(struCarried{he, name, pArg != nullptr, pArg ? *pArg : CScriptValue(), {}});
+    auto carried = std::make_shared<struCarried>(
+        struCarried{he, name, pArg != nullptr, pArg ? *pArg : CScriptValue(), {}});
     bool done = CWindowThreadCall::Run(
-        hWnd, [carried] { carried->result = CallOnOwnThread(carried->he, carried->name, carried->bHasArg ? &carried->arg : nullptr); },
+        hWnd,
+        [carried] {
+            carried->result =
+                CallOnOwnThread(carried->he, carried->name, carried->bHasArg ? &carried->arg : nullptr);
+        },
         SCRIPT_CALL_FOREIGN_TIMEOUT_MS);
     if (!done) {
         HLOG(LOG_LEVEL_ERROR, L"page call of %hs from another thread got no answer", name.c_str());
@@ -91,7 +100,8 @@ CSciterWindow::CSciterWindow() {}
 
 int CSciterWindow::StartWin() {
     m_nWinState = 1;
-    if (m_bOwnThread) return CreateWinThread();
+    if (m_bOwnThread)
+        return CreateWinThread();
     Create();
     return 0;
 }
@@ -105,12 +115,15 @@ int CSciterWindow::CreateWinThread() {
     }
     // The table owns a handle of its own (it closes it when the thread ends).
     HANDLE listed = nullptr;
-    DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &listed, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &listed, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
     m_hThread = thread;
     m_dwThreadId = id;
     if (!listed || !g_UIThreadList.AddThread(listed)) {
-        HLOG(LOG_LEVEL_ERROR, L"UI thread of %ls not started: the thread table is full", m_strWinName.c_str());
-        if (listed) CloseHandle(listed);
+        HLOG(LOG_LEVEL_ERROR, L"UI thread of %ls not started: the thread table is full",
+             m_strWinName.c_str());
+        if (listed)
+            CloseHandle(listed);
         m_bAbandonThread = true;
         ResumeThread(thread);
         return -1;
@@ -121,21 +134,26 @@ int CSciterWindow::CreateWinThread() {
 
 DWORD WINAPI CSciterWindow::RunThread(LPVOID pParam) {
     CSciterWindow* self = static_cast<CSciterWindow*>(pParam);
-    if (self->m_bAbandonThread) return 0;
+    if (self->m_bAbandonThread)
+        return 0;
     if (self->Create() != 0) {
-        HLOG(LOG_LEVEL_ERROR, L"UI thread of %ls ends: its window could not be made", self->m_strWinName.c_str());
-        if (self->m_hWnd) DestroyWindow(self->m_hWnd);
+        HLOG(LOG_LEVEL_ERROR, L"UI thread of %ls ends: its window could not be made",
+             self->m_strWinName.c_str());
+        if (self->m_hWnd)
+            DestroyWindow(self->m_hWnd);
         return 0;
     }
     MSG msg{};
     BOOL got;
     while ((got = GetMessageW(&msg, nullptr, 0, 0)) != 0 && got != -1) {
-        if (g_nRunState.load() == RUN_STATE_ENDING) break;
+        if (g_nRunState.load() == RUN_STATE_ENDING)
+            break;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     HLOG(LOG_LEVEL_WARNING, L"CSciterWindow::RunThread exit...");
-    if (g_nRunState.load() == RUN_STATE_ENDING) GetClock()->SleepMs(50);
+    if (g_nRunState.load() == RUN_STATE_ENDING)
+        GetClock()->SleepMs(50);
     HLOG(LOG_LEVEL_WARNING, L"CSciterWindow::RunThread exit.");
     return static_cast<DWORD>(msg.wParam);
 }
@@ -162,7 +180,8 @@ int CSciterWindow::CreateWin() {
     HWND parent = m_bMessageOnly ? HWND_MESSAGE : nullptr;
     HWND hWnd = CreateWindowExW(m_dwExStyle, kClassName, L"", style, -1, -1, -1, -1, parent, nullptr,
                                 GetModuleInstance(), m_hOwnerWnd);
-    if (!hWnd) return 0;
+    if (!hWnd)
+        return 0;
     m_hWnd = hWnd;
     SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     if (m_bOwnThread && m_hThread) {
@@ -177,8 +196,10 @@ int CSciterWindow::CreateWin() {
 
 void CSciterWindow::BindScriptClasses() {
     RegisterScriptClasses(m_hVM);
-    if (g_pMyDatabase) g_pMyDatabase->RegisterScriptClass(m_hVM);
-    if (g_pCommunication) RegisterCommScriptClass(m_hVM);
+    if (g_pMyDatabase)
+        g_pMyDatabase->RegisterScriptClass(m_hVM);
+    if (g_pCommunication)
+        RegisterCommScriptClass(m_hVM);
 }
 
 int CSciterWindow::Create() {
@@ -187,7 +208,8 @@ int CSciterWindow::Create() {
         HLOG(LOG_LEVEL_MESSAGE, L"CreateWin[%ls] fail!", m_strPagePath.c_str());
         return -1;
     }
-    if (m_bOwnThread) BindScriptClasses();
+    if (m_bOwnThread)
+        BindScriptClasses();
     SciterSetCallback(m_hWnd, this);
     SciterWindowAttachEventHandler(m_hWnd, this);
     SciterSetHomeURL(m_hWnd, (CContentLoader::GetContentRoot() + L"\\content\\").c_str());
@@ -208,56 +230,72 @@ bool CSciterWindow::IsThreadEnded() const {
 // --- window helpers -------------------------------------------------------
 
 void CSciterWindow::Show(bool bShow) {
-    if (!m_hWnd) return;
-    if (bShow) BeforeShow();
+    if (!m_hWnd)
+        return;
+    if (bShow)
+        BeforeShow();
     ShowWindow(m_hWnd, bShow ? SW_SHOW : SW_HIDE);
 }
 
-HELEMENT CSciterWindow::GetRootElement() const { return SciterGetRootElement(m_hWnd); }
+HELEMENT CSciterWindow::GetRootElement() const {
+    return SciterGetRootElement(m_hWnd);
+}
 
 void CSciterWindow::SetTitle(const wchar_t* szTitle) {
-    if (szTitle && m_hWnd) SetWindowTextW(m_hWnd, szTitle);
+    if (szTitle && m_hWnd)
+        SetWindowTextW(m_hWnd, szTitle);
 }
 
 void CSciterWindow::SetRoundRgn(int d) {
     RECT rc;
-    if (!m_hWnd || !GetWindowRect(m_hWnd, &rc)) return;
+    if (!m_hWnd || !GetWindowRect(m_hWnd, &rc))
+        return;
     HRGN region = CreateRoundRectRgn(0, 0, rc.right - rc.left, rc.bottom - rc.top, d, d);
-    if (region && !SetWindowRgn(m_hWnd, region, TRUE)) DeleteObject(region);
+    if (region && !SetWindowRgn(m_hWnd, region, TRUE))
+        DeleteObject(region);
 }
 
 void CSciterWindow::CenterByMinSize() {
-    if (!m_hWnd) return;
+    if (!m_hWnd)
+        return;
     int width = static_cast<int>(SciterGetMinWidth(m_hWnd));
-    if (width == 0) width = kDefaultMinWidth;
+    if (width == 0)
+        width = kDefaultMinWidth;
     int height = static_cast<int>(SciterGetMinHeight(m_hWnd, kMinHeightWidth));
     int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (width == 0 || height == 0 || width >= screenWidth || height >= screenHeight) return;
+    if (width == 0 || height == 0 || width >= screenWidth || height >= screenHeight)
+        return;
     MoveWindow(m_hWnd, (screenWidth - width) / 2, (screenHeight - height) / 2, width, height, FALSE);
 }
 
 DWORD CSciterWindow::TrackMouse(DWORD dwFlags, DWORD dwHoverTime) {
-    if (!m_bTrackArmed) return TRUE;
+    if (!m_bTrackArmed)
+        return TRUE;
     TRACKMOUSEEVENT track{};
     track.cbSize = sizeof track;
     track.dwFlags = dwFlags;
     track.hwndTrack = m_hWnd;
     track.dwHoverTime = dwHoverTime;
-    if (!TrackMouseEvent(&track)) return GetLastError();
+    if (!TrackMouseEvent(&track))
+        return GetLastError();
     m_bTrackArmed = false;
     return TRUE;
 }
 
 void CSciterWindow::StartLeaveCheckTimer() {
-    if (m_hWnd) SetTimer(m_hWnd, LEAVE_CHECK_TIMER_ID, LEAVE_CHECK_TIMER_MS, nullptr);
+    if (m_hWnd)
+        SetTimer(m_hWnd, LEAVE_CHECK_TIMER_ID, LEAVE_CHECK_TIMER_MS, nullptr);
 }
 
 void CSciterWindow::StopLeaveCheckTimer() {
-    if (m_hWnd) KillTimer(m_hWnd, LEAVE_CHECK_TIMER_ID);
+    if (m_hWnd)
+        KillTimer(m_hWnd, LEAVE_CHECK_TIMER_ID);
 }
 
-HINSTANCE CSciterWindow::GetModuleInstance() { return GetModuleHandleW(nullptr); }
+HINSTANCE CSciterWindow::GetModuleInstance() {
+    return GetModuleHandleW(nullptr);
+}
 
 // --- page calls -------------------------------------------------------------
 
@@ -269,10 +307,13 @@ CScriptValue CSciterWindow::CallScriptFunctionArg(HELEMENT he, const char* szNam
     return CallPage(he, szName, &arg);
 }
 
-CScriptValue CSciterWindow::CallScriptFunctionArgW(HELEMENT he, const wchar_t* szName, const CScriptValue& arg) {
-    if (!szName) return CScriptValue();
+CScriptValue CSciterWindow::CallScriptFunctionArgW(HELEMENT he, const wchar_t* szName,
+                                                   const CScriptValue& arg) {
+    if (!szName)
+        return CScriptValue();
     std::string name;
-    for (const wchar_t* p = szName; *p; ++p) name += (*p < 0x80) ? static_cast<char>(*p) : '?';
+    for (const wchar_t* p = szName; *p; ++p)
+        name += (*p < 0x80) ? static_cast<char>(*p) : '?';
     return CallScriptFunctionArg(he, name.c_str(), arg);
 }
 
@@ -282,7 +323,8 @@ bool CSciterWindow::OnScriptCall(HELEMENT, const char* szName, int nArgc, const 
                                  CScriptValue&) {
     if (strcmp(szName, "debug") == 0) {
         std::wstring text;
-        for (int i = 0; i < nArgc; ++i) text += pArgv[i].ToString() + L" ";
+        for (int i = 0; i < nArgc; ++i)
+            text += pArgv[i].ToString() + L" ";
         SciterDebugOutput((text + L"\n").c_str());
         return true;
     }
@@ -299,22 +341,43 @@ bool CSciterWindow::OnScriptCall(HELEMENT, const char* szName, int nArgc, const 
 }
 
 bool CSciterWindow::OnBehaviorEvent(HELEMENT, HELEMENT, UINT nCode, UINT_PTR) {
-    if (nCode == NIMBO_DOCUMENT_COMPLETE) Init();
+    if (nCode == NIMBO_DOCUMENT_COMPLETE)
+        Init();
     return false;
 }
 
-LRESULT CSciterWindow::OnNcHitTest(int, int) { return HTCLIENT; }
+LRESULT CSciterWindow::OnNcHitTest(int, int) {
+    return HTCLIENT;
+}
 
-void CSciterWindow::Init() { m_nWinState = 2; }
+void CSciterWindow::Init() {
+    m_nWinState = 2;
+}
 
-LRESULT CSciterWindow::OnCommand(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
-LRESULT CSciterWindow::OnTimer(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
-LRESULT CSciterWindow::OnWindowPosChanging(UINT, WPARAM, WINDOWPOS*, BOOL&) { return 0; }
-LRESULT CSciterWindow::OnMouseMove(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
-LRESULT CSciterWindow::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
-LRESULT CSciterWindow::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
-LRESULT CSciterWindow::OnMouseHover(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
-LRESULT CSciterWindow::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
+LRESULT CSciterWindow::OnCommand(UINT, WPARAM, LPARAM, BOOL&) {
+    return 0;
+}
+LRESULT CSciterWindow::OnTimer(UINT, WPARAM, LPARAM, BOOL&) {
+    return 0;
+}
+LRESULT CSciterWindow::OnWindowPosChanging(UINT, WPARAM, WINDOWPOS*, BOOL&) {
+    return 0;
+}
+LRESULT CSciterWindow::OnMouseMove(UINT, WPARAM, LPARAM, BOOL&) {
+    return 0;
+}
+LRESULT CSciterWindow::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL&) {
+    return 0;
+}
+LRESULT CSciterWindow::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&) {
+    return 0;
+}
+LRESULT CSciterWindow::OnMouseHover(UINT, WPARAM, LPARAM, BOOL&) {
+    return 0;
+}
+LRESULT CSciterWindow::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL&) {
+    return 0;
+}
 void CSciterWindow::OnDeviceChange(PDEV_BROADCAST_HDR, const wchar_t*, bool) {}
 
 bool CSciterWindow::HandleBehaviorEvent(const struNimboBehaviorEvent& event) {
@@ -333,40 +396,53 @@ UINT CSciterWindow::on_load_data(struNimboLoadData* pData) {
 // --- the window procedure ---------------------------------------------------
 
 LRESULT CALLBACK CSciterWindow::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (CWindowThreadCall::Dispatch(msg, wParam, lParam)) return 0;
+    if (CWindowThreadCall::Dispatch(msg, wParam, lParam))
+        return 0;
     CSciterWindow* self = reinterpret_cast<CSciterWindow*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-    if (self && !self->m_bAllowRButton && msg == WM_RBUTTONDOWN) return 1;
+    if (self && !self->m_bAllowRButton && msg == WM_RBUTTONDOWN)
+        return 1;
     BOOL handled = FALSE;
     LRESULT result = SciterProcND(hWnd, msg, wParam, lParam, &handled);
-    if (handled) return result;
+    if (handled)
+        return result;
     if (msg == WM_NCDESTROY && self) {
         self->m_hWnd = nullptr;
         SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
     }
     if (!self) {
-        if (msg == WM_DEVICECHANGE) return 0;
+        if (msg == WM_DEVICECHANGE)
+            return 0;
         return DefWindowProcW(hWnd, msg, wParam, lParam);
     }
-    if (msg == WM_NCDESTROY) return DefWindowProcW(hWnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY)
+        return DefWindowProcW(hWnd, msg, wParam, lParam);
     return self->HandleMessage(msg, wParam, lParam, result);
 }
 
 LRESULT CSciterWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT engineResult) {
     BOOL handled = TRUE;
     switch (msg) {
-    case WM_MOUSELEAVE: return OnMouseLeave(msg, wParam, lParam, handled);
-    case WM_MOUSEHOVER: return OnMouseHover(msg, wParam, lParam, handled);
-    case WM_LBUTTONDOWN: return OnLButtonDown(msg, wParam, lParam, handled);
-    case WM_LBUTTONUP: return OnLButtonUp(msg, wParam, lParam, handled);
-    case WM_MOUSEMOVE: return OnMouseMove(msg, wParam, lParam, handled);
-    case WM_COMMAND: return OnCommand(msg, wParam, lParam, handled);
-    case WM_TIMER: return OnTimer(msg, wParam, lParam, handled);
+    case WM_MOUSELEAVE:
+        return OnMouseLeave(msg, wParam, lParam, handled);
+    case WM_MOUSEHOVER:
+        return OnMouseHover(msg, wParam, lParam, handled);
+    case WM_LBUTTONDOWN:
+        return OnLButtonDown(msg, wParam, lParam, handled);
+    case WM_LBUTTONUP:
+        return OnLButtonUp(msg, wParam, lParam, handled);
+    case WM_MOUSEMOVE:
+        return OnMouseMove(msg, wParam, lParam, handled);
+    case WM_COMMAND:
+        return OnCommand(msg, wParam, lParam, handled);
+    case WM_TIMER:
+        return OnTimer(msg, wParam, lParam, handled);
     case WM_WINDOWPOSCHANGING:
         return OnWindowPosChanging(msg, wParam, reinterpret_cast<WINDOWPOS*>(lParam), handled);
     case WM_NCHITTEST:
         return OnNcHitTest(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
     case WM_TRAYICON_NOTIFY:
-        if (g_pTrayIcon) g_pTrayIcon->OnTrayMessage(msg, wParam, lParam);
+        if (g_pTrayIcon)
+            g_pTrayIcon->OnTrayMessage(msg, wParam, lParam);
         return engineResult;
     case WM_DEVICECHANGE: {
         PDEV_BROADCAST_HDR header = reinterpret_cast<PDEV_BROADCAST_HDR>(lParam);
@@ -388,8 +464,10 @@ LRESULT CSciterWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRE
     case WM_DESTROY:
         // Only a window that owns its thread ends that thread's loop; the
         // windows sharing the main frame's thread must not end it.
-        if (m_bOwnThread) PostQuitMessage(0);
+        if (m_bOwnThread)
+            PostQuitMessage(0);
         return 1;
-    default: return DefWindowProcW(m_hWnd, msg, wParam, lParam);
+    default:
+        return DefWindowProcW(m_hWnd, msg, wParam, lParam);
     }
 }

@@ -6,14 +6,17 @@
 #include <new>
 
 int PostPayloadCommand(HWND hWnd, UINT nCommandId, void* pPayload, void (*pfnRelease)(void*)) {
-    if (hWnd && PostMessageW(hWnd, WM_COMMAND, nCommandId, reinterpret_cast<LPARAM>(pPayload))) return 0;
-    if (pPayload && pfnRelease) pfnRelease(pPayload);
+    if (hWnd && PostMessageW(hWnd, WM_COMMAND, nCommandId, reinterpret_cast<LPARAM>(pPayload)))
+        return 0;
+    if (pPayload && pfnRelease)
+        pfnRelease(pPayload);
     return -1;
 }
 
 int PostScriptCallRecord(HWND hWnd, const HELEMENT& heTarget, const char* szFunction) {
     struScriptCallRecord* record = new (std::nothrow) struScriptCallRecord;
-    if (!record) return -1;
+    if (!record)
+        return -1;
     record->heTarget = heTarget;
     record->strFunction = szFunction ? szFunction : "";
     return PostPayloadCommand(hWnd, ID_MAIN_SCRIPTCALL, record,

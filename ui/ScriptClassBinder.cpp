@@ -50,19 +50,24 @@ CScriptClassBinder& CScriptClassBinder::InstanceProperty(const char* szName, Scr
     return *this;
 }
 
-CScriptClassBinder& CScriptClassBinder::Indexer(std::function<CScriptValue(void*, const CScriptValue&)> fnGetItem,
-                                                std::function<int(void*)> fnCount) {
+CScriptClassBinder&
+CScriptClassBinder::Indexer(std::function<CScriptValue(void*, const CScriptValue&)> fnGetItem,
+                            std::function<int(void*)> fnCount) {
     m_pDef->fnGetItem = std::move(fnGetItem);
     m_pDef->fnCount = std::move(fnCount);
     return *this;
 }
 
-ScriptClassPtr CScriptClassBinder::Build() const { return std::make_shared<struScriptClassDef>(*m_pDef); }
+ScriptClassPtr CScriptClassBinder::Build() const {
+    return std::make_shared<struScriptClassDef>(*m_pDef);
+}
 
 int BindScriptClass(HVM vm, const ScriptClassPtr& pClass) {
-    if (!vm || !pClass) return 0;
+    if (!vm || !pClass)
+        return 0;
     int result = SciterDefineClass(vm, pClass);
-    if (result == NIMBO_OK) return 1;
+    if (result == NIMBO_OK)
+        return 1;
     HLOG(LOG_LEVEL_ERROR, L"script class %hs not bound (%d)", pClass->strName.c_str(), result);
     return 0;
 }
@@ -75,50 +80,59 @@ int BindEmptyScriptClass(HVM vm, const char* name) {
     {
         std::lock_guard<std::mutex> lock(s_mutex);
         ScriptClassPtr& slot = s_mapClasses[name ? name : ""];
-        if (!slot) slot = CScriptClassBinder(name).Build();
+        if (!slot)
+            slot = CScriptClassBinder(name).Build();
         pClass = slot;
     }
-    if (vm) BindScriptClass(vm, pClass);
+    if (vm)
+        BindScriptClass(vm, pClass);
     return 1;
 }
 
 const CScriptValue& ScriptArg(const struScriptCall& call, size_t i) {
-    if (i >= call.vecArgs.size()) throw CScriptError("argument " + std::to_string(i + 1) + " missing");
+    if (i >= call.vecArgs.size())
+        throw CScriptError("argument " + std::to_string(i + 1) + " missing");
     return call.vecArgs[i];
 }
 
 int ScriptArgInt(const struScriptCall& call, size_t i) {
     const CScriptValue& value = ScriptArg(call, i);
-    if (!value.IsInt()) ThrowKind("integer", i);
+    if (!value.IsInt())
+        ThrowKind("integer", i);
     return value.GetInt();
 }
 
 double ScriptArgFloat(const struScriptCall& call, size_t i) {
     const CScriptValue& value = ScriptArg(call, i);
-    if (!value.IsNumber()) ThrowKind("number", i);
+    if (!value.IsNumber())
+        ThrowKind("number", i);
     return value.GetFloat();
 }
 
 bool ScriptArgBool(const struScriptCall& call, size_t i) {
     const CScriptValue& value = ScriptArg(call, i);
-    if (!value.IsBool()) ThrowKind("bool", i);
+    if (!value.IsBool())
+        ThrowKind("bool", i);
     return value.GetBool();
 }
 
 std::wstring ScriptArgString(const struScriptCall& call, size_t i) {
     const CScriptValue& value = ScriptArg(call, i);
-    if (!value.IsString()) ThrowKind("string", i);
+    if (!value.IsString())
+        ThrowKind("string", i);
     return value.GetString();
 }
 
 const CScriptValue& ScriptArgArray(const struScriptCall& call, size_t i) {
     const CScriptValue& value = ScriptArg(call, i);
-    if (!value.IsArray()) ThrowKind("array", i);
+    if (!value.IsArray())
+        ThrowKind("array", i);
     return value;
 }
 
 const CScriptValue& ScriptArgMap(const struScriptCall& call, size_t i) {
     const CScriptValue& value = ScriptArg(call, i);
-    if (!value.IsMap()) ThrowKind("object", i);
+    if (!value.IsMap())
+        ThrowKind("object", i);
     return value;
 }

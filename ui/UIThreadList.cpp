@@ -16,7 +16,8 @@ const UINT kQuitSendTimeoutMs = 5000;
 
 bool CUIThreadList::AddThread(HANDLE hThread) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!hThread || m_nCount >= MAX_THREADS) return false;
+    if (!hThread || m_nCount >= MAX_THREADS)
+        return false;
     m_hThreads[m_nCount] = hThread;
     m_hWnds[m_nCount] = nullptr;
     ++m_nCount;
@@ -26,12 +27,14 @@ bool CUIThreadList::AddThread(HANDLE hThread) {
 void CUIThreadList::SetThreadWindow(HANDLE hThread, HWND hWnd) {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (int i = 0; i < m_nCount; ++i)
-        if (m_hThreads[i] == hThread) m_hWnds[i] = hWnd;
+        if (m_hThreads[i] == hThread)
+            m_hWnds[i] = hWnd;
 }
 
 void CUIThreadList::RemoveThread(int nPos) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (nPos < 0 || nPos >= m_nCount) return;
+    if (nPos < 0 || nPos >= m_nCount)
+        return;
     CloseHandle(m_hThreads[nPos]);
     int last = m_nCount - 1;
     m_hThreads[nPos] = m_hThreads[last];
@@ -67,7 +70,8 @@ HANDLE CUIThreadList::MainFrameThread() const {
         std::lock_guard<std::mutex> lock(m_mutex);
         source = m_pfnMainThread;
     }
-    if (source) return source();
+    if (source)
+        return source();
     CMainFrame* frame = g_pMainFrame;
     return frame ? frame->GetThreadHandle() : nullptr;
 }
@@ -82,30 +86,37 @@ int CUIThreadList::WaitAllThreads() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             count = m_nCount;
-            for (int i = 0; i < count; ++i) handles[i] = m_hThreads[i];
+            for (int i = 0; i < count; ++i)
+                handles[i] = m_hThreads[i];
         }
-        if (count == 0) break;
-        DWORD result = MsgWaitForMultipleObjects(static_cast<DWORD>(count), handles, FALSE, kWaitSliceMs, QS_ALLINPUT);
+        if (count == 0)
+            break;
+        DWORD result =
+            MsgWaitForMultipleObjects(static_cast<DWORD>(count), handles, FALSE, kWaitSliceMs, QS_ALLINPUT);
         if (result == WAIT_FAILED) {
             HLOG(LOG_LEVEL_ERROR, L"wait for the UI threads failed (%lu)", GetLastError());
             // A failure that persists ends the wait instead of showing box after box.
-            if (failedBefore) break;
+            if (failedBefore)
+                break;
             failedBefore = true;
             MessageBoxW(nullptr, L"ERROR: Wait for multiple objects failed!!!", L"sciter", MB_OK);
             continue;
         }
         failedBefore = false;
-        if (result >= WAIT_OBJECT_0 + static_cast<DWORD>(count)) continue; // input or time slice
+        if (result >= WAIT_OBJECT_0 + static_cast<DWORD>(count))
+            continue; // input or time slice
         HANDLE ended = handles[result - WAIT_OBJECT_0];
         bool mainFrame = ended == MainFrameThread();
         int position = -1;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             for (int i = 0; i < m_nCount; ++i)
-                if (m_hThreads[i] == ended) position = i;
+                if (m_hThreads[i] == ended)
+                    position = i;
         }
         RemoveThread(position);
-        if (mainFrame) break;
+        if (mainFrame)
+            break;
     }
     return 0;
 }
@@ -117,10 +128,12 @@ void CUIThreadList::QuitAllWindows() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         count = m_nCount;
-        for (int i = 0; i < count; ++i) windows[i] = m_hWnds[i];
+        for (int i = 0; i < count; ++i)
+            windows[i] = m_hWnds[i];
     }
     for (int i = 0; i < count; ++i) {
-        if (!windows[i]) continue;
+        if (!windows[i])
+            continue;
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(windows[i], WM_QUIT, 0, 0, SMTO_NORMAL, kQuitSendTimeoutMs, &ignored);
     }
