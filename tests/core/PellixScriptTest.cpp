@@ -1,6 +1,7 @@
 // The content codec: the decoder's failure codes and round trips through
 // the encoder for every table row and several sizes.
 #include "core/PellixScript.h"
+#include "tests/common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,24 @@ TEST(PellixScript, EncoderRefusesShortInputAndForeignRows) {
     int nSelector = PellixScriptSelector(content.data(), 128);
     EXPECT_GE(nSelector, 0);
     EXPECT_LT(nSelector, PELLIX_ROW_COUNT);
+}
+
+} // namespace
+
+namespace {
+
+// The sample page encoded at build time by the host's encoder (tools/encoder).
+TEST(PellixScript, DecodesTheBuildHostsEncoding) {
+    std::string strSource =
+        ReadFileBytes(WindowsPathOf(HALVORA_SOURCE_DIR) + L"\\tests\\core\\data\\sample.htm");
+    std::string strEncoded = ReadFileBytes(WindowsPathOf(CORE_ENCODED_SAMPLE));
+    ASSERT_GE(strSource.size(), 128u);
+    ASSERT_EQ(strEncoded.size(), strSource.size() + PELLIX_TRAILER_LEN);
+    std::vector<unsigned char> decoded(strEncoded.size());
+    ASSERT_EQ(PellixScriptDecode(reinterpret_cast<const unsigned char*>(strEncoded.data()),
+                                 static_cast<int>(strEncoded.size()), decoded.data()),
+              static_cast<int>(strSource.size()));
+    EXPECT_EQ(std::string(decoded.begin(), decoded.begin() + strSource.size()), strSource);
 }
 
 } // namespace
