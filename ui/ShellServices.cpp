@@ -31,19 +31,16 @@ std::wstring ShellTrayIconHint() {
     return L"Halvora---关心您的健康";
 }
 
-// The server link does not report its net state yet: online.
 bool ShellServerOffline() {
-    return false;
+    return g_pCommunication && !g_pCommunication->GetNetState();
 }
 
-// The server link has no heartbeat builder yet; nothing is queued.
 int ShellQueueHeartbeat() {
-    return -1;
+    return g_pCommunication ? g_pCommunication->PluseCheck_asyn(-1) : -1;
 }
 
-// The server link has no logout exchange yet.
 int ShellLogout() {
-    return 0;
+    return g_pCommunication ? g_pCommunication->UserLogout_syn() : -1;
 }
 
 int ShellGetShowTipSeconds(int n) {
