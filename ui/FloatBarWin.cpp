@@ -1,6 +1,7 @@
 // CFloatBarWin; see FloatBarWin.h.
 #include "ui/FloatBarWin.h"
 
+#include "core/Config.h"
 #include "core/CxLog.h"
 #include "ui/PopWin.h"
 #include "ui/ShellServices.h"
@@ -9,7 +10,7 @@ CFloatBarWin* g_pFloatBarWin = nullptr;
 
 CFloatBarWin::CFloatBarWin() {
     m_strWinName = L"FloatBar";
-    m_strPagePath = ShellPagePath(L"content/popNimbo.htm");
+    m_strPagePath = ShellPagePath(g_Config.m_strFloatBarPage, L"content/popNimbo.htm");
     m_bOwnThread = false;
     m_dwStyle = 0x900A0000;
     m_dwExStyle = 0x80088;

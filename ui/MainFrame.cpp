@@ -2,6 +2,7 @@
 #include "ui/MainFrame.h"
 
 #include "core/Clock.h"
+#include "core/Config.h"
 #include "core/CxLog.h"
 #include "core/Halvora.h"
 #include "health/HealthResources.h"
@@ -92,7 +93,7 @@ std::string NarrowName(const std::wstring& strName) {
 
 CMainFrame::CMainFrame() {
     m_strWinName = L"Main";
-    m_strPagePath = ShellPagePath(L"content/halvora.htm");
+    m_strPagePath = ShellPagePath(g_Config.m_strMainPage, L"content/halvora.htm");
     m_bOwnThread = true;
     m_dwStyle = 0x90080000;
     m_dwExStyle = 0;
@@ -214,7 +215,7 @@ void CMainFrame::Init() {
         SendMessageW(g_pLoginWin->m_hWnd, WM_QUIT, 0, 0);
     SetWindowLongPtrW(m_hWnd, GWL_STYLE, GetWindowLongPtrW(m_hWnd, GWL_STYLE) | WS_MINIMIZEBOX);
     PostHomePageAll();
-    if (ShellAutoRunWithWindows() && g_Config.m_bAutoLoginWhenRun)
+    if (g_Config.m_bAutoRunWithWindows && g_Config.m_bAutoLoginWhenRun)
         PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
     else
         ShowWindow(m_hWnd, SW_SHOW);

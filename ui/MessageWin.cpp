@@ -1,6 +1,7 @@
 // CMessageWin; see MessageWin.h.
 #include "ui/MessageWin.h"
 
+#include "core/Config.h"
 #include "ui/CommandIds.h"
 #include "ui/ShellServices.h"
 
@@ -14,7 +15,7 @@ const int kRightMargin = 20;
 
 CMessageWin::CMessageWin() {
     m_strWinName = L"MessageWin";
-    m_strPagePath = ShellPagePath(L"content/common-message/default.htm");
+    m_strPagePath = ShellPagePath(g_Config.m_strMessagePage, L"content/common-message/default.htm");
     m_bOwnThread = false;
     m_dwStyle = 0x900A0000;
     m_dwExStyle = 0x80088;

@@ -1,10 +1,13 @@
 // The shell's narrow view of its neighbours: the settings, the server link,
-// the computer-use monitor and the health engine. The main frame, the tray
-// icon, the toast and "share" reach those subsystems only through these
-// functions, so that a neighbour's interface changes in one place.
+// the computer-use monitor, the alerts and the health engine. The main
+// frame, the tray icon, the toast and "share" reach those subsystems through
+// these functions, so that a neighbour's interface, or a part of it that is
+// not built yet, is met in one place.
 #pragma once
 
 #include <string>
+
+class CScriptValue;
 
 // The tray icon's tip text.
 std::wstring ShellTrayIconHint();
@@ -23,14 +26,13 @@ int ShellUserOpRecordPeriod();
 void ShellRecordUserOperation();
 // Hands a device arrival or removal to the health engine.
 void ShellDeviceChange(int nVendorId, int nProductId, bool bArrival);
+// A page path of the configuration; before the configuration is read, the
+// page under the current folder (szRelative, e.g. L"content/halvora.htm").
+std::wstring ShellPagePath(const std::wstring& strConfigured, const wchar_t* szRelative);
 // True when the Flash control is registered (the charts need it).
 bool ShellFlashInstalled();
-// A page file of the install folder, e.g. L"content/halvora.htm".
-std::wstring ShellPagePath(const wchar_t* szRelative);
 
 // ---- for the script class "share" ----
-
-class CScriptValue;
 
 // True when the foreground window covers the screen (always false).
 bool ShellForegroundFullScreen();
@@ -38,26 +40,12 @@ bool ShellForegroundFullScreen();
 bool ShellGetSystemSetting(const std::wstring& strID, std::wstring& strValue);
 // Sets a system setting and stores it where it lives; false for an unknown ID.
 bool ShellSetSystemSetting(const std::wstring& strID, const std::wstring& strValue);
-// The configuration's load-page state: 0, or -1 for an unknown page.
-int ShellSetLoadPageState(const std::wstring& strPage, int nState);
-int ShellGetLoadPageState(const std::wstring& strPage);
 // Uploads of function use, one health note (a map) and user actions (a list).
 int ShellFuncOp(const std::wstring& strFuncID, const std::wstring& strNote);
 int ShellHealthNoteOp(const CScriptValue& note);
 int ShellUserActionDataOp(const CScriptValue& actions);
-// Date helpers: today yyyymmdd, the difference of two yyyymmdd dates by type
-// (1 years, 2 months, 3 days, 4 weeks, else -1), full years, hhmm + hhmm,
-// and the difference of two time-stamp texts in a unit.
-int ShellCurDateInt();
-int ShellDiffIntDate(int nFrom, int nTo, int nType);
-int ShellAgeByIntDate(int nFrom, int nTo);
-int ShellAddMinuteInt(int nA, int nB);
-int ShellDateDiffStr(const std::wstring& strUnit, const std::wstring& strFrom, const std::wstring& strTo);
 
 // ---- for the main frame's page updates ----
-
-// The setting "start with Windows".
-bool ShellAutoRunWithWindows();
 
 // Hands an element value to the health engine.
 void ShellSetHealthElementValueNo(const std::wstring& strID, int nValueNo, bool bRecordData,

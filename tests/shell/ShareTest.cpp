@@ -2,6 +2,7 @@
 // property with good and bad arguments, and the "RemoteCall" routing.
 #include "ui/share.h"
 #include "core/Config.h"
+#include "tests/common/TempFolder.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/shell/ShellFixture.h"
 #include "ui/FloatBarWin.h"
@@ -15,6 +16,11 @@ class ShareTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(m_page.GetHwnd(), nullptr);
+        // The user's database and INI file of this test.
+        std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
+        ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_folder.File(L"user.db").c_str(), FALSE));
+        g_Config.m_strUserDBName = m_folder.File(L"user.db");
+        g_Config.m_strIniFile = m_folder.File(L"Nimbo10.ini");
         ASSERT_EQ(RegisterShareScriptClass(m_page.GetVM()), 1);
         SYSTEMTIME now{};
         now.wYear = 2012;
@@ -31,6 +37,12 @@ protected:
         return Run(L"(function(){ try { return " + strCall + L"; } catch (e) { return 'error'; } })()");
     }
 
+    void TearDown() override {
+        g_Config.m_strUserDBName.clear();
+        g_Config.m_strIniFile.clear();
+    }
+
+    CTempFolder m_folder;
     CScopedVirtualClock m_clock;
     CScopedSystemActions m_actions;
     CTestPage m_page{"<html><body><div id='x'></div></body></html>"};
@@ -92,7 +104,14 @@ TEST_F(ShareTest, DateArithmeticWithGoodAndBadArguments) {
         {L"share.GetDayDiffIntDate(20100101, 20120101, 1)", L"2"},
         {L"share.GetDayDiffIntDate(20100101, 20120101, 9)", L"-1"},
         {L"share.GetDayDiffIntDate(20100101, 20120101, 1.5)", L"error"},
+        {L"share.GetDayDiffIntDate(20100115, 20120315, 2)", L"27"},
+        {L"share.GetDayDiffIntDate(20120301, 20120305, 3)", L"4"},
+        {L"share.GetDayDiffIntDate(19790106, 19790107, 4)", L"1"},
+        {L"share.DateDiffForShare('ss', '2012-01-01 00:00:00', '2012-01-01 00:01:00')", L"60"},
+        {L"share.DateDiffForShare('minute', '2012-01-01 23:59:00', '2012-01-02 00:01:00')", L"2"},
+        {L"share.DateDiffForShare('ss', 'bad', 'bad')", L"-99999999"},
         {L"share.DateDiffForShare('ss', 2, '2012-01-01 00:01:00')", L"error"},
+        {L"share.DateDiffForShare('ss', '2012-01-01 00:00:00')", L"error"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Try(c.szCall), c.szResult) << c.szCall;
@@ -148,13 +167,44 @@ TEST_F(ShareTest, SetSystemConfigChangesTheSettings) {
     EXPECT_EQ(Try(L"share.SetSystemConfig()"), L"error");
 }
 
+TEST_F(ShareTest, UserOptionsLastBeyondARestart) {
+    Run(L"share.SetSystemConfig([{ID:'CloseMsgSound',value:'1'},{ID:'DataSaveWay',value:'5'},"
+        L"{ID:'AutoLoginWhenRun',value:'1'}])");
+    g_Config.m_bCloseSystemTipSound = false;
+    g_Config.m_nDataSaveWay = 2;
+    ASSERT_EQ(g_Config.ReadUserConfig(), 1);
+    EXPECT_TRUE(g_Config.m_bCloseSystemTipSound) << "stored under CloseSystemTipSound";
+    EXPECT_EQ(g_Config.m_nDataSaveWay, 5);
+    wchar_t szValue[16] = {0};
+    GetPrivateProfileStringW(L"Login", L"AutoLoginWhenRun", L"", szValue, 16, g_Config.m_strIniFile.c_str());
+    EXPECT_STREQ(szValue, L"1");
+    Run(L"share.SetSystemConfig([{ID:'CloseMsgSound',value:'0'},{ID:'AutoLoginWhenRun',value:'0'}])");
+}
+
+TEST_F(ShareTest, AutoRunWithWindowsWritesTheRunValue) {
+    auto runValue = [] {
+        wchar_t szValue[MAX_PATH * 2] = {0};
+        DWORD cb = sizeof szValue;
+        LSTATUS rc = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                                  L"Halvora", RRF_RT_REG_SZ, nullptr, szValue, &cb);
+        return rc == ERROR_SUCCESS ? std::wstring(szValue) : std::wstring(L"(none)");
+    };
+    Run(L"share.SetSystemConfig([{ID:'AutoRunWithWindows',value:'1'}])");
+    EXPECT_TRUE(g_Config.m_bAutoRunWithWindows);
+    EXPECT_NE(runValue().find(L"\" /autoRun"), std::wstring::npos) << runValue();
+    EXPECT_EQ(Run(L"share.GetSystemConfig([{ID:'AutoRunWithWindows'}])[0].value"), L"1");
+    Run(L"share.SetSystemConfig([{ID:'AutoRunWithWindows',value:'0'}])");
+    EXPECT_FALSE(g_Config.m_bAutoRunWithWindows);
+    EXPECT_EQ(runValue(), L"(none)");
+}
+
 TEST_F(ShareTest, SetLoadPageStateKnowsOnlyHealthElement) {
     EXPECT_EQ(Try(L"share.SetLoadPageState('healthElement', 1)"), L"0");
-    EXPECT_EQ(ShellGetLoadPageState(L"healthElement"), 1);
+    EXPECT_EQ(g_Config.GetLoadPageState(L"healthElement"), 1);
     EXPECT_EQ(Try(L"share.SetLoadPageState('monitor', 1)"), L"-1");
     EXPECT_EQ(Try(L"share.SetLoadPageState('healthElement', 'x')"), L"error");
     EXPECT_EQ(Try(L"share.SetLoadPageState('healthElement')"), L"error");
-    ShellSetLoadPageState(L"healthElement", -1);
+    g_Config.SetLoadPageState(L"healthElement", -1);
 }
 
 TEST_F(ShareTest, UploadsCheckTheirArguments) {
