@@ -19,6 +19,8 @@ CCommunication::CCommunication() {
     InitializeCriticalSection(&m_csSequence);
     m_nLastSequenceNo = static_cast<uint32_t>(GetClock()->Tick64());
     m_strVersion = g_Config.m_strVersion;
+    m_strMacAddress = g_Config.m_strMacAddress;
+    m_strUpdateHtml = g_Config.m_strUpdateHtml;
     m_strLoginAccount = g_Config.m_strLoginAccount;
     m_strLoginPassword = g_Config.m_strLoginPassword;
     m_bRememberPassword = g_Config.m_bRememberPassword;

@@ -129,8 +129,6 @@ public:
     void SetSyncTables(CSyncTables* pTables) { m_pTables = pTables ? pTables : &m_defaultTables; }
     CCommHost* GetHost() { return m_pHost; }
     CSyncTables* GetSyncTables() { return m_pTables; }
-    // The tick of a table's last request (the heartbeat's 10001 ms rule).
-    uint64_t GetLastQuestTick(int nTable) const { return m_nLastQuestTick[nTable].load(); }
     // Texts the requests carry from the configuration.
     std::wstring m_strVersion;
     std::wstring m_strMacAddress;
@@ -200,7 +198,6 @@ private:
     int m_nElementValueRetries = 0;
     // server versions of the last heartbeat reply, by field
     std::atomic<int> m_nServerVersion[PLUSE_FIELD_LAST + 1] = {};
-    std::atomic<uint64_t> m_nLastQuestTick[SYNC_TABLE_COUNT] = {};
 
     CCommHost m_defaultHost;
     CSyncTables m_defaultTables;

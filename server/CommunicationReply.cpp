@@ -9,6 +9,7 @@
 
 #include "core/Clock.h"
 #include "core/CxLog.h"
+#include "core/global.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -17,23 +18,9 @@ namespace {
 
 const int kQuestIntervalMs = 10000;
 
-// Field n (from 1) of the first record, cut at 259 characters.
+// Field n (from 1) of the reply's first record.
 std::wstring FieldOf(const std::wstring& strReply, int n) {
-    size_t nEnd = strReply.find(COMM_RECORD_SEPW);
-    std::wstring strRecord = strReply.substr(0, nEnd);
-    size_t nStart = 0;
-    for (int i = 1; i < n; ++i) {
-        nStart = strRecord.find(COMM_FIELD_SEPW, nStart);
-        if (nStart == std::wstring::npos)
-            return std::wstring();
-        ++nStart;
-    }
-    size_t nStop = strRecord.find(COMM_FIELD_SEPW, nStart);
-    std::wstring strField =
-        strRecord.substr(nStart, nStop == std::wstring::npos ? std::wstring::npos : nStop - nStart);
-    if (strField.size() > 259)
-        strField.resize(259);
-    return strField;
+    return GetValue(GetValue(strReply, 1, RECORD_SEPARATOR, COMM_MAX_FRAME + 1), n, FIELD_SEPARATOR);
 }
 
 int IntFieldOf(const std::wstring& strReply, int n) {
@@ -159,7 +146,8 @@ void CCommunication::ReAsk(int nTable) {
 }
 
 bool CCommunication::QuestDue(int nTable) const {
-    return GetClock()->Tick64() - m_nLastQuestTick[nTable].load() > static_cast<uint64_t>(kQuestIntervalMs);
+    return GetClock()->Tick64() - m_pTables->GetLastQuestTick(nTable) >
+           static_cast<uint64_t>(kQuestIntervalMs);
 }
 
 int CCommunication::PluseCheckBussProc(const std::wstring& strReply) {

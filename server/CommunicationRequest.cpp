@@ -44,7 +44,7 @@ int CCommunication::QueueRequest(int nCommand, const CRequestText& text, int nTi
         return -1;
     }
     if (nTickTable >= 0)
-        m_nLastQuestTick[nTickTable] = GetClock()->Tick64();
+        m_pTables->SetLastQuestTick(nTickTable);
     pContext->nCommand = nCommand;
     pContext->nMode = COMM_MODE_ASYN;
     if (!text.CopyTo(*pContext)) {

@@ -3,6 +3,8 @@
 // SyncTables.h.
 #include "server/SyncTables.h"
 
+#include "core/Clock.h"
+#include "core/MyDatabase.h"
 #include "health/HealthElementSource.h"
 #include "health/HealthElementSourceType.h"
 #include "health/HealthResources.h"
@@ -121,6 +123,38 @@ int CSyncTables::ApplyReply(int nCommand, const std::wstring& strReply) {
     default:
         return 0;
     }
+}
+
+uint64_t CSyncTables::GetLastQuestTick(int nTable) {
+    switch (nTable) {
+    case SYNC_HEALTHELEMENTSOURCETYPE:
+        if (g_pHealthElementSourceType)
+            return g_pHealthElementSourceType->GetLastQuestTick();
+        break;
+    case SYNC_HEALTHELEMENTSOURCE:
+        if (g_pHealthElementSource)
+            return g_pHealthElementSource->GetLastQuestTick();
+        break;
+    case SYNC_DICTHEALTHELEMENT:
+        if (g_pHealthResources)
+            return g_pHealthResources->GetLastQuestTick();
+        break;
+    default:
+        break;
+    }
+    return nTable >= 0 && nTable < SYNC_TABLE_COUNT ? m_nLastQuestTick[nTable].load() : 0;
+}
+
+void CSyncTables::SetLastQuestTick(int nTable) {
+    if (nTable < 0 || nTable >= SYNC_TABLE_COUNT)
+        return;
+    m_nLastQuestTick[nTable] = GetClock()->Tick64();
+    if (nTable == SYNC_HEALTHELEMENTSOURCETYPE && g_pHealthElementSourceType)
+        g_pHealthElementSourceType->SetLastQuestTick();
+    if (nTable == SYNC_HEALTHELEMENTSOURCE && g_pHealthElementSource)
+        g_pHealthElementSource->SetLastQuestTick();
+    if (nTable == SYNC_DICTHEALTHELEMENT && g_pHealthResources)
+        g_pHealthResources->SetLastQuestTick();
 }
 
 int CSyncTables::GetUserNo() {

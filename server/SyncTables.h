@@ -9,6 +9,8 @@
 // the table objects guard themselves.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 enum eSyncTable {
@@ -40,6 +42,12 @@ public:
     // handler's result (>= 0 success), 0 when no class takes the command.
     virtual int ApplyReply(int nCommand, const std::wstring& strReply);
 
+    // The tick of the table's last request (the heartbeat's 10001 ms rule);
+    // SetLastQuestTick stores the current tick. Tables that keep their own
+    // tick answer theirs.
+    virtual uint64_t GetLastQuestTick(int nTable);
+    virtual void SetLastQuestTick(int nTable);
+
     // The user record's values that requests carry.
     virtual int GetUserNo();
     virtual std::wstring GetUserType();
@@ -64,4 +72,7 @@ public:
     // The element-value reply: the element's row gets syncNo 0. Answers the
     // changed rows, negative on failure.
     virtual int MarkElementValueSynced(const std::wstring& strHealthElementID);
+
+private:
+    std::atomic<uint64_t> m_nLastQuestTick[SYNC_TABLE_COUNT] = {};
 };

@@ -110,13 +110,18 @@ TEST_F(FuzzTest, RandomRepliesNeitherCrashNorHangAndTheLinkRecovers) {
     };
     int nRounds = FuzzRounds();
     std::mt19937 pick(7);
+    int nQueued = 0;
     for (int i = 0; i < nRounds; ++i) {
-        kBuilders[pick() % 5](*m_pComm);
+        // A random login reply may have taken the user number; stay logged in.
+        m_pComm->m_nLoginRetUserNo = 10001;
+        if (kBuilders[pick() % 5](*m_pComm) == 0)
+            ++nQueued;
         if (i % 64 == 63) {
             ASSERT_TRUE(WaitIdle(30000)) << "round " << i;
         }
     }
     ASSERT_TRUE(WaitIdle(30000));
+    EXPECT_GE(nQueued, nRounds / 2);
     EXPECT_GE(fuzzed.RequestCount() + m_backup.RequestCount(), static_cast<size_t>(nRounds / 4));
 
     // The link goes on: a plain server answers, and the link is online.
