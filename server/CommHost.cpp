@@ -21,11 +21,9 @@ int CCommHost::GetMainFrameState() {
 }
 
 void CCommHost::PostBottomNetState() {
-    // The main frame reads the net state itself when it refreshes the tray
-    // icon and the page; the notice only wakes it.
     CMainFrame* pFrame = g_pMainFrame;
-    if (pFrame && pFrame->m_hWnd)
-        PostMessageW(pFrame->m_hWnd, WM_NULL, 0, 0);
+    if (pFrame)
+        pFrame->PostBottomNetState();
 }
 
 void CCommHost::EndForUpdate(const std::wstring& strUpdateUrl) {

@@ -17,6 +17,17 @@ CFloatBarWin::CFloatBarWin() {
     m_bVisible = true;
 }
 
+void CFloatBarWin::Init() {
+    RECT window, work;
+    if (m_hWnd && GetWindowRect(m_hWnd, &window)) {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        int width = window.right - window.left, height = window.bottom - window.top;
+        MoveWindow(m_hWnd, GetSystemMetrics(SM_CXSCREEN) - width - 20, (work.bottom - work.top) - height,
+                   width, height, TRUE);
+    }
+    CSciterWindow::Init();
+}
+
 int CFloatBarWin::RemoteCall(const std::wstring& strRootID, const std::wstring&, bool, const std::wstring&) {
     HLOG(LOG_LEVEL_MESSAGE, L"rootID=[%ls]", strRootID.c_str());
     return -1;

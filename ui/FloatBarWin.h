@@ -14,6 +14,9 @@ class CFloatBarWin : public CSciterWindow {
 public:
     CFloatBarWin();
 
+    // Moves the bar to the bottom right corner of the screen.
+    void Init() override;
+
     // Calls funcName on the bar's page or a panel's page named by rootID.
     // Answers the integer of the result, or -1.
     virtual int RemoteCall(const std::wstring& strRootID, const std::wstring& strFuncName, bool bHasPara,

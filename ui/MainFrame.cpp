@@ -187,7 +187,7 @@ bool CMainFrame::CreateTrayIcon() {
     }
     g_pTrayIcon->SetFlicker(false);
     g_pTrayIcon->AddIcon(GetModuleInstance(), m_hWnd);
-    if (!IsMainVisible())
+    if (!m_bVisible)
         g_pTrayIcon->ShowBalloon(L"欢迎使用Halvora",
                                  L"  点击这里图标打开主界面。\r\n  鼠标右键打开功能菜单。", L"");
     return true;
@@ -206,7 +206,7 @@ void CMainFrame::Init() {
     SetUserOpTimer();
     if (!CreateTrayIcon())
         return;
-    if (IsMainVisible())
+    if (m_bVisible)
         Post(ID_NAVTIP_HOMEPAGE);
     CSciterWindow::Init();
     ShellQueueHeartbeat();

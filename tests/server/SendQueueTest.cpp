@@ -3,6 +3,7 @@
 #include "tests/server/ServerLinkFixture.h"
 
 #include "core/Clock.h"
+#include "health/HealthResources.h"
 
 namespace {
 
@@ -166,6 +167,54 @@ TEST_F(SendQueueTest, SameHostAndPortForBothServersStillFallsBack) {
     ASSERT_TRUE(m_primary.WaitForRequests(2, 5000));
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(m_pComm->GetNetState());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SendQueueTest, EmptyBackupHostFailsTheFallback) {
+    m_pComm->SetServerAddrBak(L"", L"", 1, 1500);
+    m_primary.Stop();
+    ASSERT_EQ(0, m_pComm->QuestUserMess_asyn(-1, 1, 0));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_FALSE(m_pComm->GetNetState());
+}
+
+TEST_F(SendQueueTest, UploadsAreStoredByTheTestServer) {
+    m_primary.SetStandingStep(struServerStep());
+    struHealthElementW element;
+    element.userNo = 10001;
+    element.healthElementID = L"devHumidity";
+    element.valueNo = 45;
+    element.value = L"45";
+    element.sourceNo = 3;
+    element.valueGeneratedTime = L"2012-05-01 10:00:00.000";
+    element.syncFlag = L"1";
+    ASSERT_EQ(0, m_pComm->UploadElementValue_asyn(element));
+    ASSERT_EQ(0, m_pComm->FuncOpUpLoad_asyn(-1, L"fn01", 2, 1, L"笔记"));
+    ASSERT_TRUE(m_primary.WaitForRequests(2, 5000));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(1, m_data.CountUploads(COMMAND_ELEMENTVALUE_DATA));
+    EXPECT_EQ(1, m_data.CountUploads(COMMAND_FUNCOP_DATA));
+    EXPECT_EQ("45", m_data.QueryText("select value from tElementValue where healthElementID='devHumidity';"));
+    EXPECT_EQ("10001\x02"
+              "fn01\x02"
+              "2\x02"
+              "1\x02"
+              "笔记\x02",
+              m_data.QueryText("select fields from tUpload where command=4416;"));
+    // The element-value reply marks the element as synchronised.
+    ASSERT_EQ(1u, m_tables.m_vecSynced.size());
+    EXPECT_EQ(L"devHumidity", m_tables.m_vecSynced[0]);
+}
+
+TEST_F(SendQueueTest, TestServerRefusesAWrongPassword) {
+    m_primary.SetStandingStep(struServerStep());
+    m_pComm->m_nLoginRetUserNo = -1;
+    EXPECT_EQ(-1, m_pComm->UserLogin_syn(L"demo", L"wrong"));
+    EXPECT_EQ(LOGIN_STATE_FAILED, m_pComm->m_nLoginState.load());
+    EXPECT_EQ(-1, m_pComm->m_nLoginRetUserNo.load());
 }
 
 } // namespace

@@ -1,0 +1,189 @@
+// The main frame started as the program starts it: on its own UI thread
+// with the installed page set. Its initialisation makes the child windows,
+// the timers and the tray icon, tells the pages to fill themselves, and the
+// window shows its page (a screenshot is kept in the test folder).
+#include "core/Halvora.h"
+#include "core/WindowThreadCall.h"
+#include "reminders/AlertExpiredWin.h"
+#include "reminders/AlertMessageWin.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/WaitFor.h"
+#include "ui/ContentLoader.h"
+#include "ui/FloatBarWin.h"
+#include "ui/MainFrame.h"
+#include "ui/MessageWin.h"
+#include "ui/TrayIcon.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+// Saves the screen as a 24-bit BMP file.
+bool SaveScreenshot(const std::wstring& strPath) {
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    int stride = (width * 3 + 3) & ~3;
+    std::vector<char> pixels(static_cast<size_t>(stride) * height);
+    GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    std::ofstream out(strPath.c_str(), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info), sizeof info);
+    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    return out.good();
+}
+
+class MainFrameStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t folder[MAX_PATH] = {0};
+        GetCurrentDirectoryW(MAX_PATH, folder);
+        m_strOldFolder = folder;
+        // The install folder: its content/ holds the page set.
+        std::wstring dist = WindowsPathOf(HALVORA_DIST_DIR);
+        ASSERT_TRUE(SetCurrentDirectoryW(dist.c_str()));
+        CContentLoader::SetContentRoot(dist);
+        m_pFrame = new CMainFrame();
+        m_pFrame->m_bVisible = true;
+        g_pMainFrame = m_pFrame;
+        ASSERT_EQ(m_pFrame->StartWin(), 0);
+        ASSERT_TRUE(WaitFor([this] { return m_pFrame->GetWinState() == 2 || m_pFrame->IsThreadEnded(); }));
+        ASSERT_EQ(m_pFrame->GetWinState(), 2);
+    }
+    void TearDown() override {
+        if (m_pFrame->m_hWnd)
+            CWindowThreadCall::Run(
+                m_pFrame->m_hWnd, [this] { m_pFrame->Shutdown(); }, 5000);
+        EXPECT_TRUE(WaitFor([this] { return m_pFrame->IsThreadEnded(); }));
+        // The objects stay (as in the program); their windows ended with the thread.
+        g_pMainFrame = nullptr;
+        g_pFloatBarWin = nullptr;
+        g_pAlertMessageWin = nullptr;
+        g_pMessageWin = nullptr;
+        g_pAlertExpiredWin = nullptr;
+        g_pTrayIcon = nullptr;
+        CContentLoader::SetContentRoot(L"");
+        SetCurrentDirectoryW(m_strOldFolder.c_str());
+    }
+    // Runs fn on the main frame's thread.
+    void OnFrameThread(const std::function<void()>& fn) {
+        ASSERT_TRUE(CWindowThreadCall::Run(m_pFrame->m_hWnd, fn, 5000));
+    }
+    // The names of the page calls a target's document recorded, in order.
+    std::wstring PageCalls(int nTarget) {
+        CScriptValue calls = CSciterWindow::CallScriptFunction(m_pFrame->GetTarget(nTarget), "GetPageCalls");
+        std::wstring names;
+        for (int i = 0; i < calls.Length(); ++i)
+            names += calls.GetItem(i).GetItem(L"name").GetString() + L" ";
+        return names;
+    }
+
+    CMainFrame* m_pFrame = nullptr;
+    std::wstring m_strOldFolder;
+};
+
+TEST_F(MainFrameStartTest, InitMakesChildWindowsTimersAndTrayIconAndShowsThePage) {
+    HWND hWnd = m_pFrame->m_hWnd;
+    wchar_t title[32] = {0};
+    GetWindowTextW(hWnd, title, 32);
+    EXPECT_STREQ(title, L"Halvora");
+    EXPECT_TRUE(GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_MINIMIZEBOX);
+    EXPECT_TRUE(IsWindowVisible(hWnd));
+
+    // The child windows, made on the main frame's thread with their pages.
+    CSciterWindow* children[] = {g_pFloatBarWin, g_pAlertMessageWin, g_pMessageWin, g_pAlertExpiredWin};
+    for (CSciterWindow* child : children) {
+        ASSERT_NE(child, nullptr);
+        ASSERT_NE(child->m_hWnd, nullptr) << child->m_strWinName;
+        EXPECT_EQ(GetWindowThreadProcessId(child->m_hWnd, nullptr), m_pFrame->GetThreadId())
+            << child->m_strWinName;
+        EXPECT_EQ(child->GetWinState(), 2) << child->m_strWinName;
+        bool bHasPage = false;
+        OnFrameThread([&] { bHasPage = child->GetRootElement() != nullptr; });
+        EXPECT_TRUE(bHasPage) << child->m_strWinName;
+    }
+    EXPECT_TRUE(IsWindowVisible(g_pFloatBarWin->m_hWnd));
+    EXPECT_FALSE(IsWindowVisible(g_pMessageWin->m_hWnd));
+
+    ASSERT_NE(g_pTrayIcon, nullptr);
+    EXPECT_FALSE(g_pTrayIcon->GetFlicker());
+    EXPECT_EQ(g_pTrayIcon->GetCurrentIndex(), TRAY_PICTURE_ONLINE);
+
+    // Every timer of the table is armed: killing it succeeds (then it is re-armed).
+    std::vector<UINT_PTR> armed;
+    OnFrameThread([&] {
+        for (UINT_PTR nId : {1, 30, 50, 60, 61, 62, 63, 64, 65})
+            if (KillTimer(hWnd, nId))
+                armed.push_back(nId);
+        m_pFrame->ResetBandTipsTimers();
+        SetTimer(hWnd, MAIN_TIMER_TRAY, TRAY_TIMER_MS, nullptr);
+        SetTimer(hWnd, MAIN_TIMER_HEARTBEAT, MAIN_HEARTBEAT_MS, nullptr);
+        m_pFrame->SetUserOpTimer();
+    });
+    std::vector<UINT_PTR> expected = {1, 30, 50, 60, 61, 62, 63, 64, 65};
+    EXPECT_EQ(armed, expected);
+
+    // Every frame document was found, and the posted page updates arrived in order.
+    for (int n = 0; n < TARGET_COUNT; ++n)
+        EXPECT_NE(m_pFrame->GetTarget(n), nullptr) << n;
+    ASSERT_TRUE(WaitFor(
+        [this] { return PageCalls(TARGET_HOMEPAGE).find(L"HomePageArticleToday") != std::wstring::npos; }));
+    EXPECT_EQ(PageCalls(TARGET_ROOT), L"HalvoraBottomUserInfo ");
+    EXPECT_EQ(PageCalls(TARGET_HOMEPAGE),
+              L"ShowNavigationTip HomePageLastAssess HomePageUserInfo HomePageRealWeather HomePageLifeIndex "
+              L"HomePageUserEnv HomePageUserOpData HomePageAlertToday HomePageArticleToday ");
+
+    // The page is on the screen: the caption bar's colour at its place.
+    RECT rect;
+    ASSERT_TRUE(GetWindowRect(hWnd, &rect));
+    OnFrameThread(
+        [&] { RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); });
+    HDC screen = GetDC(nullptr);
+    COLORREF caption = GetPixel(screen, rect.left + 300, rect.top + 15);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(caption, RGB(0x20, 0x60, 0xa0));
+    EXPECT_TRUE(SaveScreenshot(WindowsPathOf(HALVORA_DIST_DIR) + L"\\..\\tests\\mainframe-screenshot.bmp"));
+}
+
+TEST_F(MainFrameStartTest, RemoteCallReachesTheMonitorPageThroughTheManagerId) {
+    CSciterWindow::CallScriptFunctionArg(m_pFrame->GetTarget(TARGET_MONITOR), "SetPageAnswer",
+                                         CScriptValue(L"PageInit"));
+    EXPECT_EQ(m_pFrame->RemoteCall(L"halvora_frame_manager", L"PageInit", true, L"x"), 0);
+    EXPECT_NE(PageCalls(TARGET_MONITOR).find(L"PageInit"), std::wstring::npos);
+    EXPECT_EQ(m_pFrame->RemoteCall(L"halvora_frame_nowhere", L"PageInit", false, L""), -1);
+}
+
+TEST_F(MainFrameStartTest, CloseButtonHidesAndTheTrayShowsAgain) {
+    int nFired = -1;
+    OnFrameThread([&] {
+        HELEMENT close = SciterSelectElement(m_pFrame->GetRootElement(), L"#halvora_div_close");
+        nFired = SciterFireEvent(close, NIMBO_BUTTON_CLICK, L"click");
+    });
+    ASSERT_EQ(nFired, NIMBO_OK);
+    ASSERT_TRUE(WaitFor([this] { return !IsWindowVisible(m_pFrame->m_hWnd); }));
+    EXPECT_NE(m_pFrame->GetThreadId(), 0u);
+    PostMessageW(m_pFrame->m_hWnd, WM_TRAYICON_NOTIFY, 1, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(WaitFor([this] { return IsWindowVisible(m_pFrame->m_hWnd) != FALSE; }));
+}
+
+} // namespace
