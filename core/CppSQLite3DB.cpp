@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace {
 
 const int kSchemaRetries = 3;
@@ -24,6 +26,25 @@ std::string ToUtf8(const std::wstring& strText) {
                         nullptr, nullptr);
     return strOut;
 }
+
+// Finalises the statement it holds unless released.
+class CStatementGuard {
+public:
+    explicit CStatementGuard(sqlite3_stmt* pVM) : m_pVM(pVM) {}
+    ~CStatementGuard() { Reset(nullptr); }
+    CStatementGuard(const CStatementGuard&) = delete;
+    CStatementGuard& operator=(const CStatementGuard&) = delete;
+    sqlite3_stmt* Get() const { return m_pVM; }
+    sqlite3_stmt* Release() { return std::exchange(m_pVM, nullptr); }
+    void Reset(sqlite3_stmt* pVM) {
+        if (m_pVM)
+            sqlite3_finalize(m_pVM);
+        m_pVM = pVM;
+    }
+
+private:
+    sqlite3_stmt* m_pVM;
+};
 
 bool IsBlank(const wchar_t* sz) {
     for (; *sz; ++sz)
@@ -83,10 +104,8 @@ void CppSQLite3DB::ThrowLastError(int nCode) const {
 }
 
 void CppSQLite3DB::Bind(sqlite3_stmt* pVM, const SQLParams& params) {
-    if (sqlite3_bind_parameter_count(pVM) != static_cast<int>(params.size())) {
-        sqlite3_finalize(pVM);
+    if (sqlite3_bind_parameter_count(pVM) != static_cast<int>(params.size()))
         throw CppSQLite3Exception(CPPSQLITE_ERROR, L"Parameter count does not match the statement");
-    }
     for (size_t i = 0; i < params.size(); ++i) {
         const CSQLValue& value = params[i];
         int nIndex = static_cast<int>(i) + 1;
@@ -108,10 +127,8 @@ void CppSQLite3DB::Bind(sqlite3_stmt* pVM, const SQLParams& params) {
                                        SQLITE_TRANSIENT);
             break;
         }
-        if (nRet != SQLITE_OK) {
-            sqlite3_finalize(pVM);
+        if (nRet != SQLITE_OK)
             ThrowLastError(nRet);
-        }
     }
 }
 
@@ -133,59 +150,52 @@ sqlite3_stmt* CppSQLite3DB::Prepare(const std::wstring& strSQL, const SQLParams&
     sqlite3_stmt* pVM = nullptr;
     const void* pTail = nullptr;
     int nRet = sqlite3_prepare16_v2(m_pDB, strSQL.c_str(), -1, &pVM, &pTail);
-    if (nRet != SQLITE_OK) {
-        if (pVM)
-            sqlite3_finalize(pVM);
+    CStatementGuard guard(pVM);
+    if (nRet != SQLITE_OK)
         ThrowLastError(nRet);
-    }
     if (!pVM)
         return nullptr;
-    try {
-        CheckSingleStatement(static_cast<const wchar_t*>(pTail));
-    } catch (...) {
-        sqlite3_finalize(pVM);
-        throw;
-    }
+    CheckSingleStatement(static_cast<const wchar_t*>(pTail));
     Bind(pVM, params);
-    return pVM;
+    return guard.Release();
+}
+
+int CppSQLite3DB::StepToEnd(sqlite3_stmt* pVM) {
+    sqlite3_int64 nTotalBefore = sqlite3_total_changes64(m_pDB);
+    int nRet;
+    while ((nRet = sqlite3_step(pVM)) == SQLITE_ROW) {
+    }
+    if (nRet != SQLITE_DONE)
+        ThrowLastError(nRet);
+    // sqlite3_changes keeps the count of the last insert, update or delete;
+    // a statement of another kind changed nothing.
+    return sqlite3_total_changes64(m_pDB) == nTotalBefore ? 0 : static_cast<int>(sqlite3_changes64(m_pDB));
 }
 
 CppSQLite3Query CppSQLite3DB::RunQuery(const std::wstring& strSQL, const SQLParams& params) {
     for (int nAttempt = 0;; ++nAttempt) {
-        sqlite3_stmt* pVM = Prepare(strSQL, params);
-        if (!pVM)
+        CStatementGuard guard(Prepare(strSQL, params));
+        if (!guard.Get())
             return CppSQLite3Query();
-        int nRet = sqlite3_step(pVM);
+        int nRet = sqlite3_step(guard.Get());
         if (nRet == SQLITE_ROW || nRet == SQLITE_DONE)
-            return CppSQLite3Query(m_pDB, pVM, nRet == SQLITE_DONE);
-        std::wstring strMsg = static_cast<const wchar_t*>(sqlite3_errmsg16(m_pDB));
-        sqlite3_finalize(pVM);
+            return CppSQLite3Query(m_pDB, guard.Release(), nRet == SQLITE_DONE);
         if (nRet != SQLITE_SCHEMA || nAttempt >= kSchemaRetries)
-            throw CppSQLite3Exception(nRet, strMsg.c_str());
+            ThrowLastError(nRet);
     }
 }
 
 int CppSQLite3DB::RunStatement(const std::wstring& strSQL, const SQLParams& params) {
     for (int nAttempt = 0;; ++nAttempt) {
-        sqlite3_stmt* pVM = Prepare(strSQL, params);
-        if (!pVM)
+        CStatementGuard guard(Prepare(strSQL, params));
+        if (!guard.Get())
             return 0;
-        sqlite3_int64 nTotalBefore = sqlite3_total_changes64(m_pDB);
-        int nRet;
-        while ((nRet = sqlite3_step(pVM)) == SQLITE_ROW) {
+        try {
+            return StepToEnd(guard.Get());
+        } catch (const CppSQLite3Exception& e) {
+            if (e.ErrorCode() != SQLITE_SCHEMA || nAttempt >= kSchemaRetries)
+                throw;
         }
-        if (nRet == SQLITE_DONE) {
-            sqlite3_finalize(pVM);
-            // sqlite3_changes keeps the count of the last insert, update or
-            // delete; a statement of another kind changed nothing.
-            return sqlite3_total_changes64(m_pDB) == nTotalBefore
-                       ? 0
-                       : static_cast<int>(sqlite3_changes64(m_pDB));
-        }
-        std::wstring strMsg = static_cast<const wchar_t*>(sqlite3_errmsg16(m_pDB));
-        sqlite3_finalize(pVM);
-        if (nRet != SQLITE_SCHEMA || nAttempt >= kSchemaRetries)
-            throw CppSQLite3Exception(nRet, strMsg.c_str());
     }
 }
 
@@ -193,32 +203,40 @@ int CppSQLite3DB::RunTransaction(const SQLStatementList& list, std::wstring* pst
     const wchar_t* szCurrent = L"begin";
     try {
         RunStatement(L"begin immediate transaction;");
+        CStatementGuard prepared(nullptr); // the previous statement's, for the next with the same text
+        const std::wstring* pPreparedText = nullptr;
         for (const struSQLStatement& stmt : list) {
             szCurrent = stmt.strSQL.c_str();
-            int nChanged = RunStatement(stmt.strSQL, stmt.params);
+            if (prepared.Get() && *pPreparedText == stmt.strSQL) {
+                sqlite3_reset(prepared.Get());
+                sqlite3_clear_bindings(prepared.Get());
+                Bind(prepared.Get(), stmt.params);
+            } else {
+                prepared.Reset(Prepare(stmt.strSQL, stmt.params));
+                pPreparedText = &stmt.strSQL;
+            }
+            int nChanged = prepared.Get() ? StepToEnd(prepared.Get()) : 0;
             if (stmt.nExpectChanges != SQL_ANY_CHANGES && nChanged != stmt.nExpectChanges)
                 throw CppSQLite3Exception(CPPSQLITE_ERROR,
                                           (L"changed " + std::to_wstring(nChanged) + L" rows, not " +
                                            std::to_wstring(stmt.nExpectChanges))
                                               .c_str());
         }
+        prepared.Reset(nullptr);
         szCurrent = L"commit";
         RunStatement(L"commit transaction;");
         return 0;
     } catch (const CppSQLite3Exception& e) {
         if (pstrFailure)
             *pstrFailure = std::wstring(szCurrent) + L": " + e.ErrorMessage();
-        if (m_pDB && !sqlite3_get_autocommit(m_pDB))
-            RunStatement(L"rollback transaction;");
-        return -1;
     } catch (...) {
         if (pstrFailure)
             *pstrFailure = std::wstring(szCurrent) + L": out of memory";
-        // A failed commit can leave the transaction open; a failed begin opens none.
-        if (m_pDB && !sqlite3_get_autocommit(m_pDB))
-            RunStatement(L"rollback transaction;");
-        return -1;
     }
+    // A failed commit can leave the transaction open; a failed begin opens none.
+    if (m_pDB && !sqlite3_get_autocommit(m_pDB))
+        RunStatement(L"rollback transaction;");
+    return -1;
 }
 
 long long CppSQLite3DB::LastInsertRowId() {

@@ -45,6 +45,7 @@ public:
     // Runs the statements in one immediate transaction: 0 when committed,
     // -1 when rolled back (a statement failed or changed other than its
     // expected number of rows). An exception of the rollback itself passes on.
+    // Consecutive statements with the same text share one prepared statement.
     // pstrFailure, when given, receives the failing statement and the reason.
     int RunTransaction(const SQLStatementList& list, std::wstring* pstrFailure = nullptr);
     // The prepared statement with its parameters bound, or null for an empty
@@ -61,6 +62,7 @@ private:
     [[noreturn]] void ThrowLastError(int nCode) const;
     void Bind(sqlite3_stmt* pVM, const SQLParams& params);
     void CheckSingleStatement(const wchar_t* szTail);
+    int StepToEnd(sqlite3_stmt* pVM);
 
     sqlite3* m_pDB = nullptr;
     int m_nBusyTimeoutMs = 60000;

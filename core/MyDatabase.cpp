@@ -24,6 +24,23 @@ int LeadingInt(const wchar_t* szText) {
     return static_cast<int>(n);
 }
 
+// A page's value as a statement parameter: numbers, texts and booleans as
+// they are, anything else as NULL.
+CSQLValue ParamFromScript(const CScriptValue& value) {
+    switch (value.GetType()) {
+    case CScriptValue::T_INT:
+        return CSQLValue(value.GetInt());
+    case CScriptValue::T_BOOL:
+        return CSQLValue(value.GetBool() ? 1 : 0);
+    case CScriptValue::T_FLOAT:
+        return CSQLValue(value.GetFloat());
+    case CScriptValue::T_STRING:
+        return CSQLValue(value.GetString());
+    default:
+        return CSQLValue();
+    }
+}
+
 } // namespace
 
 CMyDatabase::CMyDatabase() = default;
@@ -80,6 +97,29 @@ int CMyDatabase::SelectTableWithReturn(const std::wstring& strSQL, SQLResultTabl
     } catch (const CppSQLite3Exception& e) {
         HLOG_SQLITE_EXCEPTION(L"SelectTableWithReturn", e);
         return -1;
+    }
+}
+
+CScriptValue CMyDatabase::SelectSQL(const std::wstring& strSQL, const SQLParams& params) {
+    CppSQLite3DB db;
+    CppSQLite3Query query;
+    try {
+        db.Open(UserDBPath());
+        query = db.RunQuery(strSQL, params);
+        CScriptValue rows; // stays undefined without a row
+        int nCols = query.ColumnCount();
+        for (; !query.IsEof(); query.MoveNext()) {
+            CScriptValue row = CScriptValue::MakeMap();
+            for (int i = 0; i < nCols; ++i)
+                row.SetItem(query.ColumnName(i), CScriptValue(query.GetFieldText(i)));
+            rows.Append(row);
+        }
+        query.Finalize();
+        db.Close();
+        return rows;
+    } catch (const CppSQLite3Exception& e) {
+        HLOG_SQLITE_EXCEPTION(strSQL.c_str(), e);
+        return CScriptValue(-1);
     }
 }
 
@@ -229,6 +269,21 @@ int CMyDatabase::ExecSQLSet(const SQLStatementList& list) {
         HLOG(LOG_LEVEL_ERROR, L"SQL:[%ls] try fail! %ls", szFirst, strFailure.c_str());
     UnLockSqliteTable(L"");
     return nResult;
+}
+
+int CMyDatabase::ExecSQLSetFromValue(const CScriptValue& list) {
+    if (list.Length() == 0)
+        return 0;
+    SQLStatementList statements;
+    for (int i = 0; i < list.Length(); ++i) {
+        const CScriptValue& item = list.GetItem(i);
+        struSQLStatement stmt(item.GetItem(L"sql").GetString());
+        const CScriptValue& values = item.GetItem(L"params");
+        for (int k = 0; k < values.Length(); ++k)
+            stmt.params.push_back(ParamFromScript(values.GetItem(k)));
+        statements.push_back(std::move(stmt));
+    }
+    return ExecSQLSet(statements);
 }
 
 int CMyDatabase::ExecSQL_asyn(const std::wstring& strSQL, const SQLParams& params) {

@@ -18,6 +18,7 @@
 
 #include "core/SQLStatement.h"
 #include "core/SQLValue.h"
+#include "engine/ScriptValue.h"
 #include "engine/nimboUI.h"
 
 #include <atomic>
@@ -64,6 +65,10 @@ public:
     int ReadRecordCount(const std::wstring& strTable, const std::wstring& strCondition,
                         const SQLParams& params = {});
 
+    // The rows for a page: an array of maps column name -> text, undefined
+    // when there is no row, the integer -1 after a logged failure.
+    CScriptValue SelectSQL(const std::wstring& strSQL, const SQLParams& params = {});
+
     // Dictionary lookups: the name of the last row with the key, or empty.
     std::wstring GetDictLiveIndexIDName(const std::wstring& strIndexID);
     std::wstring GetDictWindDirectionName(int nWindDirectionNo);
@@ -90,6 +95,10 @@ public:
     int InsertTableWithReturnRowID(const std::wstring& strSQL, const SQLParams& params = {});
     // All statements in one transaction: 0 when committed, -1 otherwise.
     int ExecSQLSet(const SQLStatementList& list);
+    // A page's statement set: the member "sql" of every element of an array
+    // (missing: an empty text), with the values of its optional array
+    // member "params" bound in order, run as ExecSQLSet; 0 for an empty array.
+    int ExecSQLSetFromValue(const CScriptValue& list);
     // Queues one statement for the SQL thread: 0 when queued, -1 otherwise.
     int ExecSQL_asyn(const std::wstring& strSQL, const SQLParams& params = {});
     // Reserves nCount consecutive numbers of counter nSerialCode and answers

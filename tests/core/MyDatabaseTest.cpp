@@ -204,3 +204,45 @@ TEST_F(MyDatabaseTest, EightThreadsReserveDisjointRanges) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MyDatabaseTest, SelectSQLForPages) {
+    EXPECT_TRUE(m_db.SelectSQL(L"select id, v from tTest;").IsUndefined()) << "no rows: undefined";
+    EXPECT_EQ(m_db.SelectSQL(L"select nothing from tNoSuchTable;"), CScriptValue(-1));
+    m_db.ExecuteSQLCommandWithReturn(L"insert into tTest(v) values(?),(?);", {L"一", nullptr});
+    CScriptValue rows = m_db.SelectSQL(L"select id, v as value from tTest where id>=? order by id;", {1});
+    ASSERT_TRUE(rows.IsArray());
+    ASSERT_EQ(rows.Length(), 2);
+    EXPECT_EQ(rows.GetItem(0).GetItem(L"id"), CScriptValue(L"1"));
+    EXPECT_EQ(rows.GetItem(0).GetItem(L"value"), CScriptValue(L"一"));
+    EXPECT_EQ(rows.GetItem(1).GetItem(L"value"), CScriptValue(L"")) << "NULL as empty text";
+    EXPECT_EQ(rows.GetItem(1).GetKey(0), L"id");
+}
+
+CScriptValue Statement(const wchar_t* szSQL, const CScriptValue& params = CScriptValue()) {
+    CScriptValue item = CScriptValue::MakeMap();
+    if (szSQL)
+        item.SetItem(L"sql", CScriptValue(szSQL));
+    if (!params.IsUndefined())
+        item.SetItem(L"params", params);
+    return item;
+}
+
+TEST_F(MyDatabaseTest, ExecSQLSetFromAPagesArray) {
+    EXPECT_EQ(m_db.ExecSQLSetFromValue(CScriptValue::MakeArray()), 0);
+    CScriptValue params = CScriptValue::MakeArray();
+    params.Append(CScriptValue(L"it's"));
+    params.Append(CScriptValue(2.5));
+    CScriptValue list = CScriptValue::MakeArray();
+    list.Append(Statement(L"insert into tTest(v) values('a');"));
+    list.Append(Statement(L"insert into tTest(v) values(?),(?);", params));
+    list.Append(Statement(nullptr)); // no "sql": an empty text does nothing
+    EXPECT_EQ(m_db.ExecSQLSetFromValue(list), 0);
+    EXPECT_EQ(Values(), L"a,it's,2.5");
+    list.Append(Statement(L"insert into tNoSuchTable values(1);"));
+    EXPECT_EQ(m_db.ExecSQLSetFromValue(list), -1);
+    EXPECT_EQ(Values(), L"a,it's,2.5") << "the whole set rolled back";
+}
+
+} // namespace
