@@ -1,0 +1,228 @@
+// The binding of device modules by the health engine: the binder's result
+// codes, what a failed load leaves behind, the module file names it refuses,
+// the element attributes it applies, and the calls it wraps, against stand-in
+// modules built without one export each.
+#include "health/ModuleBinder.h"
+#include "core/CxLog.h"
+#include "core/MyDatabase.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/WaitFor.h"
+#include "tests/health/HealthFixture.h"
+
+#include <fstream>
+#include <iterator>
+
+extern "C" typedef int (*PFN_FakeInitCount)(void);
+
+namespace {
+
+std::wstring FakeRoot() {
+    return WindowsPathOf(HALVORA_FAKE_MODULE_ROOT);
+}
+std::wstring FakePath(const std::wstring& strName) {
+    return FakeRoot() + L"\\interface\\" + strName;
+}
+
+// True once the program's log file holds the text.
+bool LogContains(const std::wstring& strText) {
+    return WaitFor([&] {
+        HANDLE h = CreateFileW(CxLog::GetInstance()->GetFileName().c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        std::wstring strLog;
+        wchar_t buffer[4096];
+        DWORD nRead = 0;
+        while (ReadFile(h, buffer, sizeof buffer, &nRead, nullptr) && nRead > 0)
+            strLog.append(buffer, nRead / sizeof(wchar_t));
+        CloseHandle(h);
+        return strLog.find(strText) != std::wstring::npos;
+    });
+}
+
+HealthElementSourceTypePtr SourceType(int nSourceNo, const std::wstring& strInterface) {
+    auto pSourceType = std::make_shared<struHealthElementSourceTypeW>();
+    pSourceType->sourceNo = nSourceNo;
+    pSourceType->sourceType = L"3";
+    pSourceType->interfaceName = strInterface;
+    pSourceType->sourceStatus = SOURCE_STATUS_ABSENT;
+    return pSourceType;
+}
+
+TEST(ModuleBinderCodes, TheFirstMissingExportDecidesTheCode) {
+    struct {
+        const wchar_t* pszFile;
+        int nCode;
+    } cases[] = {
+        {L"modfake_none.dll", 0},
+        {L"modfake_InitModule.dll", -101},
+        {L"modfake_StartWork.dll", -102},
+        {L"modfake_StopWork.dll", -103},
+        {L"modfake_GetModuleState.dll", -105},
+        {L"modfake_GetElementAttribute.dll", -106},
+        {L"modfake_ReadModuleData.dll", -107},
+        {L"modfake_ReadModuleHisData.dll", -108},
+        {L"modfake_CloseModule.dll", -109},
+    };
+    for (const auto& c : cases) {
+        struModuleDll module;
+        module.hModule = LoadLibraryW(FakePath(c.pszFile).c_str());
+        ASSERT_NE(nullptr, module.hModule) << c.pszFile;
+        EXPECT_EQ(c.nCode, CModuleBinder::BindModuleFunc(&module)) << c.pszFile;
+        FreeLibrary(module.hModule);
+    }
+}
+
+TEST(ModuleBinderCodes, ModuleFileNamesMustBeBareDllNames) {
+    struct {
+        const wchar_t* pszName;
+        bool bAccepted;
+    } cases[] = {
+        {L"halvmix.dll", true},
+        {L"HALVAIR.DLL", true},
+        {L"halv step.Dll", true},
+        {L"", false},
+        {L".dll", false},
+        {L"halvmix.exe", false},
+        {L"halvmix.dll.exe", false},
+        {L"..\\halvmix.dll", false},
+        {L"../halvmix.dll", false},
+        {L"sub\\halvmix.dll", false},
+        {L"sub/halvmix.dll", false},
+        {L"C:halvmix.dll", false},
+        {L"C:\\x\\halvmix.dll", false},
+        {L"\\\\server\\m.dll", false},
+        {L"a..dll", false},
+        {L"halv\x01mix.dll", false},
+        {L"halv*.dll", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.bAccepted, CModuleBinder::IsModuleFileName(c.pszName)) << c.pszName;
+}
+
+class ModuleBinderTest : public HealthTest {
+protected:
+    void SetUp() override {
+        HealthTest::SetUp();
+        // The catalogues read through the database layer; one for the whole run.
+        if (!g_pMyDatabase) {
+            static CMyDatabase* s_pDatabase = [] {
+                auto* p = new CMyDatabase();
+                p->Init();
+                return p;
+            }();
+            g_pMyDatabase = s_pDatabase;
+        }
+        AddSourceTypeRow(7, L"fake device", L"3", 0x1111, 0x2222);
+        Exec(L"update tHealthElementSourceType set interfaceName='modfake_none.dll' where sourceNo=7;");
+        for (const wchar_t* pszID : {L"fakeSteps", L"fakeNoDisplay", L"fakeNoRecord", L"fakeOddState",
+                                     L"fakeAttrFails", L"fakeOnlyFirst"})
+            AddElementRow(pszID, 1, 7, 0);
+        AddElementRow(L"otherSource", 1, 8, 0);
+        AddElementRow(std::wstring(50, L'x'), 1, 7, 0);
+        LoadAll();
+    }
+    HealthElementSourceTypePtr Seven() { return m_pSourceTypes->FindBySourceNo(7); }
+    int InitCount() {
+        HMODULE h = GetModuleHandleW(FakePath(L"modfake_none.dll").c_str());
+        auto pfn =
+            reinterpret_cast<PFN_FakeInitCount>(reinterpret_cast<void*>(GetProcAddress(h, "FakeInitCount")));
+        return pfn ? pfn() : -1;
+    }
+    struHealthElementW Element(const std::wstring& strID) {
+        struHealthElementW copy;
+        EXPECT_TRUE(m_pHealth->GetHealthElementCopy(strID, copy)) << strID.size();
+        return copy;
+    }
+
+    CModuleBinder m_binder{FakeRoot()};
+};
+
+TEST_F(ModuleBinderTest, BindsOnceAppliesTheAttributesAndInitialisesTheModule) {
+    ASSERT_NE(nullptr, Seven());
+    EXPECT_EQ(-1, m_binder.GetModuleValue(L"fakeSteps", nullptr)); // no module yet
+    ASSERT_EQ(0, m_binder.InitModuleInterface(Seven()));
+    struModuleDll* pModule = Seven()->module.load();
+    ASSERT_NE(nullptr, pModule);
+    EXPECT_EQ(FakePath(L"modfake_none.dll"), pModule->path);
+    EXPECT_EQ(1, InitCount());
+    struct {
+        const wchar_t* pszID;
+        int nReDispCycle;
+        int nChangeCycle;
+    } cases[] = {
+        {L"fakeSteps", 5, 60},    {L"fakeNoDisplay", -1, 60}, {L"fakeNoRecord", 5, -1},
+        {L"fakeOddState", 5, 60}, {L"fakeAttrFails", 5, 60},  {L"fakeOnlyFirst", 5, 60},
+        {L"otherSource", 5, 60},
+    };
+    for (const auto& c : cases) {
+        struHealthElementW element = Element(c.pszID);
+        EXPECT_EQ(c.nReDispCycle, element.reDispCycle) << c.pszID;
+        EXPECT_EQ(c.nChangeCycle, element.changeCycle) << c.pszID;
+    }
+    // An attribute 1 other than 1 applied the source's presence (absent) again.
+    EXPECT_EQ(SOURCE_STATUS_ABSENT, Element(L"fakeSteps").sourceStatus);
+    EXPECT_EQ(1, Element(L"otherSource").sourceStatus);
+
+    EXPECT_EQ(0, m_binder.InitModuleInterface(Seven()));
+    EXPECT_EQ(pModule, Seven()->module.load());
+    // Another source type naming the same file shares the loaded module.
+    HealthElementSourceTypePtr pTwin = SourceType(9, L"MODFAKE_NONE.DLL");
+    EXPECT_EQ(0, m_binder.InitModuleInterface(pTwin));
+    EXPECT_EQ(pModule, pTwin->module.load());
+    EXPECT_EQ(1, InitCount());
+}
+
+TEST_F(ModuleBinderTest, WrapsTheModuleCalls) {
+    ASSERT_EQ(0, m_binder.InitModuleInterface(Seven()));
+    std::wstring strValue, strTime;
+    EXPECT_EQ(0, m_binder.GetModuleValue(L"fakeSteps", &strValue));
+    EXPECT_EQ(L"1009", strValue); // mode '1', id of 9 characters
+    EXPECT_EQ(0, m_binder.ReadModuleValue(L"fakeNoRecord", '2', &strValue, &strTime));
+    EXPECT_EQ(L"2012", strValue);
+    EXPECT_EQ(L"2012-03-05 09:30:00.000", strTime);
+    EXPECT_EQ(-1, m_binder.ReadModuleValue(L"fakeSteps", '3', &strValue, &strTime));
+    EXPECT_EQ(5, m_binder.StartModuleWork(L"fakeSteps"));
+    EXPECT_EQ(6, m_binder.StopModuleWork(L"fakeSteps"));
+    std::wstring strHistory;
+    EXPECT_EQ(2, m_binder.ReadModuleHistory(L"fakeSteps", L"", &strHistory));
+    EXPECT_EQ(L"2012-03-04|0|2012-03-04|`2012-03-05|9|2012-03-05|`", strHistory);
+    // Elements without a module, unknown ones, and an id too long for the request.
+    for (const std::wstring& strID :
+         {std::wstring(L"otherSource"), std::wstring(L"noSuchElement"), std::wstring(50, L'x')}) {
+        EXPECT_EQ(-1, m_binder.GetModuleValue(strID, &strValue)) << strID.size();
+        EXPECT_EQ(-1, m_binder.StartModuleWork(strID)) << strID.size();
+        EXPECT_EQ(-1, m_binder.StopModuleWork(strID)) << strID.size();
+        EXPECT_EQ(-1, m_binder.ReadModuleHistory(strID, L"", &strHistory)) << strID.size();
+    }
+}
+
+TEST_F(ModuleBinderTest, AModuleWithoutAnExportIsUnloadedAndLogged) {
+    HealthElementSourceTypePtr pSourceType = SourceType(11, L"modfake_ReadModuleHisData.dll");
+    EXPECT_EQ(-1, m_binder.InitModuleInterface(pSourceType));
+    EXPECT_EQ(nullptr, pSourceType->module.load());
+    std::wstring strPath = FakePath(L"modfake_ReadModuleHisData.dll");
+    EXPECT_EQ(nullptr, GetModuleHandleW(strPath.c_str()));
+    EXPECT_TRUE(LogContains(L"加载func[" + strPath + L"]:[-108]失败"));
+    // The next trigger tries again, and fails the same way.
+    EXPECT_EQ(-1, m_binder.InitModuleInterface(pSourceType));
+}
+
+TEST_F(ModuleBinderTest, MissingOrRefusedFilesLoadNothing) {
+    HealthElementSourceTypePtr pMissing = SourceType(12, L"modfake_absent.dll");
+    EXPECT_EQ(-1, m_binder.InitModuleInterface(pMissing));
+    EXPECT_TRUE(LogContains(L"加载dll[" + FakePath(L"modfake_absent.dll") + L"]失败"));
+    // Names that would reach a loadable module outside "interface" are refused before loading.
+    for (const wchar_t* pszName :
+         {L"..\\..\\..\\dist\\interface\\halvstep.dll", L"../interface/modfake_none.dll",
+          L"Z:modfake_none.dll", L"modfake_none.dll.exe"}) {
+        HealthElementSourceTypePtr pRefused = SourceType(13, pszName);
+        EXPECT_EQ(-1, m_binder.InitModuleInterface(pRefused)) << pszName;
+        EXPECT_EQ(nullptr, pRefused->module.load());
+        EXPECT_TRUE(LogContains(L"拒绝加载dll[" + std::wstring(pszName) + L"]")) << pszName;
+    }
+    EXPECT_EQ(-1, m_binder.InitModuleInterface(nullptr));
+}
+
+} // namespace
