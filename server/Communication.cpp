@@ -265,39 +265,53 @@ int CCommunication::CheckReplyFrame(const char* pFrame, int nCount, const struCo
     return 0;
 }
 
-int CCommunication::SendAndRecv(struCommContext* pContext) {
-    int nResult = -1;
+// Frames the request, exchanges it with fallback and checks the reply,
+// which is copied into the context. The exchange's result.
+int CCommunication::ExchangeFrame(struCommContext* pContext) {
     struCommHead sent;
     sent.nCommand = static_cast<uint16_t>(pContext->nCommand & 0xFFFF);
     sent.nSequence = MakeSequenceNo();
     CSocketThread* pOwner = pContext->pOwner;
-    if (pContext->nRequestLen > 0 && pContext->nRequestLen <= COMM_MAX_REQUEST && pOwner &&
-        pOwner->GetClient()) {
-        char szFrame[COMM_HEAD_LEN + COMM_MAX_REQUEST];
-        sent.nLength = COMM_HEAD_MIN_LENGTH + pContext->nRequestLen;
-        sent.cFlag = COMM_FLAG_INVERTED;
-        PutCommHead(szFrame, sent);
-        InvertData(pContext->szRequest, pContext->nRequestLen, szFrame + COMM_HEAD_LEN, COMM_MAX_REQUEST);
-        CCommSocketClient* pClient = pOwner->GetClient();
-        int nCount = pClient->SendMsgWithBak(szFrame, COMM_HEAD_LEN + pContext->nRequestLen);
-        if (nCount <= 0) {
-            NoteExchangeFailed(nCount);
-            nResult = nCount;
-        } else if (CheckReplyFrame(pClient->GetRecvBuffer(), nCount, sent) == 0) {
-            NoteExchangeGood();
-            const char* pFrame = pClient->GetRecvBuffer();
-            memcpy(pContext->szReply, pFrame, nCount);
-            if (pFrame[10] == COMM_FLAG_INVERTED)
-                InvertData(pFrame + COMM_HEAD_LEN, nCount - COMM_HEAD_LEN, pContext->szReply + COMM_HEAD_LEN,
-                           COMM_MAX_FRAME - COMM_HEAD_LEN);
-            pContext->szReply[nCount] = '\0';
-            pContext->nReplyLen = nCount;
-            nResult = nCount;
-            if (sent.nCommand == COMMAND_QUEST_HEALTHELEMENTVALUE)
-                m_nElementValueRetries = 0;
-            if (pContext->nMode == COMM_MODE_ASYN)
-                BussProc(pContext);
-        }
+    if (pContext->nRequestLen <= 0 || pContext->nRequestLen > COMM_MAX_REQUEST || !pOwner ||
+        !pOwner->GetClient())
+        return -1;
+    char szFrame[COMM_HEAD_LEN + COMM_MAX_REQUEST];
+    sent.nLength = COMM_HEAD_MIN_LENGTH + pContext->nRequestLen;
+    sent.cFlag = COMM_FLAG_INVERTED;
+    PutCommHead(szFrame, sent);
+    InvertData(pContext->szRequest, pContext->nRequestLen, szFrame + COMM_HEAD_LEN, COMM_MAX_REQUEST);
+    CCommSocketClient* pClient = pOwner->GetClient();
+    int nCount = pClient->SendMsgWithBak(szFrame, COMM_HEAD_LEN + pContext->nRequestLen);
+    if (nCount <= 0) {
+        NoteExchangeFailed(nCount);
+        return nCount;
+    }
+    const char* pFrame = pClient->GetRecvBuffer();
+    if (CheckReplyFrame(pFrame, nCount, sent) != 0)
+        return -1;
+    NoteExchangeGood();
+    memcpy(pContext->szReply, pFrame, nCount);
+    if (pFrame[10] == COMM_FLAG_INVERTED)
+        InvertData(pFrame + COMM_HEAD_LEN, nCount - COMM_HEAD_LEN, pContext->szReply + COMM_HEAD_LEN,
+                   COMM_MAX_FRAME - COMM_HEAD_LEN);
+    pContext->szReply[nCount] = '\0';
+    pContext->nReplyLen = nCount;
+    if (sent.nCommand == COMMAND_QUEST_HEALTHELEMENTVALUE)
+        m_nElementValueRetries = 0;
+    return nCount;
+}
+
+int CCommunication::SendAndRecv(struCommContext* pContext) {
+    int nResult = ExchangeFrame(pContext);
+    if (pContext->nMode == COMM_MODE_ASYN) {
+        // The reply sits in the context now: the client is free before the
+        // reply is dispatched, so that work the handler starts (a logout
+        // during the update demand) can have it. A synchronous caller frees
+        // its thread itself.
+        if (pContext->pOwner)
+            pContext->pOwner->ReleaseClient();
+        if (nResult > 0)
+            BussProc(pContext);
     }
     SendResultProc(nResult, pContext);
     if (pContext->nMode == COMM_MODE_ASYN)

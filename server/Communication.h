@@ -70,6 +70,7 @@ public:
 
     // --- one exchange
     int SendAndRecv(struCommContext* pContext);
+    int ExchangeFrame(struCommContext* pContext);
     uint32_t MakeSequenceNo();
     static int InvertData(const char* pIn, int nLen, char* pOut, int nOutLen);
     void SendResultProc(int nResult, struCommContext* pContext);

@@ -127,14 +127,23 @@ bool CSocketThread::RunOnce() {
         pContext = m_listMsg.front();
         m_listMsg.pop_front();
         m_bBusy = true;
+        m_bWorking = true;
     }
     LeaveCriticalSection(&m_csQueue);
     if (!pContext)
         return false;
     pContext->pOwner = this;
+    // SendAndRecv frees the client once the exchange is over.
     m_pComm->SendAndRecv(pContext);
-    ReleaseClient();
+    m_bWorking = false;
     return true;
+}
+
+bool CSocketThread::IsIdle() {
+    EnterCriticalSection(&m_csQueue);
+    bool bIdle = !m_bBusy && m_listMsg.empty() && !m_bWorking.load();
+    LeaveCriticalSection(&m_csQueue);
+    return bIdle;
 }
 
 bool CSocketThread::ShouldStop() const {

@@ -6,7 +6,8 @@
 // the queue lock, says that the client is taken: the thread takes it only
 // together with the context it pops, and a synchronous caller (login,
 // logout) only while the queue is empty and the flag clear. Both release it
-// when their exchange ends, on every path.
+// when their exchange ends, on every path; the thread frees it before it
+// dispatches the reply, which may start new work.
 #pragma once
 
 #include "server/CommContext.h"
@@ -44,6 +45,8 @@ public:
     bool TryTakeIdle();
     void ReleaseClient();
     bool IsBusy();
+    // Nothing queued, no exchange and no reply being handled.
+    bool IsIdle();
 
     // Performs the first queued request, if any; answers true when it did.
     // The thread's loop is this step plus the wait for work.
@@ -64,6 +67,7 @@ private:
     CCommSocketClient* m_pClient = nullptr;
     std::atomic<int> m_nNotStart{1};
     bool m_bBusy = false;
+    std::atomic<bool> m_bWorking{false};
     CRITICAL_SECTION m_csQueue;
     HANDLE m_hThread = nullptr;
 };

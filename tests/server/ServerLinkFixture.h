@@ -137,7 +137,7 @@ protected:
         ULONGLONG nEnd = GetTickCount64() + nLimitMs;
         CSocketThread* pThread = m_pComm->GetThread(0);
         while (GetTickCount64() < nEnd) {
-            if (pThread->GetMsgCount() == 0 && !pThread->IsBusy())
+            if (pThread->IsIdle())
                 return true;
             Sleep(2);
         }
