@@ -14,6 +14,9 @@ public:
     // Applies one server reply; answers 0 (nothing applied yet).
     int BussDataProc(const std::wstring& strReply);
     int GetLocalVersion() const { return 0; }
+    // One computer-use sample (the main frame's timer 50); answers 0.
+    virtual int RecordUserOpertion() { return 0; }
+    virtual ~CUserOperation() = default;
     int m_nRecordPeriod = 180000;
 };
 

@@ -79,8 +79,10 @@ int ShellUserOpRecordPeriod() {
     return g_pUserOperation ? g_pUserOperation->m_nRecordPeriod : kDefaultRecordPeriodMs;
 }
 
-// The computer-use monitor does not record samples yet.
-void ShellRecordUserOperation() {}
+void ShellRecordUserOperation() {
+    if (g_pUserOperation)
+        g_pUserOperation->RecordUserOpertion();
+}
 
 // The health engine does not take device changes yet; logged so that an
 // arrival is visible.
