@@ -105,9 +105,22 @@ int CHealthElementSource::SetSourceStatus(int nSourceNo, int nStatus) {
     return nChanged;
 }
 
-std::vector<struHealthElementSourceW> CHealthElementSource::MakeSourceList() const {
+CScriptValue CHealthElementSource::MakeSourceList() const {
+    CScriptValue list = CScriptValue::MakeArray();
     std::lock_guard<std::mutex> lock(m_csSource);
-    return m_vecSource;
+    for (const auto& link : m_vecSource) {
+        CScriptValue item = CScriptValue::MakeMap();
+        item.SetItem(L"healthElementID", link.healthElementID);
+        item.SetItem(L"sourceNo", link.sourceNo);
+        item.SetItem(L"sourceStatus", link.sourceStatus);
+        item.SetItem(L"dispNo", link.dispNo);
+        item.SetItem(L"lastRecNo", link.lastRecNo);
+        item.SetItem(L"lastOpCode", link.lastOpCode);
+        item.SetItem(L"status", link.status);
+        item.SetItem(L"note", link.note);
+        list.Append(item);
+    }
+    return list;
 }
 
 uint64_t CHealthElementSource::SetLastQuestTick() {
@@ -125,8 +138,8 @@ int CHealthElementSource::BussDataProc(const std::wstring& strReply) {
     const std::wstring& strOpCode = f[4];
 
     static const wchar_t kCondition[] = L"where healthElementID=? and sourceNo=?";
-    int nCount = HealthReadRecordCount(L"tHealthElementSource", kCondition,
-                                       {HealthSqlText(strID), HealthSqlInt(nSourceNo)});
+    int nCount =
+        HealthReadRecordCount(L"tHealthElementSource", kCondition, {CSQLValue(strID), CSQLValue(nSourceNo)});
     if (nCount < 0) {
         HLOG(LOG_LEVEL_ERROR, L"tHealthElementSource ReadRecordCount error [%ls][%d]", kCondition, nCount);
         return nCount;
@@ -138,27 +151,26 @@ int CHealthElementSource::BussDataProc(const std::wstring& strReply) {
             return 0;
     }
 
-    std::vector<HealthSqlStatement> statements;
+    SQLStatementList statements;
     if (eOp == HEALTH_OP_INSERT) {
         statements.push_back(
             {kInsertSource,
-             {HealthSqlText(strID), HealthSqlInt(nSourceNo), HealthSqlInt(nDispNo), HealthSqlInt(nLastRecNo),
-              HealthSqlText(strOpCode), HealthSqlText(f[5]), HealthSqlText(f[6])}});
+             {CSQLValue(strID), CSQLValue(nSourceNo), CSQLValue(nDispNo), CSQLValue(nLastRecNo),
+              CSQLValue(strOpCode), CSQLValue(f[5]), CSQLValue(f[6])}});
     } else if (eOp == HEALTH_OP_UPDATE) {
-        statements.push_back(
-            {kUpdateSource,
-             {HealthSqlInt(nDispNo), HealthSqlInt(nLastRecNo), HealthSqlText(strOpCode), HealthSqlText(f[5]),
-              HealthSqlText(f[6]), HealthSqlText(strID), HealthSqlInt(nSourceNo)}});
+        statements.push_back({kUpdateSource,
+                              {CSQLValue(nDispNo), CSQLValue(nLastRecNo), CSQLValue(strOpCode),
+                               CSQLValue(f[5]), CSQLValue(f[6]), CSQLValue(strID), CSQLValue(nSourceNo)}});
     } else if (eOp == HEALTH_OP_DELETE) {
-        statements.push_back({kDeleteSource, {HealthSqlText(strID), HealthSqlInt(nSourceNo)}});
+        statements.push_back({kDeleteSource, {CSQLValue(strID), CSQLValue(nSourceNo)}});
     }
     statements.push_back({kUpdateSourceOpList,
-                          {HealthSqlInt(nLastRecNo), HealthSqlText(strID), HealthSqlInt(nSourceNo),
-                           HealthSqlText(strOpCode), HealthSqlText(f[5]), HealthSqlText(f[6])}});
+                          {CSQLValue(nLastRecNo), CSQLValue(strID), CSQLValue(nSourceNo),
+                           CSQLValue(strOpCode), CSQLValue(f[5]), CSQLValue(f[6])}});
 
     int nResult = HealthExecSet(statements);
     if (nResult < 0) {
-        HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements.front().sql.c_str());
+        HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements.front().strSQL.c_str());
         return nResult;
     }
     if (nLastRecNo > m_nLocalVersion)
@@ -180,5 +192,14 @@ int CHealthElementSource::BussDataProc(const std::wstring& strReply) {
 }
 
 int CHealthElementSource::RegisterScriptClass(HVM vm) {
-    return BindEmptyScriptClass(vm, "healthElementSource");
+    static const ScriptClassPtr s_pClass =
+        CScriptClassBinder("healthElementSource")
+            .Method("ReadHealthElementSource",
+                    [](struScriptCall&) {
+                        if (!g_pHealthElementSource)
+                            throw CScriptError("healthElementSource is not available");
+                        return g_pHealthElementSource->MakeSourceList();
+                    })
+            .Build();
+    return BindScriptClass(vm, s_pClass);
 }

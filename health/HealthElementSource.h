@@ -53,8 +53,8 @@ public:
     // Sets the status of every link of the source and of every health element
     // whose current source it is; answers the number of links changed.
     int SetSourceStatus(int nSourceNo, int nStatus);
-    // Copies of every link, in load order (server inserts at the end).
-    std::vector<struHealthElementSourceW> MakeSourceList() const;
+    // Script objects of every link, in load order (server inserts at the end).
+    CScriptValue MakeSourceList() const;
 
     uint64_t GetLastQuestTick() const { return m_dwLastQuestTick.load(); }
     uint64_t SetLastQuestTick();
@@ -63,6 +63,7 @@ public:
     // Applies one server record of the source table: >= 0 success.
     int BussDataProc(const std::wstring& strReply);
 
+    // The script class "healthElementSource": ReadHealthElementSource().
     int RegisterScriptClass(HVM vm);
 
 private:

@@ -123,13 +123,31 @@ HealthElementSourceTypePtr CHealthElementSourceType::FindByVidPid(int nVendorID,
     return nullptr;
 }
 
-std::vector<HealthElementSourceTypePtr> CHealthElementSourceType::MakeSourceTypeList(int nSourceNo) const {
-    std::vector<HealthElementSourceTypePtr> list;
+CScriptValue CHealthElementSourceType::MakeSourceTypeList(int nSourceNo) const {
+    CScriptValue list = CScriptValue::MakeArray();
     std::lock_guard<std::mutex> lock(m_csSourceType);
     for (const auto& entry : m_mapSourceType) {
         if (nSourceNo != -1 && nSourceNo != entry.first)
             continue;
-        list.push_back(entry.second);
+        const struHealthElementSourceTypeW& r = *entry.second;
+        CScriptValue item = CScriptValue::MakeMap();
+        item.SetItem(L"sourceNo", r.sourceNo);
+        item.SetItem(L"sourceName", r.sourceName);
+        item.SetItem(L"sourceType", r.sourceType);
+        item.SetItem(L"devCompanyName", r.devCompanyName);
+        item.SetItem(L"devProductsModel", r.devProductsModel);
+        item.SetItem(L"interface", r.interfaceName);
+        item.SetItem(L"vendorID", r.vendorID);
+        item.SetItem(L"productID", r.productID);
+        item.SetItem(L"sourceNote", r.sourceNote);
+        item.SetItem(L"productIconFileName", r.productIconFileName);
+        item.SetItem(L"companyIconFileName", r.companyIconFileName);
+        item.SetItem(L"dispNo", r.dispNo);
+        item.SetItem(L"lastRecNo", r.lastRecNo);
+        item.SetItem(L"lastOpCode", r.lastOpCode);
+        item.SetItem(L"status", r.status);
+        item.SetItem(L"note", r.note);
+        list.Append(item);
         if (nSourceNo != -1)
             break;
     }
@@ -172,7 +190,7 @@ int CHealthElementSourceType::BussDataProc(const std::wstring& strReply) {
     int nLastRecNo = HealthTextToInt(f[12]);
 
     static const wchar_t kCondition[] = L"where sourceNo=?";
-    int nCount = HealthReadRecordCount(L"tHealthElementSourceType", kCondition, {HealthSqlInt(nSourceNo)});
+    int nCount = HealthReadRecordCount(L"tHealthElementSourceType", kCondition, {CSQLValue(nSourceNo)});
     if (nCount < 0) {
         HLOG(LOG_LEVEL_ERROR, L"tHealthElementSourceType ReadRecordCount error [%ls][%d]", kCondition,
              nCount);
@@ -185,32 +203,32 @@ int CHealthElementSourceType::BussDataProc(const std::wstring& strReply) {
             return 0;
     }
 
-    std::vector<HealthSqlStatement> statements;
+    SQLStatementList statements;
     if (eOp == HEALTH_OP_INSERT) {
-        HealthSqlStatement s{kInsertSourceType, {}};
+        struSQLStatement s{kInsertSourceType, {}};
         for (int i = 0; i < SOURCE_TYPE_FIELDS; ++i)
-            s.params.push_back(HealthSqlText(f[i]));
+            s.params.push_back(CSQLValue(f[i]));
         for (int i : {0, 6, 7, 9, 12})
-            s.params[i] = HealthSqlInt(HealthTextToInt(f[i]));
+            s.params[i] = CSQLValue(HealthTextToInt(f[i]));
         statements.push_back(std::move(s));
     } else if (eOp == HEALTH_OP_UPDATE) {
-        HealthSqlStatement s{kUpdateSourceType, {}};
+        struSQLStatement s{kUpdateSourceType, {}};
         for (int i = 1; i < SOURCE_TYPE_FIELDS; ++i)
-            s.params.push_back(HealthSqlText(f[i]));
+            s.params.push_back(CSQLValue(f[i]));
         for (int i : {6, 7, 9, 12})
-            s.params[i - 1] = HealthSqlInt(HealthTextToInt(f[i]));
-        s.params.push_back(HealthSqlInt(nSourceNo));
+            s.params[i - 1] = CSQLValue(HealthTextToInt(f[i]));
+        s.params.push_back(CSQLValue(nSourceNo));
         statements.push_back(std::move(s));
     } else if (eOp == HEALTH_OP_DELETE) {
-        statements.push_back({kDeleteSourceType, {HealthSqlInt(nSourceNo)}});
+        statements.push_back({kDeleteSourceType, {CSQLValue(nSourceNo)}});
     }
     statements.push_back({kUpdateSourceTypeOpList,
-                          {HealthSqlInt(nLastRecNo), HealthSqlInt(nSourceNo), HealthSqlText(strOpCode),
-                           HealthSqlText(f[14]), HealthSqlText(f[15])}});
+                          {CSQLValue(nLastRecNo), CSQLValue(nSourceNo), CSQLValue(strOpCode),
+                           CSQLValue(f[14]), CSQLValue(f[15])}});
 
     int nResult = HealthExecSet(statements);
     if (nResult < 0) {
-        HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements.front().sql.c_str());
+        HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements.front().strSQL.c_str());
         return nResult;
     }
     if (nLastRecNo > m_nLocalVersion)
@@ -235,5 +253,15 @@ int CHealthElementSourceType::BussDataProc(const std::wstring& strReply) {
 }
 
 int CHealthElementSourceType::RegisterScriptClass(HVM vm) {
-    return BindEmptyScriptClass(vm, "healthElementSourceType");
+    static const ScriptClassPtr s_pClass =
+        CScriptClassBinder("healthElementSourceType")
+            .Method("ReadHealthElementSourceType",
+                    [](struScriptCall& call) {
+                        int nSourceNo = ScriptArgInt(call, 0);
+                        if (!g_pHealthElementSourceType)
+                            throw CScriptError("healthElementSourceType is not available");
+                        return g_pHealthElementSourceType->MakeSourceTypeList(nSourceNo);
+                    })
+            .Build();
+    return BindScriptClass(vm, s_pClass);
 }

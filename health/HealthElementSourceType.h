@@ -75,8 +75,9 @@ public:
     HealthElementSourceTypePtr FindBySourceNo(int nSourceNo) const;
     // The first record in sourceNo order whose vendor and product ids both match.
     HealthElementSourceTypePtr FindByVidPid(int nVendorID, int nProductID) const;
-    // Every record (-1) or the one of that number, in ascending sourceNo.
-    std::vector<HealthElementSourceTypePtr> MakeSourceTypeList(int nSourceNo) const;
+    // Script objects of every record (-1) or of the one of that number, in
+    // ascending sourceNo; the run-time fields are not shown.
+    CScriptValue MakeSourceTypeList(int nSourceNo) const;
     int GetCount() const;
 
     // Run-time fields of the current record of a number; false when none.
@@ -90,6 +91,8 @@ public:
     // Applies one server record of the source-type table: >= 0 success.
     int BussDataProc(const std::wstring& strReply);
 
+    // The script class "healthElementSourceType":
+    // ReadHealthElementSourceType(sourceNo or -1).
     int RegisterScriptClass(HVM vm);
 
 private:

@@ -54,12 +54,25 @@ HealthElementTypePtr CHealthElementType::FindByType(int nType) const {
     return it == m_mapType.end() ? nullptr : it->second;
 }
 
-std::vector<HealthElementTypePtr> CHealthElementType::MakeTypeList(int nType) const {
-    std::vector<HealthElementTypePtr> list;
+CScriptValue CHealthElementType::MakeTypeList(int nType) const {
+    CScriptValue list = CScriptValue::MakeArray();
     std::lock_guard<std::mutex> lock(m_csTypes);
-    for (const auto& entry : m_mapType)
-        if (nType == -1 || nType == entry.first)
-            list.push_back(entry.second);
+    for (const auto& entry : m_mapType) {
+        if (nType != -1 && nType != entry.first)
+            continue;
+        const struHealthElementTypeW& r = *entry.second;
+        CScriptValue item = CScriptValue::MakeMap();
+        item.SetItem(L"healthElementType", r.healthElementType);
+        item.SetItem(L"healthElementTypeName", r.healthElementTypeName);
+        item.SetItem(L"healthElementTypeNote", r.healthElementTypeNote);
+        item.SetItem(L"dispNo", r.dispNo);
+        item.SetItem(L"nodeIconFileName", r.nodeIconFileName);
+        item.SetItem(L"lastRecNo", r.lastRecNo);
+        item.SetItem(L"lastOpCode", r.lastOpCode);
+        item.SetItem(L"status", r.status);
+        item.SetItem(L"note", r.note);
+        list.Append(item);
+    }
     return list;
 }
 
@@ -69,7 +82,17 @@ int CHealthElementType::GetCount() const {
 }
 
 int CHealthElementType::RegisterScriptClass(HVM vm) {
-    return BindEmptyScriptClass(vm, "healthElementType");
+    static const ScriptClassPtr s_pClass =
+        CScriptClassBinder("healthElementType")
+            .Method("ReadHealthElementType",
+                    [](struScriptCall& call) {
+                        int nType = ScriptArgInt(call, 0);
+                        if (!g_pHealthElementType)
+                            throw CScriptError("healthElementType is not available");
+                        return g_pHealthElementType->MakeTypeList(nType);
+                    })
+            .Build();
+    return BindScriptClass(vm, s_pClass);
 }
 
 int CHealthElementType::BussDataProc(const std::wstring& strReply) {

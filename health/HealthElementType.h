@@ -45,10 +45,12 @@ public:
     int ReadHealthElementTypeFromDB();
     // The type of that number, or null.
     HealthElementTypePtr FindByType(int nType) const;
-    // The records of type nType (-1: every record), in ascending type number.
-    std::vector<HealthElementTypePtr> MakeTypeList(int nType) const;
+    // Script objects of the records of type nType (-1: every record), in
+    // ascending type number (pages sort by dispNo themselves).
+    CScriptValue MakeTypeList(int nType) const;
     int GetCount() const;
 
+    // The script class "healthElementType": ReadHealthElementType(type or -1).
     int RegisterScriptClass(HVM vm);
     // The server never sends element types: no reply applies, version 0.
     int BussDataProc(const std::wstring& strReply);

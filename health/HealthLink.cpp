@@ -1,9 +1,13 @@
-// The program's own health link; see HealthLink.h. Until the main frame and
-// the server link offer a call, its slot here does nothing.
+// The program's own health link; see HealthLink.h. A call the main frame or
+// the server link does not offer yet does nothing here.
 #include "health/HealthLink.h"
 
+#include "core/global.h"
 #include "health/HealthResources.h"
+#include "server/Communication.h"
+#include "ui/CommandIds.h"
 #include "ui/MainFrame.h"
+#include "ui/ScriptCallRecord.h"
 
 #include <windows.h>
 
@@ -11,21 +15,17 @@
 
 namespace {
 
-// The main frame's command that pops one element list (its command table).
-enum { ID_MODULE_ELEMENTLIST_DATA = 32830 };
-
 CHealthLink g_ProgramLink;
 std::atomic<CHealthLink*> g_pTestLink{nullptr};
 
 } // namespace
 
 int CHealthLink::GetLoginUserNo() {
-    return -1;
+    return g_pCommunication ? g_pCommunication->m_nLoginRetUserNo.load() : -1;
 }
 
 int CHealthLink::UploadElementValue(const struHealthElementW& record) {
-    (void)record;
-    return -1;
+    return g_pCommunication ? g_pCommunication->UploadElementValue_asyn(record) : -1;
 }
 
 bool CHealthLink::PostElementListData() {
@@ -35,14 +35,29 @@ bool CHealthLink::PostElementListData() {
 }
 
 void CHealthLink::PostScriptCallW(const std::wstring& strFunc) {
-    (void)strFunc;
+    if (!g_pMainFrame || g_pMainFrame->GetWinState() == 0 || !g_pMainFrame->m_hWnd)
+        return;
+    HELEMENT heMonitor = g_pMainFrame->GetTarget(TARGET_MONITOR);
+    if (heMonitor)
+        PostScriptCallRecord(g_pMainFrame->m_hWnd, heMonitor, WideToCodePage(strFunc).c_str());
 }
 
-void CHealthLink::PostHomePageRealWeather() {}
+void CHealthLink::PostHomePageRealWeather() {
+    if (g_pMainFrame)
+        g_pMainFrame->PostHomePageRealWeather();
+}
 
 void CHealthLink::PostFloatUserEnvRealWeather() {}
 
-void CHealthLink::PostHomePageUserInfo() {}
+void CHealthLink::PostHomePageUserInfo() {
+    if (g_pMainFrame)
+        g_pMainFrame->PostHomePageUserInfo();
+}
+
+void CHealthLink::PostMonitorPageInit() {
+    if (g_pMainFrame)
+        g_pMainFrame->PostMonitorPageInit();
+}
 
 bool CHealthLink::CallValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText) {
     (void)strFunc;

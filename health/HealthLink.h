@@ -27,6 +27,8 @@ public:
     virtual void PostHomePageRealWeather();
     virtual void PostFloatUserEnvRealWeather();
     virtual void PostHomePageUserInfo();
+    // ID_MONITOR_PAGEINIT to the main frame: the monitor page reads the elements again.
+    virtual void PostMonitorPageInit();
     // Runs the element's value-formatting page function; false when it gave
     // no text (the engine then formats the number itself).
     virtual bool CallValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText);

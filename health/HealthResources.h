@@ -37,8 +37,6 @@
 enum { NODATA_VALUE = -29999 };
 // Element type whose new values also refresh the weather views.
 enum { HEALTH_ELEMENT_TYPE_REALWEATHER = 40 };
-// Serial code of the history rows' record numbers.
-enum { SERIAL_ELEMENT_DATA_RECNO = 5010 };
 // Decimals a value may have: 10^9 is the largest power of ten in 32 bits.
 enum { MAX_DEC_LEN = 9 };
 
@@ -90,35 +88,6 @@ struct struHealthElementW {
 };
 
 using HealthElementPtr = std::shared_ptr<struHealthElementW>;
-
-// The page object of one element for the monitor page's element lists.
-struct struElementValueW {
-    std::wstring healthElementID;
-    std::wstring healthElementName;
-    std::wstring value;
-    int valueNo = 0;
-    std::wstring unitName;
-    int decLen = 0;
-    std::wstring valueTransFunc;
-    std::wstring elementManageFunc;
-    int changeCycle = 0;
-    int sourceNo = 0;
-    std::wstring sourceName;
-    int sourceStatus = 0;
-};
-
-using ElementValueList = std::vector<struElementValueW>;
-
-// One item of SetHealthElementValueList and SetHealthElementValue_Batch, as
-// read from a page's object (missing keys take these defaults).
-struct struHealthElementValueItem {
-    std::wstring healthElementID;
-    int valueNo = -1;
-    std::wstring value;
-    int sourceNo = -1;
-    std::wstring valueGeneratedTime; // batch only; empty: now
-    int recordDataList = 1;          // batch only; 1: add a history row
-};
 
 class CHealthResources {
 public:
@@ -176,13 +145,17 @@ public:
     int SetHealthElementValueNo(const std::wstring& strID, int nValueNo, bool bRecordData, bool bRefashDisp);
     int SetHealthElementValue(const std::wstring& strID, int nValueNo, const std::wstring& strValue,
                               int nSourceNo, bool bRecordData, bool bRefashDisp);
-    // SetHealthElementValue for each item, recorded and refreshed; 0, or -1
-    // when an item failed (the other items are still stored).
-    int SetHealthElementValueList(const std::vector<struHealthElementValueItem>& items);
-    // Value items (no sourceNo) are stored in one transaction; source items
-    // (a sourceNo) switch the element's source in memory. 0, or the code of
-    // the failed transaction (memory then unchanged).
-    int SetHealthElementValue_Batch(const std::vector<struHealthElementValueItem>& items);
+    // SetHealthElementValue, recorded and refreshed, for each item of a script
+    // array (maps with "healthElementID", "valueNo", "value", "sourceNo"); 0,
+    // or -1 when an item failed (the other items are still stored) or the
+    // argument is no array.
+    int SetHealthElementValueList(const CScriptValue& list);
+    // A script array of maps ("healthElementID", "valueNo", "value",
+    // "sourceNo", "valueGeneratedTime", "recordDataList"): items without a
+    // sourceNo are stored in one transaction, items with one switch the
+    // element's source in memory. 0, -1 for no array or no memory, or the
+    // code of the failed transaction (memory then unchanged).
+    int SetHealthElementValue_Batch(const CScriptValue& list);
 
     // --- Element lists and formatting ---
     // The display text of a valueNo by the element's decimals (or its page
@@ -190,18 +163,18 @@ public:
     std::wstring FormatValueNo(const HealthElementPtr& pRecord, int nValueNo);
     // valueNo / 10^decLen with decLen decimals (decLen bounded to 0..9).
     static std::wstring FormatValueNoText(int nDecLen, int nValueNo);
-    // Fills the page object of an element from a copy of its record.
+    // The page object (a script map) of an element, from a copy of its record.
     static void MakeElementValue(const struHealthElementW& record, const struHealthElementSourceTypeW& source,
-                                 struElementValueW& value);
+                                 CScriptValue& value);
     // Pushes a one-object list and posts it; -1 when the source type is missing.
     int PushElementList(const HealthElementPtr& pRecord);
     // PushElementList of that element; -1 when no element has the id.
     int RefashElement(const std::wstring& strID);
     // Appends a list to the queue and posts ID_MODULE_ELEMENTLIST_DATA; a
     // list whose post fails is taken back off. Answers whether it was posted.
-    bool PushList(ElementValueList&& list);
-    // Takes the front list; false when the queue is empty.
-    bool PopElementList(ElementValueList& list);
+    bool PushList(CScriptValue&& list);
+    // Takes the front list; undefined when the queue is empty.
+    CScriptValue PopElementList();
     size_t GetElementListQueueSize() const;
 
     // --- Server ---
@@ -209,6 +182,11 @@ public:
     uint64_t SetLastQuestTick();
     int GetLocalVersion() const { return m_nLocalVersion.load(); }
     int BussDataProc(const std::wstring& strReply);
+    // The dictionary reply (4432): 0 applied (also for an unknown operation
+    // code), the negative count or transaction code, -1 without memory.
+    int BussDataProc_DictHealthElement(const std::wstring& strReply);
+    // The value reply (4242): the records applied, -1 when the transaction failed.
+    int BussDataProc_HealthElementValue(const std::wstring& strReply);
 
     int RegisterScriptClass(HVM vm);
 
@@ -221,12 +199,14 @@ private:
     static DWORD WINAPI RunHealthResourcesWatch(LPVOID pParam);
     void InsertLoadedLocked(const HealthElementPtr& pRecord, int& nLoadIndex);
     void PostValueRefresh(const struHealthElementW& record);
-    int RecordBatch(const std::vector<struHealthElementValueItem>& items);
+    int RecordBatch(const CScriptValue& list);
+    // The memory half of a committed dictionary record.
+    int ApplyDictRecord(const struHealthElementW& reply);
 
     HANDLE m_hThread = nullptr;
     // Each list with the sequence number of its push, so a list whose post
     // failed can be taken back.
-    std::deque<std::pair<uint64_t, ElementValueList>> m_dequeElementList;
+    std::deque<std::pair<uint64_t, CScriptValue>> m_dequeElementList;
     mutable std::mutex m_csElementList;
     uint64_t m_nElementListSeq = 0;
     std::atomic<int> m_bWatchRunning{0};

@@ -7,6 +7,7 @@
 #include "core/CxLog.h"
 #include "health/HealthLink.h"
 #include "health/HealthTable.h"
+#include "ui/DateTimeHelper.h"
 
 #include <cwchar>
 
@@ -19,7 +20,7 @@ std::wstring CHealthResources::FormatValueNoText(int nDecLen, int nValueNo) {
     if (nDecLen > MAX_DEC_LEN)
         nDecLen = MAX_DEC_LEN;
     // In double, so that large values keep every digit.
-    double dValue = static_cast<double>(nValueNo) / static_cast<double>(HealthIntPow(10, nDecLen));
+    double dValue = static_cast<double>(nValueNo) / static_cast<double>(IntPow(10, nDecLen));
     swprintf(szText, 260, L"%.*f", nDecLen, dValue);
     return szText;
 }
@@ -41,19 +42,20 @@ std::wstring CHealthResources::FormatValueNo(const HealthElementPtr& pRecord, in
 }
 
 void CHealthResources::MakeElementValue(const struHealthElementW& r,
-                                        const struHealthElementSourceTypeW& source, struElementValueW& v) {
-    v.healthElementID = r.healthElementID;
-    v.healthElementName = r.healthElementName;
-    v.value = r.value;
-    v.valueNo = r.valueNo;
-    v.unitName = r.unitName;
-    v.decLen = r.decLen;
-    v.valueTransFunc = r.valueTransFunc;
-    v.elementManageFunc = r.elementManageFunc;
-    v.changeCycle = r.changeCycle;
-    v.sourceNo = source.sourceNo;
-    v.sourceName = source.sourceName;
-    v.sourceStatus = source.sourceStatus;
+                                        const struHealthElementSourceTypeW& source, CScriptValue& v) {
+    v = CScriptValue::MakeMap();
+    v.SetItem(L"healthElementID", r.healthElementID);
+    v.SetItem(L"healthElementName", r.healthElementName);
+    v.SetItem(L"value", r.value);
+    v.SetItem(L"valueNo", r.valueNo);
+    v.SetItem(L"unitName", r.unitName);
+    v.SetItem(L"decLen", r.decLen);
+    v.SetItem(L"valueTransFunc", r.valueTransFunc);
+    v.SetItem(L"elementManageFunc", r.elementManageFunc);
+    v.SetItem(L"changeCycle", r.changeCycle);
+    v.SetItem(L"sourceNo", source.sourceNo);
+    v.SetItem(L"sourceName", source.sourceName);
+    v.SetItem(L"sourceStatus", source.sourceStatus.load());
 }
 
 int CHealthResources::PushElementList(const HealthElementPtr& pRecord) {
@@ -68,11 +70,13 @@ int CHealthResources::PushElementList(const HealthElementPtr& pRecord) {
         g_pHealthElementSourceType ? g_pHealthElementSourceType->FindBySourceNo(nSourceNo) : nullptr;
     if (!pSource)
         return -1;
-    ElementValueList list(1);
+    CScriptValue value;
     {
         std::lock_guard<std::mutex> lock(m_csHealthElement);
-        MakeElementValue(*pRecord, *pSource, list[0]);
+        MakeElementValue(*pRecord, *pSource, value);
     }
+    CScriptValue list = CScriptValue::MakeArray();
+    list.Append(value);
     PushList(std::move(list));
     return 0;
 }
@@ -84,7 +88,7 @@ int CHealthResources::RefashElement(const std::wstring& strID) {
     return PushElementList(p);
 }
 
-bool CHealthResources::PushList(ElementValueList&& list) {
+bool CHealthResources::PushList(CScriptValue&& list) {
     uint64_t nSeq;
     {
         std::lock_guard<std::mutex> lock(m_csElementList);
@@ -105,13 +109,13 @@ bool CHealthResources::PushList(ElementValueList&& list) {
     return false;
 }
 
-bool CHealthResources::PopElementList(ElementValueList& list) {
+CScriptValue CHealthResources::PopElementList() {
     std::lock_guard<std::mutex> lock(m_csElementList);
     if (m_dequeElementList.empty())
-        return false;
-    list = std::move(m_dequeElementList.front().second);
+        return CScriptValue();
+    CScriptValue list = std::move(m_dequeElementList.front().second);
     m_dequeElementList.pop_front();
-    return true;
+    return list;
 }
 
 size_t CHealthResources::GetElementListQueueSize() const {

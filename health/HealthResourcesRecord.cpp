@@ -10,6 +10,7 @@
 #include "health/HealthElementType.h"
 #include "health/HealthLink.h"
 #include "health/HealthTable.h"
+#include "ui/DateTimeHelper.h"
 
 namespace {
 
@@ -53,25 +54,24 @@ std::wstring HistoryNote(const struHealthElementW& r, int nNewSourceNo) {
     return strNote;
 }
 
-HealthSqlStatement ValueUpdate(const struHealthElementW& r, int nValueNo, const std::wstring& strValue,
-                               int nSourceNo, const std::wstring& strTime) {
+struSQLStatement ValueUpdate(const struHealthElementW& r, int nValueNo, const std::wstring& strValue,
+                             int nSourceNo, const std::wstring& strTime) {
     return {kUpdateElementValue,
-            {HealthSqlInt(nValueNo), HealthSqlText(strValue), HealthSqlInt(nSourceNo), HealthSqlText(strTime),
-             HealthSqlInt(SyncNoFor(r)), HealthSqlText(r.healthElementID)},
+            {CSQLValue(nValueNo), CSQLValue(strValue), CSQLValue(nSourceNo), CSQLValue(strTime),
+             CSQLValue(SyncNoFor(r)), CSQLValue(r.healthElementID)},
             1};
 }
 
-HealthSqlStatement HistoryInsert(const struHealthElementW& r, int nRecNo, int nValueNo,
-                                 const std::wstring& strValue, const struHealthElementTypeW& type,
-                                 const struHealthElementSourceTypeW& source, const std::wstring& strTime) {
+struSQLStatement HistoryInsert(const struHealthElementW& r, int nRecNo, int nValueNo,
+                               const std::wstring& strValue, const struHealthElementTypeW& type,
+                               const struHealthElementSourceTypeW& source, const std::wstring& strTime) {
     return {kInsertHistory,
-            {HealthSqlInt(GetHealthLink()->GetLoginUserNo()), HealthSqlInt(nRecNo),
-             HealthSqlInt(HealthCurDateInt()), HealthSqlInt(nValueNo), HealthSqlInt(r.valueNo),
-             HealthSqlText(strValue), HealthSqlText(r.value), HealthSqlText(r.unitName),
-             HealthSqlText(r.healthElementID), HealthSqlText(r.healthElementName),
-             HealthSqlInt(r.healthElementType), HealthSqlText(type.healthElementTypeName),
-             HealthSqlInt(source.sourceNo), HealthSqlText(source.sourceName), HealthSqlText(strTime),
-             HealthSqlText(r.status), HealthSqlText(HistoryNote(r, source.sourceNo))},
+            {CSQLValue(GetHealthLink()->GetLoginUserNo()), CSQLValue(nRecNo), CSQLValue(GetCurDateInt()),
+             CSQLValue(nValueNo), CSQLValue(r.valueNo), CSQLValue(strValue), CSQLValue(r.value),
+             CSQLValue(r.unitName), CSQLValue(r.healthElementID), CSQLValue(r.healthElementName),
+             CSQLValue(r.healthElementType), CSQLValue(type.healthElementTypeName),
+             CSQLValue(source.sourceNo), CSQLValue(source.sourceName), CSQLValue(strTime),
+             CSQLValue(r.status), CSQLValue(HistoryNote(r, source.sourceNo))},
             1};
 }
 
@@ -103,10 +103,10 @@ int CHealthResources::RecordElementValueUpdate(const HealthElementPtr& pRecord, 
         if (!pType || !pSource)
             return -1;
 
-        std::vector<HealthSqlStatement> statements;
+        SQLStatementList statements;
         statements.push_back(ValueUpdate(r, nValueNo, strValue, nSourceNo, strTime));
         if (!HasNoSingleHistory(r.healthElementID)) {
-            int nRecNo = HealthMakeSerialNo(SERIAL_ELEMENT_DATA_RECNO, 1);
+            int nRecNo = HealthMakeSerialNo(SERIAL_ELEMENT_DATA_REC_NO, 1);
             if (nRecNo >= 0)
                 statements.push_back(HistoryInsert(r, nRecNo, nValueNo, strValue, *pType, *pSource, strTime));
             else
@@ -115,7 +115,7 @@ int CHealthResources::RecordElementValueUpdate(const HealthElementPtr& pRecord, 
         }
         int nResult = HealthExecSet(statements);
         if (nResult != 0) {
-            HLOG(LOG_LEVEL_WARNING, L"SQL[%d][%ls]", nResult, statements.back().sql.c_str());
+            HLOG(LOG_LEVEL_WARNING, L"SQL[%d][%ls]", nResult, statements.back().strSQL.c_str());
             return nResult;
         }
         std::lock_guard<std::mutex> lock(m_csHealthElement);
@@ -165,11 +165,11 @@ int CHealthResources::SetHealthElementValueNo(const std::wstring& strID, int nVa
     if (!p)
         return -1;
     if (bRecordData) {
-        if (RecordElementValueNo(p, nValueNo, HealthCurTimeStr(), bRefashDisp) != 0)
+        if (RecordElementValueNo(p, nValueNo, GetCurTimeStr(), bRefashDisp) != 0)
             return -1;
     } else {
         std::wstring strValue = FormatValueNo(p, nValueNo);
-        std::wstring strTime = HealthCurTimeStr();
+        std::wstring strTime = GetCurTimeStr();
         std::lock_guard<std::mutex> lock(m_csHealthElement);
         p->valueNo = nValueNo;
         p->value = strValue;
@@ -199,7 +199,7 @@ int CHealthResources::SetHealthElementValue(const std::wstring& strID, int nValu
         nSourceNo = p->sourceNo;
     }
     if (bRecordData) {
-        if (RecordElementValueUpdate(p, nValueNo, strValue, nSourceNo, HealthCurTimeStr(), bRefashDisp) != 0)
+        if (RecordElementValueUpdate(p, nValueNo, strValue, nSourceNo, GetCurTimeStr(), bRefashDisp) != 0)
             return -1;
     } else if (bRefashDisp) {
         RefashElement(strID);
@@ -207,9 +207,44 @@ int CHealthResources::SetHealthElementValue(const std::wstring& strID, int nValu
     return 0;
 }
 
-int CHealthResources::SetHealthElementValueList(const std::vector<struHealthElementValueItem>& items) {
+namespace {
+
+// One item of a page's value list or batch; missing keys take the defaults.
+struct struValueItem {
+    std::wstring healthElementID;
+    int valueNo = -1;
+    std::wstring value;
+    int sourceNo = -1;
+    std::wstring valueGeneratedTime; // empty: now
+    int recordDataList = 1;
+};
+
+struValueItem ReadValueItem(const CScriptValue& item) {
+    struValueItem r;
+    r.healthElementID = item.GetItem(L"healthElementID").GetString();
+    r.valueNo = item.GetItem(L"valueNo").GetInt(-1);
+    r.value = item.GetItem(L"value").GetString();
+    r.sourceNo = item.GetItem(L"sourceNo").GetInt(-1);
+    r.valueGeneratedTime = item.GetItem(L"valueGeneratedTime").GetString();
+    r.recordDataList = item.GetItem(L"recordDataList").GetInt(1);
+    return r;
+}
+
+std::vector<struValueItem> ReadValueItems(const CScriptValue& list) {
+    std::vector<struValueItem> items;
+    items.reserve(list.Length());
+    for (int i = 0; i < list.Length(); ++i)
+        items.push_back(ReadValueItem(list.GetItem(i)));
+    return items;
+}
+
+} // namespace
+
+int CHealthResources::SetHealthElementValueList(const CScriptValue& list) {
+    if (!list.IsArray())
+        return -1;
     int nResult = 0;
-    for (const auto& item : items)
+    for (const auto& item : ReadValueItems(list))
         if (SetHealthElementValue(item.healthElementID, item.valueNo, item.value, item.sourceNo, true,
                                   true) != 0)
             nResult = -1;
@@ -228,17 +263,20 @@ struct struBatchItem {
 
 } // namespace
 
-int CHealthResources::SetHealthElementValue_Batch(const std::vector<struHealthElementValueItem>& items) {
+int CHealthResources::SetHealthElementValue_Batch(const CScriptValue& list) {
+    if (!list.IsArray())
+        return -1;
     try {
-        return RecordBatch(items);
+        return RecordBatch(list);
     } catch (const std::bad_alloc&) {
         HLOG(LOG_LEVEL_ERROR, L"SetHealthElementValue_Batch: out of memory for %u items",
-             static_cast<unsigned>(items.size()));
+             static_cast<unsigned>(list.Length()));
         return -1;
     }
 }
 
-int CHealthResources::RecordBatch(const std::vector<struHealthElementValueItem>& items) {
+int CHealthResources::RecordBatch(const CScriptValue& list) {
+    const std::vector<struValueItem> items = ReadValueItems(list);
     std::vector<struBatchItem> work(items.size());
     std::vector<HealthElementPtr> pushed;
     std::vector<struHealthElementW> uploads;
@@ -252,18 +290,18 @@ int CHealthResources::RecordBatch(const std::vector<struHealthElementValueItem>&
             if (work[i].bValueItem && items[i].recordDataList == 1)
                 ++nHistory;
         }
-        int nFirstRecNo = nHistory > 0 ? HealthMakeSerialNo(SERIAL_ELEMENT_DATA_RECNO, nHistory) : -1;
+        int nFirstRecNo = nHistory > 0 ? HealthMakeSerialNo(SERIAL_ELEMENT_DATA_REC_NO, nHistory) : -1;
         if (nHistory > 0 && nFirstRecNo < 0)
             HLOG(LOG_LEVEL_WARNING, L"MakeSerialNo[%d] for %d items: no history rows", nFirstRecNo, nHistory);
 
         // Pass 2: the statements of the value items.
-        std::vector<HealthSqlStatement> statements;
+        SQLStatementList statements;
         int nNextRecNo = nFirstRecNo;
         for (size_t i = 0; i < items.size(); ++i) {
             if (!work[i].bValueItem)
                 continue;
             GetClock()->SleepMs(1);
-            const struHealthElementValueItem& item = items[i];
+            const struValueItem& item = items[i];
             HealthElementPtr p = FindHealthElement(item.healthElementID);
             if (!p)
                 continue;
@@ -278,7 +316,7 @@ int CHealthResources::RecordBatch(const std::vector<struHealthElementValueItem>&
                 continue;
             work[i].pRecord = p;
             work[i].bWritten = true;
-            work[i].strTime = item.valueGeneratedTime.empty() ? HealthCurTimeStr() : item.valueGeneratedTime;
+            work[i].strTime = item.valueGeneratedTime.empty() ? GetCurTimeStr() : item.valueGeneratedTime;
             statements.push_back(ValueUpdate(r, item.valueNo, item.value, r.sourceNo, work[i].strTime));
             if (item.recordDataList == 1 && nFirstRecNo >= 0)
                 statements.push_back(HistoryInsert(r, nNextRecNo++, item.valueNo, item.value, *pType,
@@ -293,7 +331,7 @@ int CHealthResources::RecordBatch(const std::vector<struHealthElementValueItem>&
         // Pass 3: memory, after the commit.
         for (size_t i = 0; i < items.size(); ++i) {
             GetClock()->SleepMs(1);
-            const struHealthElementValueItem& item = items[i];
+            const struValueItem& item = items[i];
             HealthElementPtr p = work[i].bWritten ? work[i].pRecord : FindHealthElement(item.healthElementID);
             if (!p)
                 continue;

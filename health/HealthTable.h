@@ -1,34 +1,15 @@
 // The health tables' common steps: reading a server record's fields, the
 // decimal conversion of column texts, the insert/update/delete decision of a
-// server operation code, and the database calls of the health classes with
-// their values bound as parameters (never in the SQL text).
+// server operation code, and the database layer's calls as the health
+// classes use them (values always bound as parameters; a missing database
+// layer answers the failure value).
 #pragma once
 
-#include <cstdint>
+#include "core/MyDatabase.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-// A value bound to one '?' of a statement.
-struct HealthSqlParam {
-    bool bText = false;
-    int64_t nValue = 0;
-    std::wstring strValue;
-};
-inline HealthSqlParam HealthSqlInt(int64_t n) {
-    return {false, n, std::wstring()};
-}
-inline HealthSqlParam HealthSqlText(const std::wstring& s) {
-    return {true, 0, s};
-}
-
-// One statement of a transaction; nExpectedChanges >= 0 makes any other
-// changed-row count fail the whole transaction.
-struct HealthSqlStatement {
-    std::wstring sql;
-    std::vector<HealthSqlParam> params;
-    int nExpectedChanges = -1;
-};
 
 // The leading decimal number of a text (sign allowed), 0 when there is none;
 // clamped to the int range.
@@ -45,19 +26,14 @@ HealthOp HealthChooseOp(const std::wstring& strOpCode, bool bExists);
 
 // Runs a fixed query on the user database and hands each row (nColumns
 // texts, NULL as "") to onRow. 0, or -1 after a logged database error (the
-// rows handed over before it stay handed over).
+// rows read before it are handed over).
 int HealthReadRows(const wchar_t* szSql, const wchar_t* szContext, int nColumns,
                    const std::function<void(const std::vector<std::wstring>&)>& onRow);
 // The largest recNo of an operation-list table, 0 when none.
 int HealthReadMaxRecNo(const wchar_t* szTable);
-// The number of rows of a table matching a fixed condition; -1 on error.
-int HealthReadRecordCount(const wchar_t* szTable, const wchar_t* szCondition,
-                          const std::vector<HealthSqlParam>& params);
+// The rows of a table matching a fixed condition template; -1 on error.
+int HealthReadRecordCount(const wchar_t* szTable, const wchar_t* szCondition, const SQLParams& params);
 // All statements as one transaction under the write lock: 0 committed, else negative.
-int HealthExecSet(const std::vector<HealthSqlStatement>& statements);
+int HealthExecSet(const SQLStatementList& statements);
 // Reserves nCount consecutive numbers of a serial counter; the first, or negative.
 int HealthMakeSerialNo(int nSerialCode, int nCount);
-
-std::wstring HealthCurTimeStr();
-int HealthCurDateInt();
-int HealthIntPow(int nBase, int n);

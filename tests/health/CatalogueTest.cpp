@@ -56,21 +56,29 @@ TEST_F(CatalogueTest, TypesLoadActiveRowsInTypeOrderAndConvertNumbers) {
          L"insert into tHealthElementType values (5,'gone','',0,'',0,'0','0','');"
          L"insert into tHealthElementType values (3,'three again','',9,'',0,'0','1','');");
     EXPECT_EQ(m_pTypes->LoadFromDB(), 2);
-    auto list = m_pTypes->MakeTypeList(-1);
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0]->healthElementType, 1);
-    EXPECT_EQ(list[0]->dispNo, 0) << "non-numeric dispNo";
-    EXPECT_EQ(list[0]->lastRecNo, 0) << "non-numeric lastRecNo";
-    EXPECT_EQ(list[1]->healthElementTypeName, L"three again") << "the later row in dispNo order wins";
+    CScriptValue list = m_pTypes->MakeTypeList(-1);
+    ASSERT_EQ(list.Length(), 2);
+    EXPECT_EQ(list.GetItem(0).GetItem(L"healthElementType"), CScriptValue(1)) << "type order, not dispNo";
+    EXPECT_EQ(list.GetItem(0).GetItem(L"dispNo"), CScriptValue(0)) << "non-numeric dispNo";
+    EXPECT_EQ(list.GetItem(0).GetItem(L"lastRecNo"), CScriptValue(0)) << "non-numeric lastRecNo";
+    EXPECT_EQ(list.GetItem(1).GetItem(L"healthElementTypeName").GetString(), L"three again")
+        << "the later row in dispNo order wins";
+    std::vector<std::wstring> keys;
+    for (int i = 0; i < list.GetItem(0).Length(); ++i)
+        keys.push_back(list.GetItem(0).GetKey(i));
+    EXPECT_EQ(keys, (std::vector<std::wstring>{L"healthElementType", L"healthElementTypeName",
+                                               L"healthElementTypeNote", L"dispNo", L"nodeIconFileName",
+                                               L"lastRecNo", L"lastOpCode", L"status", L"note"}));
     EXPECT_FALSE(m_pTypes->FindByType(5)) << "inactive row";
-    EXPECT_EQ(m_pTypes->MakeTypeList(3).size(), 1u);
-    EXPECT_TRUE(m_pTypes->MakeTypeList(7).empty());
+    EXPECT_EQ(m_pTypes->MakeTypeList(3).Length(), 1);
+    EXPECT_TRUE(m_pTypes->MakeTypeList(7).IsArray());
+    EXPECT_EQ(m_pTypes->MakeTypeList(7).Length(), 0);
 }
 
 TEST_F(CatalogueTest, EmptyTypeTableAndDatabaseError) {
     Exec(L"delete from tHealthElementType;");
     EXPECT_EQ(m_pTypes->LoadFromDB(), 0);
-    EXPECT_TRUE(m_pTypes->MakeTypeList(-1).empty());
+    EXPECT_EQ(m_pTypes->MakeTypeList(-1).Length(), 0);
     Exec(L"drop table tHealthElementType;");
     EXPECT_EQ(m_pTypes->LoadFromDB(), -1);
 }
@@ -89,12 +97,18 @@ TEST_F(CatalogueTest, SourceTypesLoadWithDevicesAbsentAndLookups) {
     EXPECT_EQ(m_pSourceTypes->FindByVidPid(0x1234, 0x5678)->sourceNo, 4) << "the lower sourceNo";
     EXPECT_FALSE(m_pSourceTypes->FindByVidPid(0x1234, 0x9999));
     EXPECT_FALSE(m_pSourceTypes->FindBySourceNo(99));
-    auto all = m_pSourceTypes->MakeSourceTypeList(-1);
-    ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0]->sourceNo, 1);
-    EXPECT_EQ(all[2]->sourceNo, 7);
-    EXPECT_EQ(m_pSourceTypes->MakeSourceTypeList(4).size(), 1u);
-    EXPECT_TRUE(m_pSourceTypes->MakeSourceTypeList(5).empty());
+    CScriptValue all = m_pSourceTypes->MakeSourceTypeList(-1);
+    ASSERT_EQ(all.Length(), 3);
+    EXPECT_EQ(all.GetItem(0).GetItem(L"sourceNo"), CScriptValue(1));
+    EXPECT_EQ(all.GetItem(2).GetItem(L"sourceNo"), CScriptValue(7));
+    const CScriptValue& device = all.GetItem(2);
+    EXPECT_EQ(device.GetItem(L"interface").GetString(), L"halvair.dll");
+    EXPECT_EQ(device.GetItem(L"vendorID"), CScriptValue(0x1234));
+    EXPECT_EQ(device.GetItem(L"sourceName").GetString(), L"环境传感器");
+    EXPECT_EQ(device.Length(), 16) << "the run-time fields are not shown";
+    EXPECT_FALSE(device.HasKey(L"sourceStatus"));
+    EXPECT_EQ(m_pSourceTypes->MakeSourceTypeList(4).Length(), 1);
+    EXPECT_EQ(m_pSourceTypes->MakeSourceTypeList(5).Length(), 0);
 }
 
 TEST_F(CatalogueTest, SourceTypeServerRecordsByOperationCode) {
@@ -180,12 +194,12 @@ TEST_F(CatalogueTest, SourcesLoadUnknownAndStatusReachesElements) {
     AddElementRow(L"devHumidity", 30, 7, 0);
     AddElementRow(L"age", 10, 1, 0);
     LoadAll();
-    auto links = m_pSources->MakeSourceList();
-    ASSERT_EQ(links.size(), 3u);
-    EXPECT_EQ(links[0].healthElementID, L"devHumidity");
-    EXPECT_EQ(links[1].sourceNo, 1) << "healthElementID, then dispNo";
-    for (const auto& link : links)
-        EXPECT_EQ(link.sourceStatus, SOURCE_STATUS_UNKNOWN);
+    CScriptValue links = m_pSources->MakeSourceList();
+    ASSERT_EQ(links.Length(), 3);
+    EXPECT_EQ(links.GetItem(0).GetItem(L"healthElementID").GetString(), L"devHumidity");
+    EXPECT_EQ(links.GetItem(1).GetItem(L"sourceNo"), CScriptValue(1)) << "healthElementID, then dispNo";
+    for (int i = 0; i < links.Length(); ++i)
+        EXPECT_EQ(links.GetItem(i).GetItem(L"sourceStatus"), CScriptValue(SOURCE_STATUS_UNKNOWN));
 
     EXPECT_EQ(m_pSources->SetSourceStatus(7, SOURCE_STATUS_ABSENT), 2);
     struHealthElementSourceW link;
@@ -218,10 +232,10 @@ TEST_F(CatalogueTest, SourceServerRecords) {
 
     // An insert is listed at once, after the loaded links.
     EXPECT_EQ(m_pSources->BussDataProc(SourceRecord(L"devAirQuality", 7, 1, 4, L"1")), 0);
-    auto links = m_pSources->MakeSourceList();
-    ASSERT_EQ(links.size(), 2u);
-    EXPECT_EQ(links[1].healthElementID, L"devAirQuality");
-    EXPECT_EQ(links[1].sourceStatus, SOURCE_STATUS_UNKNOWN);
+    CScriptValue links = m_pSources->MakeSourceList();
+    ASSERT_EQ(links.Length(), 2);
+    EXPECT_EQ(links.GetItem(1).GetItem(L"healthElementID").GetString(), L"devAirQuality");
+    EXPECT_EQ(links.GetItem(1).GetItem(L"sourceStatus"), CScriptValue(SOURCE_STATUS_UNKNOWN));
     EXPECT_EQ(m_pSources->GetLocalVersion(), 4);
 
     // A delete of a missing pair advances only the op list and the version.
@@ -229,7 +243,7 @@ TEST_F(CatalogueTest, SourceServerRecords) {
     EXPECT_EQ(QueryInt(L"select recNo from tHealthElementSourceOpList"), 6);
     EXPECT_EQ(QueryText(L"select healthElementID from tHealthElementSourceOpList"), L"pulse");
     EXPECT_EQ(m_pSources->GetLocalVersion(), 6);
-    EXPECT_EQ(m_pSources->MakeSourceList().size(), 2u);
+    EXPECT_EQ(m_pSources->MakeSourceList().Length(), 2);
 
     // A delete of an existing pair removes row and link.
     EXPECT_EQ(m_pSources->BussDataProc(SourceRecord(L"devTemperature", 7, 5, 7, L"2")), 0);
@@ -243,7 +257,7 @@ TEST_F(CatalogueTest, SourceServerRecords) {
     // The next load orders by healthElementID and dispNo.
     EXPECT_EQ(m_pSources->BussDataProc(SourceRecord(L"devAirQuality", 1, 0, 9, L"0")), 0);
     EXPECT_EQ(m_pSources->LoadFromDB(), 2);
-    EXPECT_EQ(m_pSources->MakeSourceList()[0].sourceNo, 1);
+    EXPECT_EQ(m_pSources->MakeSourceList().GetItem(0).GetItem(L"sourceNo"), CScriptValue(1));
     EXPECT_EQ(m_pSources->GetLocalVersion(), 9);
 }
 

@@ -1,6 +1,8 @@
 // The health tests' fixture; see HealthFixture.h.
 #include "tests/health/HealthFixture.h"
 
+#include "core/MyDatabase.h"
+
 #include <sqlite3.h>
 
 int CRecordingLink::UploadElementValue(const struHealthElementW& record) {
@@ -60,9 +62,14 @@ void HealthTest::SetUp() {
     std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
     ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE)) << "default database missing";
     g_Config.m_strUserDBName = m_strDB;
-    Exec(L"create table if not exists tSerialNo (serialCode INTEGER PRIMARY KEY, serialName TEXT, serialNo "
-         L"INTEGER,"
-         L" modifyTime TEXT); insert or ignore into tSerialNo values (5010,'ElementDataRecNo',1,'');");
+    // One database layer for the whole run, as in the program; it follows
+    // g_Config's user database from call to call.
+    static CMyDatabase* s_pDatabase = [] {
+        auto* p = new CMyDatabase();
+        p->Init();
+        return p;
+    }();
+    g_pMyDatabase = s_pDatabase;
 
     m_pSourceTypes = std::make_unique<CHealthElementSourceType>();
     m_pSources = std::make_unique<CHealthElementSource>();

@@ -137,8 +137,7 @@ TEST_F(HealthStoreTest, ElementListQueuePushAndPop) {
     AddElementRow(L"devHumidity", 30, 7, 0, L"valueNo=40, value='40'");
     AddElementRow(L"orphan", 30, 99, 0);
     LoadAll();
-    ElementValueList list;
-    EXPECT_FALSE(m_pHealth->PopElementList(list)) << "empty queue";
+    EXPECT_TRUE(m_pHealth->PopElementList().IsUndefined()) << "empty queue";
 
     EXPECT_EQ(m_pHealth->RefashElement(L"devTemperature"), 0);
     EXPECT_EQ(m_pHealth->RefashElement(L"devHumidity"), 0);
@@ -146,22 +145,25 @@ TEST_F(HealthStoreTest, ElementListQueuePushAndPop) {
     EXPECT_EQ(m_pHealth->RefashElement(L"nothing"), -1);
     EXPECT_EQ(m_link.ElementListPosts(), 2);
 
-    ASSERT_TRUE(m_pHealth->PopElementList(list));
-    ASSERT_EQ(list.size(), 1u);
-    const struElementValueW& v = list[0];
-    EXPECT_EQ(v.healthElementID, L"devTemperature");
-    EXPECT_EQ(v.healthElementName, L"name of devTemperature");
-    EXPECT_EQ(v.value, L"25.3");
-    EXPECT_EQ(v.valueNo, 253);
-    EXPECT_EQ(v.unitName, L"u");
-    EXPECT_EQ(v.decLen, 1);
-    EXPECT_EQ(v.changeCycle, 60);
-    EXPECT_EQ(v.sourceNo, 7);
-    EXPECT_EQ(v.sourceName, L"环境传感器");
-    EXPECT_EQ(v.sourceStatus, SOURCE_STATUS_ABSENT);
-    ASSERT_TRUE(m_pHealth->PopElementList(list));
-    EXPECT_EQ(list[0].healthElementID, L"devHumidity");
-    EXPECT_FALSE(m_pHealth->PopElementList(list));
+    CScriptValue list = m_pHealth->PopElementList();
+    ASSERT_EQ(list.Length(), 1);
+    CScriptValue expected = CScriptValue::MakeMap();
+    expected.SetItem(L"healthElementID", L"devTemperature");
+    expected.SetItem(L"healthElementName", L"name of devTemperature");
+    expected.SetItem(L"value", L"25.3");
+    expected.SetItem(L"valueNo", 253);
+    expected.SetItem(L"unitName", L"u");
+    expected.SetItem(L"decLen", 1);
+    expected.SetItem(L"valueTransFunc", L"");
+    expected.SetItem(L"elementManageFunc", L"");
+    expected.SetItem(L"changeCycle", 60);
+    expected.SetItem(L"sourceNo", 7);
+    expected.SetItem(L"sourceName", L"环境传感器");
+    expected.SetItem(L"sourceStatus", static_cast<int>(SOURCE_STATUS_ABSENT));
+    EXPECT_EQ(list.GetItem(0), expected) << list.GetItem(0).ToString().c_str();
+    list = m_pHealth->PopElementList();
+    EXPECT_EQ(list.GetItem(0).GetItem(L"healthElementID").GetString(), L"devHumidity");
+    EXPECT_TRUE(m_pHealth->PopElementList().IsUndefined());
 }
 
 TEST_F(HealthStoreTest, ListWhosePostFailsIsTakenBack) {
@@ -188,16 +190,15 @@ TEST_F(HealthStoreTest, QueueKeepsEveryListUnderConcurrentPushes) {
                 m_pHealth->RefashElement(L"devTemperature");
         });
     int nPopped = 0;
-    ElementValueList list;
     bool bAll = WaitFor([&] {
-        while (m_pHealth->PopElementList(list))
+        while (!m_pHealth->PopElementList().IsUndefined())
             ++nPopped;
         return nPopped == kThreads * kPushes;
     });
     for (auto& t : threads)
         t.join();
     EXPECT_TRUE(bAll) << nPopped;
-    EXPECT_FALSE(m_pHealth->PopElementList(list));
+    EXPECT_TRUE(m_pHealth->PopElementList().IsUndefined());
     EXPECT_EQ(m_link.ElementListPosts(), kThreads * kPushes);
 }
 

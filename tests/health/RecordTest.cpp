@@ -7,6 +7,34 @@
 
 namespace {
 
+// A page's value item; the batch's optional keys only when given.
+CScriptValue ValueItem(const std::wstring& strID, int nValueNo, int nRecord = 1,
+                       const std::wstring& strTime = L"") {
+    CScriptValue item = CScriptValue::MakeMap();
+    item.SetItem(L"healthElementID", strID);
+    item.SetItem(L"valueNo", nValueNo);
+    item.SetItem(L"value", std::to_wstring(nValueNo));
+    if (nRecord != 1)
+        item.SetItem(L"recordDataList", nRecord);
+    if (!strTime.empty())
+        item.SetItem(L"valueGeneratedTime", strTime);
+    return item;
+}
+
+CScriptValue SourceItem(const std::wstring& strID, int nSourceNo) {
+    CScriptValue item = CScriptValue::MakeMap();
+    item.SetItem(L"healthElementID", strID);
+    item.SetItem(L"sourceNo", nSourceNo);
+    return item;
+}
+
+CScriptValue Items(std::initializer_list<CScriptValue> list) {
+    CScriptValue items = CScriptValue::MakeArray();
+    for (const auto& item : list)
+        items.Append(item);
+    return items;
+}
+
 class RecordTest : public HealthTest {
 protected:
     void SetUp() override {
@@ -44,8 +72,7 @@ protected:
     }
     size_t Pushed() {
         size_t n = 0;
-        ElementValueList list;
-        while (m_pHealth->PopElementList(list))
+        while (!m_pHealth->PopElementList().IsUndefined())
             ++n;
         return n;
     }
@@ -240,40 +267,24 @@ TEST_F(RecordTest, SetValueWithoutRecordingOnlyRefreshes) {
 }
 
 TEST_F(RecordTest, ValueListStoresEachItemAndReportsAFailedOne) {
-    std::vector<struHealthElementValueItem> items(3);
-    items[0].healthElementID = L"devHumidity";
-    items[0].valueNo = 41;
-    items[0].value = L"41";
-    items[1].healthElementID = L"nothing";
-    items[2].healthElementID = L"age";
-    items[2].valueNo = 33;
-    items[2].value = L"33";
+    CScriptValue items =
+        Items({ValueItem(L"devHumidity", 41), ValueItem(L"nothing", 1), ValueItem(L"age", 33)});
     EXPECT_EQ(m_pHealth->SetHealthElementValueList(items), -1);
     EXPECT_EQ(Row(L"valueNo", L"devHumidity"), L"41");
     EXPECT_EQ(Row(L"valueNo", L"age"), L"33");
-    items.erase(items.begin() + 1);
-    EXPECT_EQ(m_pHealth->SetHealthElementValueList(items), 0);
-}
-
-struHealthElementValueItem ValueItem(const std::wstring& strID, int nValueNo, int nRecord = 1,
-                                     const std::wstring& strTime = L"") {
-    struHealthElementValueItem item;
-    item.healthElementID = strID;
-    item.valueNo = nValueNo;
-    item.value = std::to_wstring(nValueNo);
-    item.recordDataList = nRecord;
-    item.valueGeneratedTime = strTime;
-    return item;
+    EXPECT_EQ(m_pHealth->SetHealthElementValueList(Items({ValueItem(L"devHumidity", 42)})), 0);
+    EXPECT_EQ(m_pHealth->SetHealthElementValueList(CScriptValue(5)), -1) << "no array";
+    EXPECT_EQ(m_pHealth->SetHealthElementValue_Batch(CScriptValue(L"x")), -1) << "no array";
 }
 
 TEST_F(RecordTest, BatchReservesOneNumberPerHistoryRowAndUsesThemInOrder) {
-    std::vector<struHealthElementValueItem> items = {
+    CScriptValue items = Items({
         ValueItem(L"computerUseSecond", 100, 1, L"2012-03-05 08:00:00.000"),
         ValueItem(L"untyped", 5),
         ValueItem(L"devHumidity", 45),
         ValueItem(L"refreshed", 7),
         ValueItem(L"age", 31, 0),
-    };
+    });
     EXPECT_EQ(m_pHealth->SetHealthElementValue_Batch(items), 0);
     EXPECT_EQ(NextSerial(), m_nSerial + 4) << "four items asked for history rows";
     EXPECT_EQ(History(L"recNo", L"computerUseSecond"), std::to_wstring(m_nSerial));
@@ -299,11 +310,7 @@ TEST_F(RecordTest, BatchReservesOneNumberPerHistoryRowAndUsesThemInOrder) {
 
 TEST_F(RecordTest, BatchSourceItemsChangeOnlyMemory) {
     m_pSourceTypes->SetSourceTypeStatus(7, SOURCE_STATUS_ABSENT);
-    std::vector<struHealthElementValueItem> items(2);
-    items[0].healthElementID = L"age";
-    items[0].sourceNo = 7;
-    items[1].healthElementID = L"devHumidity";
-    items[1].sourceNo = 1;
+    CScriptValue items = Items({SourceItem(L"age", 7), SourceItem(L"devHumidity", 1)});
     EXPECT_EQ(m_pHealth->SetHealthElementValue_Batch(items), 0);
     EXPECT_EQ(Memory(L"age").sourceNo, 7);
     EXPECT_EQ(Memory(L"age").sourceStatus, SOURCE_STATUS_ABSENT) << "a device source's status";
@@ -317,8 +324,7 @@ TEST_F(RecordTest, BatchSourceItemsChangeOnlyMemory) {
 
 TEST_F(RecordTest, FailedBatchLeavesDatabaseAndMemory) {
     Exec(L"create trigger tFail before insert on tHealthElementDataList begin select raise(abort,'x'); end;");
-    std::vector<struHealthElementValueItem> items = {ValueItem(L"devHumidity", 45),
-                                                     ValueItem(L"refreshed", 7)};
+    CScriptValue items = Items({ValueItem(L"devHumidity", 45), ValueItem(L"refreshed", 7)});
     EXPECT_NE(m_pHealth->SetHealthElementValue_Batch(items), 0);
     EXPECT_EQ(Row(L"valueNo", L"devHumidity"), L"-29999");
     EXPECT_EQ(Memory(L"devHumidity").valueNo, NODATA_VALUE);
@@ -330,8 +336,7 @@ TEST_F(RecordTest, FailedBatchLeavesDatabaseAndMemory) {
 
 TEST_F(RecordTest, BatchWithoutSerialNumbersStillStoresTheValues) {
     Exec(L"drop table tSerialNo;");
-    std::vector<struHealthElementValueItem> items = {ValueItem(L"devHumidity", 45),
-                                                     ValueItem(L"refreshed", 7)};
+    CScriptValue items = Items({ValueItem(L"devHumidity", 45), ValueItem(L"refreshed", 7)});
     EXPECT_EQ(m_pHealth->SetHealthElementValue_Batch(items), 0);
     EXPECT_EQ(Row(L"valueNo", L"devHumidity"), L"45");
     EXPECT_EQ(QueryInt(L"select count(*) from tHealthElementDataList"), 0);
