@@ -7,8 +7,10 @@
 #include "tests/modules/SimDeviceFixture.h"
 #include "tools/devsim/SimEnvSensor.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -469,6 +471,47 @@ TEST_F(EnvSensorTest, ReadingThreadFillsTheRingAndFindsTheDeviceAgainAfterUnplug
     m_sim.Plug(n);
     m_sim.QueueInput(n, CSimEnvSensor::MakeReport(Reading(250, 60, 500)));
     ASSERT_TRUE(WaitFor([&] { return module.GetLatest().humidity == 60; }));
+}
+
+// The program's threads read values and send commands while the reading
+// thread runs: every answer is whole, and every command ends with a result.
+TEST_F(EnvSensorTest, CallersAndTheReadingThreadShareTheDevice) {
+    int n = CSimEnvSensor::AddSensor(m_sim, L"mix", 0x1234, 0x1010);
+    CSimEnvSensor::EchoCommands(m_sim, n);
+    CEnvSensorModule module(ENV_SENSOR_MIX);
+    ASSERT_EQ(0, module.InitModule());
+    std::atomic<bool> bStop{false};
+    std::thread feeder([&] {
+        for (int i = 0; !bStop; ++i) {
+            if (m_sim.PendingInput(n) < 4)
+                m_sim.QueueInput(n, CSimEnvSensor::MakeReport(Reading(200 + i % 50, 40, 100)));
+            Sleep(0);
+        }
+    });
+    std::atomic<int> nBadAnswers{0}, nCommands{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                std::string strValue;
+                if (Read(module, "devTemperature", t % 2 ? '1' : '2', &strValue) == 0) {
+                    int nValue = atoi(strValue.c_str());
+                    if (nValue < 20 || nValue > 24)
+                        ++nBadAnswers;
+                }
+                if (i % 50 == 0) {
+                    int nResult = module.StartWork("pulse");
+                    if (nResult == 0 || nResult == -2)
+                        ++nCommands;
+                }
+            }
+        });
+    for (std::thread& caller : callers)
+        caller.join();
+    bStop = true;
+    feeder.join();
+    EXPECT_EQ(0, nBadAnswers.load());
+    EXPECT_EQ(16, nCommands.load());
 }
 
 } // namespace

@@ -9,8 +9,11 @@
 #include "tests/common/WaitFor.h"
 #include "tests/health/HealthFixture.h"
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 extern "C" typedef int (*PFN_FakeInitCount)(void);
 
@@ -142,11 +145,12 @@ protected:
 TEST_F(ModuleBinderTest, BindsOnceAppliesTheAttributesAndInitialisesTheModule) {
     ASSERT_NE(nullptr, Seven());
     EXPECT_EQ(-1, m_binder.GetModuleValue(L"fakeSteps", nullptr)); // no module yet
+    int nInitsBefore = std::max(InitCount(), 0); // the library may stay loaded from an earlier test
     ASSERT_EQ(0, m_binder.InitModuleInterface(Seven()));
     struModuleDll* pModule = Seven()->module.load();
     ASSERT_NE(nullptr, pModule);
     EXPECT_EQ(FakePath(L"modfake_none.dll"), pModule->path);
-    EXPECT_EQ(1, InitCount());
+    EXPECT_EQ(nInitsBefore + 1, InitCount());
     struct {
         const wchar_t* pszID;
         int nReDispCycle;
@@ -171,7 +175,24 @@ TEST_F(ModuleBinderTest, BindsOnceAppliesTheAttributesAndInitialisesTheModule) {
     HealthElementSourceTypePtr pTwin = SourceType(9, L"MODFAKE_NONE.DLL");
     EXPECT_EQ(0, m_binder.InitModuleInterface(pTwin));
     EXPECT_EQ(pModule, pTwin->module.load());
-    EXPECT_EQ(1, InitCount());
+    EXPECT_EQ(nInitsBefore + 1, InitCount());
+}
+
+TEST_F(ModuleBinderTest, ThreadsBindingAtOnceLoadAndInitialiseTheModuleOnce) {
+    int nInitsBefore = std::max(InitCount(), 0);
+    HealthElementSourceTypePtr pSourceType = Seven();
+    std::vector<std::thread> threads;
+    std::atomic<int> nFailures{0};
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] {
+            if (m_binder.InitModuleInterface(pSourceType) != 0)
+                ++nFailures;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, nFailures.load());
+    EXPECT_EQ(nInitsBefore + 1, InitCount());
+    EXPECT_NE(nullptr, pSourceType->module.load());
 }
 
 TEST_F(ModuleBinderTest, WrapsTheModuleCalls) {

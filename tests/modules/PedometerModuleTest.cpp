@@ -5,8 +5,10 @@
 #include "tests/modules/SimDeviceFixture.h"
 #include "tools/devsim/SimPedometer.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -216,6 +218,31 @@ TEST_F(PedometerTest, ModuleBasics) {
     EXPECT_EQ(0, fresh.InitModule());
     EXPECT_GT(fresh.ResetData(), 0);
     EXPECT_EQ(37, fresh.GetElementName());
+}
+
+// Requests from several threads queue for the device: each one reads all
+// eight days and answers the whole table.
+TEST_F(PedometerTest, ConcurrentRequestsEachAnswerTheWholeTable) {
+    for (int i = 0; i < 8; ++i)
+        m_pedometer.SetDay(i, {2010, 6, 13 + i, 100 + i, 10, 1});
+    std::atomic<int> nWrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 5; ++i) {
+                char out[1024];
+                if (m_module.ReadModuleHisData("pedoNumberOfSteps", "", out, sizeof out) != 8)
+                    ++nWrong;
+                char request[61] = "pedoNumberOfSteps";
+                request[50] = '1';
+                char answer[71];
+                if (m_module.ReadModuleData(request, answer) != 0 || strcmp(answer, "107") != 0)
+                    ++nWrong;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, nWrong.load());
 }
 
 } // namespace
