@@ -1,0 +1,163 @@
+// A real window on the screen (the test display): a screenshot taken with
+// the X server's own tool shows the page's boxes in their colours at their
+// places; text typed on the keyboard into an <input> is what the page's
+// script reads; a mouse click on a button runs the page's handler.
+#include "tests/common/WaitFor.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+// Starts a shell command of the host system (Wine starts Unix programs).
+// Wine does not wait for a Unix program, so callers wait for its output.
+bool StartHostShell(const std::wstring& strCommand) {
+    std::wstring line = L"/bin/sh -c \"" + strCommand + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(L"Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+// The screen's colours (RRGGBB) at the given points, from an xwd screenshot
+// converted by ImageMagick; empty when no answer came within 10 s.
+std::vector<std::string> ScreenColors(const std::vector<POINT>& points) {
+    static int s_nShot = 0;
+    std::wstring unixOut = L"/tmp/halvora-ui-shot-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                           std::to_wstring(++s_nShot) + L".txt";
+    std::wstring format;
+    for (const POINT& pt : points)
+        format += L"%[hex:p{" + std::to_wstring(pt.x) + L"," + std::to_wstring(pt.y) + L"}] ";
+    // Written under a temporary name and renamed, so a file that exists is whole.
+    std::wstring command = L"xwd -root -silent | /usr/bin/convert xwd:- -format '" + format + L"' info:- > " +
+                           unixOut + L".part; mv " + unixOut + L".part " + unixOut;
+    std::vector<std::string> colors;
+    if (!StartHostShell(command))
+        return colors;
+    std::wstring windowsOut = L"Z:" + unixOut;
+    for (wchar_t& c : windowsOut)
+        if (c == L'/')
+            c = L'\\';
+    if (!WaitFor([&] { return GetFileAttributesW(windowsOut.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000))
+        return colors;
+    std::istringstream words(ReadFileBytes(windowsOut));
+    DeleteFileW(windowsOut.c_str());
+    for (std::string word; words >> word;)
+        colors.push_back(word.substr(0, 6));
+    return colors;
+}
+
+POINT ClientToScreenPoint(HWND hWnd, int x, int y) {
+    POINT pt{x, y};
+    ClientToScreen(hWnd, &pt);
+    return pt;
+}
+
+void SendKeyText(const std::wstring& text) {
+    for (wchar_t c : text) {
+        INPUT inputs[2] = {};
+        inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+        inputs[0].ki.wScan = inputs[1].ki.wScan = c;
+        inputs[0].ki.dwFlags = KEYEVENTF_UNICODE;
+        inputs[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        SendInput(2, inputs, sizeof(INPUT));
+    }
+}
+
+void ClickAt(POINT pt) {
+    SetCursorPos(pt.x, pt.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+std::wstring EditText(HWND hEdit) {
+    wchar_t text[256] = {};
+    GetWindowTextW(hEdit, text, 256);
+    return text;
+}
+
+} // namespace
+
+class ScreenTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_pWin.reset(new CTestWin(m_pages.Page(L"user-login/default.htm"), true, false));
+        m_pWin->m_bVisible = true;
+        ASSERT_TRUE(m_pWin->StartAndWait());
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_pWin->m_hWnd) != FALSE; }));
+        // Other test programs share the display: keep above them, in a corner
+        // their centred windows leave free.
+        m_pWin->RunOnThread([&] {
+            SetWindowPos(m_pWin->m_hWnd, HWND_TOPMOST, 8, 8, 0, 0, SWP_NOSIZE);
+            SetForegroundWindow(m_pWin->m_hWnd);
+            UpdateWindow(m_pWin->m_hWnd);
+        });
+    }
+    HWND Control(const wchar_t* szSelector) {
+        HWND control = nullptr;
+        m_pWin->RunOnThread([&] {
+            control = SciterGetElementControl(SciterSelectElement(m_pWin->GetRootElement(), szSelector));
+        });
+        return control;
+    }
+    CPageFolder m_pages;
+    std::unique_ptr<CTestWin> m_pWin;
+};
+
+TEST_F(ScreenTest, AScreenshotShowsThePagesBoxesInTheirColours) {
+    HWND hWnd = m_pWin->m_hWnd;
+    RECT client;
+    GetClientRect(hWnd, &client);
+    EXPECT_EQ(client.right, 360) << "sized to the page's boxes";
+    std::vector<POINT> points = {
+        ClientToScreenPoint(hWnd, 200, 25),  // caption, #2060a0 (clear of its text)
+        ClientToScreenPoint(hWnd, 250, 160), // login button, #40a040
+        ClientToScreenPoint(hWnd, 20, 120),  // the body, #e8eef8
+    };
+    std::vector<std::string> colors;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            colors = ScreenColors(points);
+            return colors.size() == 3 && colors[0] == "2060A0";
+        },
+        10000))
+        << (colors.empty() ? std::string("no screenshot") : colors[0] + " " + colors[1] + " " + colors[2]);
+    EXPECT_EQ(colors[1], "40A040");
+    EXPECT_EQ(colors[2], "E8EEF8");
+    EXPECT_EQ(m_pWin->Eval(L"document.$('#login_button').text").GetString(), L"\x767b\x5f55");
+}
+
+TEST_F(ScreenTest, TypedTextIsWhatThePageReadsAndAClickRunsTheButtonsHandler) {
+    HWND account = Control(L"#login_account");
+    HWND password = Control(L"#login_password");
+    ASSERT_NE(account, nullptr);
+    ASSERT_NE(password, nullptr);
+    EXPECT_TRUE(GetWindowLongW(password, GWL_STYLE) & ES_PASSWORD);
+
+    m_pWin->RunOnThread([&] { SetFocus(account); });
+    SendKeyText(L"user01");
+    ASSERT_TRUE(WaitFor([&] { return EditText(account) == L"user01"; }, 5000))
+        << "typed: " << EditText(account).size();
+    m_pWin->RunOnThread([&] { SetFocus(password); });
+    SendKeyText(L"s3cret!");
+    ASSERT_TRUE(WaitFor([&] { return GetWindowTextLengthW(password) == 7; }, 5000));
+    EXPECT_EQ(m_pWin->Eval(L"document.$('#login_account').value").GetString(), L"user01");
+
+    ClickAt(ClientToScreenPoint(m_pWin->m_hWnd, 250, 155));
+    ASSERT_TRUE(WaitFor([&] { return m_pWin->Eval(L"LastLoginAccount").GetString() == L"user01"; }, 5000));
+    EXPECT_EQ(m_pWin->Eval(L"LastLoginPasswordLength").GetInt(), 7);
+    // A click beside the button runs nothing.
+    m_pWin->Eval(L"LastLoginAccount = null");
+    ClickAt(ClientToScreenPoint(m_pWin->m_hWnd, 20, 150));
+    EXPECT_FALSE(WaitFor([&] { return m_pWin->Eval(L"LastLoginAccount").IsString(); }, 300));
+}
