@@ -1,6 +1,7 @@
 // CHIDClass on simulated devices: finding the device among the interfaces,
 // report framing, and what every kind of failed transfer leaves behind.
 #include "modules/shared/HIDClass.h"
+#include "modules/shared/Win32HidBackend.h"
 #include "tests/modules/SimDeviceFixture.h"
 
 #include <numeric>
@@ -239,6 +240,20 @@ TEST_F(HIDClassTest, AnUnpluggedDeviceIsFoundAgainAfterPlugIn) {
     m_sim.QueueInput(n, {42});
     EXPECT_EQ(64, m_hid.ReadReport(b, 64, 1500));
     EXPECT_EQ(42, b[0]);
+}
+
+// The shipped backend: Wine has no HID devices, so the real enumeration finds
+// none of ours and the class reports the device absent without waiting.
+TEST(Win32HidBackendTest, FindsNoDeviceHereAndFailsAtOnce) {
+    SetHidBackend(nullptr);
+    CHIDClass hid(PID, VID);
+    EXPECT_FALSE(hid.OpenDevice());
+    EXPECT_FALSE(hid.HasOpenHandle());
+    BYTE b[64];
+    EXPECT_EQ(0, hid.ReadReport(b, 64, 1500));
+    EXPECT_EQ(0, hid.WriteReport(b, 64, 100));
+    CWin32HidBackend backend;
+    EXPECT_EQ(INVALID_HANDLE_VALUE, backend.OpenInterface(L"\\\\?\\hid#no_such_device", GENERIC_READ));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -194,6 +195,32 @@ TEST(ModuleDllTest, TheProgramExportsNoTestSeam) {
         GTEST_SKIP() << "halvora.exe not built";
     std::string strImage((std::istreambuf_iterator<char>(program)), std::istreambuf_iterator<char>());
     EXPECT_EQ(std::string::npos, strImage.find(MODULE_TEST_SEAM_PROVIDER));
+}
+
+// The DLLs link the runtime statically: they import system libraries only.
+TEST(ModuleDllTest, ModulesImportOnlySystemLibraries) {
+    const std::string allowed[] = {"kernel32.dll", "msvcrt.dll",   "hid.dll",  "setupapi.dll",
+                                   "user32.dll",   "advapi32.dll", "ntdll.dll"};
+    for (const char* pszFile : {"halvstep.dll", "halvair.dll", "halvmix.dll"}) {
+        HMODULE hModule = LoadLibraryW(InterfacePath(pszFile).c_str());
+        ASSERT_NE(nullptr, hModule) << pszFile;
+        auto* pBase = reinterpret_cast<const BYTE*>(hModule);
+        auto* pDos = reinterpret_cast<const IMAGE_DOS_HEADER*>(pBase);
+        auto* pNt = reinterpret_cast<const IMAGE_NT_HEADERS*>(pBase + pDos->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& imports = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        ASSERT_NE(0u, imports.VirtualAddress) << pszFile;
+        int nLibraries = 0;
+        for (auto* pImport = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(pBase + imports.VirtualAddress);
+             pImport->Name; ++pImport, ++nLibraries) {
+            std::string strName(reinterpret_cast<const char*>(pBase + pImport->Name));
+            for (char& c : strName)
+                c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+            EXPECT_NE(std::end(allowed), std::find(std::begin(allowed), std::end(allowed), strName))
+                << pszFile << " imports " << strName;
+        }
+        EXPECT_GT(nLibraries, 0) << pszFile;
+        FreeLibrary(hModule);
+    }
 }
 
 } // namespace
