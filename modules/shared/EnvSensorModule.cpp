@@ -27,6 +27,7 @@ const DWORD NO_DEVICE_OBJECT_SLEEP_MS = 30000;
 const DWORD MIX_NO_DEVICE_SLEEP_MS = 1000;
 const DWORD AIR_NO_DEVICE_SLEEP_MS = 30000;
 const DWORD BUSY_SLEEP_MS = 1000;
+const DWORD FAILED_READ_SLEEP_MS = 1000;
 const DWORD REPORT_TIMEOUT_MS = 1500;
 const DWORD COMMAND_WRITE_TIMEOUT_MS = 100;
 const DWORD COMMAND_ECHO_TIMEOUT_MS = 200;
@@ -156,9 +157,11 @@ DWORD CEnvSensorModule::RunOnce() {
     }
     for (int i = 0; i < REPORT_READ_TRIES; ++i) {
         if (ReadOneReport(bAddEntry))
-            break;
+            return 0;
     }
-    return 0;
+    // Failed reads end at once when the device errors; pausing keeps such a
+    // device from turning the thread into a busy loop.
+    return FAILED_READ_SLEEP_MS;
 }
 
 // One report read under the module lock; a new ring entry when due and there

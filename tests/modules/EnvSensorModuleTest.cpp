@@ -226,6 +226,12 @@ TEST_F(EnvSensorTest, PassWaitsByModuleWhenTheDeviceIsAbsentOrBusy) {
     EXPECT_EQ(30000u, air.RunOnce());
     CEnvSensorModule noInit(ENV_SENSOR_MIX);
     EXPECT_EQ(30000u, noInit.RunOnce()); // no device object
+    // A device whose reads fail at once is not polled in a busy loop.
+    int n = CSimEnvSensor::AddSensor(m_sim, L"mix", 0x1234, 0x1010);
+    struSimFaults faults;
+    faults.bReadErrorCompletion = true;
+    m_sim.SetFaults(n, faults);
+    EXPECT_EQ(1000u, mix.RunOnce());
 }
 
 TEST_F(EnvSensorTest, RingHoldsReadingsOnlyNeverResetValues) {
