@@ -329,6 +329,27 @@ void CMainFrame::PostTrayFlicker(bool bFlicker) {
     Post(ID_TRAY_SETFLICKER, bFlicker ? 1 : 0);
 }
 
+int CMainFrame::PostScriptCall(const HELEMENT& he, const char* szFuncName) {
+    return PostScriptCallRecord(m_hWnd, he, szFuncName);
+}
+
+int CMainFrame::PostScriptCallW(const HELEMENT& he, const wchar_t* szFuncName) {
+    return szFuncName ? PostScriptCall(he, NarrowName(szFuncName).c_str()) : -1;
+}
+
+int CMainFrame::PostElementValue(const std::wstring& strElementID, int nValueNo, bool bRecordData,
+                                 bool bRefashDisp) {
+    CScriptValue* pValue = new (std::nothrow) CScriptValue(CScriptValue::MakeMap());
+    if (!pValue)
+        return -1;
+    pValue->SetItem(L"elementID", strElementID);
+    pValue->SetItem(L"valueNo", nValueNo);
+    pValue->SetItem(L"bRecordData", bRecordData);
+    pValue->SetItem(L"bRefashDisp", bRefashDisp);
+    return PostPayloadCommand(m_hWnd, ID_MODULE_ELEMENTVALUE, pValue,
+                              [](void* p) { delete static_cast<CScriptValue*>(p); });
+}
+
 void CMainFrame::PostHomePageAll() {
     PostBottomUserInfo();
     PostHomePageLastAssess();

@@ -170,10 +170,8 @@ void ShellSetHealthElementValueNo(const std::wstring& strID, int nValueNo, bool 
         g_pHealthResources->SetHealthElementValueNo(strID, nValueNo, bRecordData, bRefashDisp);
 }
 
-// The health engine's element-list queue is being reshaped to script lists;
-// no list is taken from it until that lands.
 CScriptValue ShellPopElementList() {
-    return CScriptValue::MakeArray();
+    return g_pHealthResources ? g_pHealthResources->PopElementList() : CScriptValue::MakeArray();
 }
 
 // The device-data thread does not queue histories yet.

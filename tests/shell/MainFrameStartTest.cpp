@@ -2,16 +2,19 @@
 // with the installed page set. Its initialisation makes the child windows,
 // the timers and the tray icon, tells the pages to fill themselves, and the
 // window shows its page (a screenshot is kept in the test folder).
+#include "core/Config.h"
 #include "core/Halvora.h"
 #include "core/WindowThreadCall.h"
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
+#include "ui/CommandIds.h"
 #include "ui/ContentLoader.h"
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
+#include "ui/ShellServices.h"
 #include "ui/TrayIcon.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +68,7 @@ protected:
         CContentLoader::SetContentRoot(dist);
         m_pFrame = new CMainFrame();
         m_pFrame->m_bVisible = true;
+        Configure();
         g_pMainFrame = m_pFrame;
         ASSERT_EQ(m_pFrame->StartWin(), 0);
         ASSERT_TRUE(WaitFor([this] { return m_pFrame->GetWinState() == 2 || m_pFrame->IsThreadEnded(); }));
@@ -82,9 +86,13 @@ protected:
         g_pMessageWin = nullptr;
         g_pAlertExpiredWin = nullptr;
         g_pTrayIcon = nullptr;
+        g_Config.m_bAutoRunWithWindows = false;
+        g_Config.m_bAutoLoginWhenRun = false;
         CContentLoader::SetContentRoot(L"");
         SetCurrentDirectoryW(m_strOldFolder.c_str());
     }
+    // Changes the frame or the settings before the start.
+    virtual void Configure() {}
     // Runs fn on the main frame's thread.
     void OnFrameThread(const std::function<void()>& fn) {
         ASSERT_TRUE(CWindowThreadCall::Run(m_pFrame->m_hWnd, fn, 5000));
@@ -184,6 +192,86 @@ TEST_F(MainFrameStartTest, CloseButtonHidesAndTheTrayShowsAgain) {
     EXPECT_NE(m_pFrame->GetThreadId(), 0u);
     PostMessageW(m_pFrame->m_hWnd, WM_TRAYICON_NOTIFY, 1, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(WaitFor([this] { return IsWindowVisible(m_pFrame->m_hWnd) != FALSE; }));
+}
+
+TEST_F(MainFrameStartTest, CaptionAndBottomBarsDragTheWindowButNotTheButtons) {
+    RECT rect;
+    ASSERT_TRUE(GetWindowRect(m_pFrame->m_hWnd, &rect));
+    auto hit = [&](int x, int y) {
+        return SendMessageW(m_pFrame->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(rect.left + x, rect.top + y));
+    };
+    EXPECT_EQ(hit(300, 15), HTCAPTION) << "caption bar";
+    EXPECT_EQ(hit(740, 15), HTCLIENT) << "minimise button";
+    EXPECT_EQ(hit(770, 15), HTCLIENT) << "close button";
+    EXPECT_EQ(hit(300, 585), HTCAPTION) << "bottom bar";
+    EXPECT_EQ(hit(300, 300), HTCLIENT) << "frame";
+}
+
+TEST_F(MainFrameStartTest, BandTipAnswerSetsTheTimerAndScriptCallsRunOnTheFrameThread) {
+    HWND hWnd = m_pFrame->m_hWnd;
+    HELEMENT home = m_pFrame->GetTarget(TARGET_HOMEPAGE);
+    auto answer = [&](int n) {
+        std::wstring script = L"SetPageAnswer('HomePageBandTips', " + std::to_wstring(n) + L")";
+        OnFrameThread([&] { SciterEvalScript(home, script.c_str(), nullptr); });
+    };
+    answer(30);
+    PostMessageW(hWnd, WM_COMMAND, ID_BANDTIPS_HOMEPAGE, 0);
+    ASSERT_TRUE(WaitFor([] { return ShellGetShowTipSeconds(0) == 30; }));
+    answer(0);
+    PostMessageW(hWnd, WM_COMMAND, ID_BANDTIPS_HOMEPAGE, 0);
+    ASSERT_TRUE(WaitFor([] { return ShellGetShowTipSeconds(0) == 0; }));
+    bool bArmed = true;
+    OnFrameThread([&] { bArmed = KillTimer(hWnd, MAIN_TIMER_BANDTIPS) != FALSE; });
+    EXPECT_FALSE(bArmed) << "a band tip answering 0 stops its timer";
+    ShellSetShowTipSeconds(0, 1);
+
+    // A script call posted from this thread runs on the frame's thread.
+    EXPECT_EQ(m_pFrame->PostScriptCall(m_pFrame->GetTarget(TARGET_ASSISTANT), "AssistantAlertToday"), 0);
+    EXPECT_TRUE(WaitFor(
+        [this] { return PageCalls(TARGET_ASSISTANT).find(L"AssistantAlertToday") != std::wstring::npos; }));
+    EXPECT_EQ(m_pFrame->PostScriptCallW(m_pFrame->GetTarget(TARGET_ARCHIVES), L"BandUserInfo"), 0);
+    EXPECT_TRUE(
+        WaitFor([this] { return PageCalls(TARGET_ARCHIVES).find(L"BandUserInfo") != std::wstring::npos; }));
+}
+
+TEST_F(MainFrameStartTest, MinimiseButtonMinimises) {
+    OnFrameThread([&] {
+        HELEMENT button = SciterSelectElement(m_pFrame->GetRootElement(), L"#halvora_div_minsize");
+        SciterFireEvent(button, NIMBO_BUTTON_CLICK, L"click");
+    });
+    EXPECT_TRUE(WaitFor([this] { return IsIconic(m_pFrame->m_hWnd) != FALSE; }));
+}
+
+// Started with "autoRun": only the tray icon shows; a double click opens the window.
+class MainFrameAutoRunTest : public MainFrameStartTest {
+protected:
+    void Configure() override { m_pFrame->m_bVisible = false; }
+};
+
+TEST_F(MainFrameAutoRunTest, StartsHiddenAndTheTrayOpensIt) {
+    EXPECT_FALSE(IsWindowVisible(m_pFrame->m_hWnd));
+    ASSERT_NE(g_pTrayIcon, nullptr);
+    ASSERT_TRUE(WaitFor(
+        [this] { return PageCalls(TARGET_HOMEPAGE).find(L"HomePageArticleToday") != std::wstring::npos; }));
+    EXPECT_EQ(PageCalls(TARGET_HOMEPAGE).find(L"ShowNavigationTip"), std::wstring::npos)
+        << "no tip while hidden";
+    EXPECT_EQ(m_pFrame->RemoteCall(L"halvora_frame_homepage", L"ShowNavigationTip", false, L""), -1);
+    PostMessageW(m_pFrame->m_hWnd, WM_TRAYICON_NOTIFY, 1, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(WaitFor([this] { return IsWindowVisible(m_pFrame->m_hWnd) != FALSE; }));
+}
+
+// Starting with Windows and logging in automatically sends the window to the tray.
+class MainFrameAutoLoginTest : public MainFrameStartTest {
+protected:
+    void Configure() override {
+        g_Config.m_bAutoRunWithWindows = true;
+        g_Config.m_bAutoLoginWhenRun = true;
+    }
+};
+
+TEST_F(MainFrameAutoLoginTest, HidesItselfAfterLoading) {
+    EXPECT_TRUE(WaitFor([this] { return !IsWindowVisible(m_pFrame->m_hWnd); }));
+    EXPECT_FALSE(m_pFrame->IsThreadEnded());
 }
 
 } // namespace

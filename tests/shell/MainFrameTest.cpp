@@ -79,6 +79,32 @@ TEST_F(MainFrameTest, UnknownCommandsCallNothingAndAnswerZero) {
     EXPECT_TRUE(m_frame.m_vecCalls.empty());
 }
 
+TEST_F(MainFrameTest, ListCommandsWithNothingQueuedCallNothing) {
+    for (UINT nId :
+         {ID_MODULE_ELEMENTLIST_DATA, ID_MODULE_HISTLIST_DATA, ID_MONITOR_FLASHTREND, ID_ALERT_RELOAD})
+        EXPECT_EQ(Command(nId), 0);
+    EXPECT_TRUE(m_frame.m_vecCalls.empty());
+}
+
+TEST_F(MainFrameTest, PayloadsArePostedAndTakenBackWhenNoWindowTakesThem) {
+    TakePostedCommands(m_frame.m_hWnd);
+    EXPECT_EQ(m_frame.PostElementValue(L"E1", 5, true, false), 0);
+    auto posted = TakePostedCommands(m_frame.m_hWnd);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].first, static_cast<UINT>(ID_MODULE_ELEMENTVALUE));
+    const CScriptValue* pValue = reinterpret_cast<const CScriptValue*>(posted[0].second);
+    EXPECT_EQ(pValue->GetItem(L"elementID").GetString(), L"E1");
+    EXPECT_EQ(pValue->GetItem(L"valueNo").GetInt(), 5);
+    EXPECT_FALSE(pValue->GetItem(L"bRefashDisp").GetBool(true));
+    Command(posted[0].first, posted[0].second); // the receiver releases it
+
+    HWND hWnd = m_frame.m_hWnd;
+    m_frame.m_hWnd = nullptr; // no window: the post fails and the payload is released
+    EXPECT_EQ(m_frame.PostElementValue(L"E1", 5, true, true), -1);
+    EXPECT_EQ(m_frame.PostScriptCall(HELEMENT(), "PageInit"), -1);
+    m_frame.m_hWnd = hWnd;
+}
+
 TEST_F(MainFrameTest, BandTipResultBecomesTheTimerPeriod) {
     const char* functions[BAND_COUNT] = {"HomePageBandTips", "AssessBandTips",  "HemBandTips",
                                          "ArchivesBandTips", "ArticleBandTips", "AssistantBandTips"};
