@@ -7,6 +7,7 @@
 #include "modules/shared/ModuleTestSeam.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/common/WaitFor.h"
+#include "tools/devsim/ModuleSeamProvider.h"
 #include "tools/devsim/SimEnvSensor.h"
 #include "tools/devsim/SimPedometer.h"
 
@@ -46,13 +47,7 @@ struDllWorld* World() {
 
 } // namespace
 
-extern "C" __declspec(dllexport) int HalvoraModuleTestSeam(struModuleTestSeam* pSeam) {
-    if (!pSeam || pSeam->cbSize < sizeof(struModuleTestSeam))
-        return -1;
-    pSeam->pBackend = &World()->sim;
-    pSeam->pClock = &World()->clock;
-    return 0;
-}
+HALVORA_DEFINE_MODULE_TEST_SEAM(&World()->sim, &World()->clock)
 
 namespace {
 
