@@ -59,7 +59,8 @@ bool CHIDClass::OpenDevice() {
     std::lock_guard<std::mutex> lock(m_lock);
     CloseHandles();
     m_bFound = false;
-    CHidBackend* pBackend = GetHidBackend();
+    m_pBackend = GetHidBackend();
+    CHidBackend* pBackend = m_pBackend;
     for (const std::wstring& strPath : pBackend->ListInterfaces()) {
         if (TryInterface(pBackend, strPath)) {
             m_bFound = true;
@@ -110,10 +111,9 @@ bool CHIDClass::OpenReadWrite(CHidBackend* pBackend, const std::wstring& strPath
 }
 
 void CHIDClass::CloseHandles() {
-    CHidBackend* pBackend = GetHidBackend();
     for (HANDLE* pHandle : {&m_hDevice, &m_hRead, &m_hWrite}) {
         if (*pHandle)
-            pBackend->CloseInterface(*pHandle);
+            m_pBackend->CloseInterface(*pHandle);
         *pHandle = nullptr;
     }
 }
@@ -127,7 +127,7 @@ void CHIDClass::Fail() {
 // cancelled and waited for; one that will not end is given up with its buffer.
 bool CHIDClass::FinishTransfer(HANDLE hFile, std::unique_ptr<struHidTransfer>& pTransfer, DWORD nTimeoutMs,
                                DWORD* pBytes) {
-    CHidBackend* pBackend = GetHidBackend();
+    CHidBackend* pBackend = m_pBackend;
     *pBytes = 0;
     EHidIo result = pBackend->WaitTransfer(hFile, &pTransfer->overlapped, nTimeoutMs, pBytes);
     if (result == HID_IO_DONE)
@@ -146,7 +146,7 @@ int CHIDClass::WriteReport(const BYTE* pBytes, int n, DWORD nTimeoutMs) {
     if (nCopy)
         memcpy(buffer.data() + 1, pBytes, nCopy);
     ResetOverlapped(&m_pWrite->overlapped);
-    CHidBackend* pBackend = GetHidBackend();
+    CHidBackend* pBackend = m_pBackend;
     DWORD nBytes = 0;
     if (pBackend->StartWrite(m_hWrite, buffer.data(), static_cast<DWORD>(buffer.size()),
                              &m_pWrite->overlapped) == HID_IO_FAILED) {
@@ -167,7 +167,7 @@ int CHIDClass::ReadReport(BYTE* pDest, int nSize, DWORD nTimeoutMs) {
     std::vector<BYTE>& buffer = m_pRead->buffer;
     buffer[0] = 0;
     ResetOverlapped(&m_pRead->overlapped);
-    CHidBackend* pBackend = GetHidBackend();
+    CHidBackend* pBackend = m_pBackend;
     if (pBackend->StartRead(m_hRead, buffer.data(), static_cast<DWORD>(buffer.size()),
                             &m_pRead->overlapped) == HID_IO_FAILED) {
         Fail();

@@ -66,6 +66,7 @@ private:
 
     int m_nVendorID;
     int m_nProductID;
+    CHidBackend* m_pBackend = nullptr; // the backend the open handles belong to
     HANDLE m_hDevice = nullptr;
     HANDLE m_hRead = nullptr;
     HANDLE m_hWrite = nullptr;
