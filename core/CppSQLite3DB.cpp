@@ -209,7 +209,6 @@ int CppSQLite3DB::RunTransaction(const SQLStatementList& list, std::wstring* pst
             szCurrent = stmt.strSQL.c_str();
             if (prepared.Get() && *pPreparedText == stmt.strSQL) {
                 sqlite3_reset(prepared.Get());
-                sqlite3_clear_bindings(prepared.Get());
                 Bind(prepared.Get(), stmt.params);
             } else {
                 prepared.Reset(Prepare(stmt.strSQL, stmt.params));

@@ -4,7 +4,9 @@
 //       raw prepared insert stepped in one transaction;
 //   (b) 2,000 single-row writes: ExecuteSQLCommandWithReturn against raw
 //       open, one-row transaction, close (the layer's connection policy).
-// Prints one "name: value" line per figure; ratios are layer/raw rates.
+// Prints one "name: value" line per figure; ratios are layer/raw rates. The
+// sides run alternately a few times and the best rate of each counts, so a
+// busy machine disturbs both alike.
 #include "core/Config.h"
 #include "core/CppSQLite3DB.h"
 #include "core/MyDatabase.h"
@@ -13,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -59,11 +62,19 @@ double LayerHistory() {
     CMyDatabase db;
     db.Init();
     LARGE_INTEGER t0 = Now();
+    // Built the way a caller of a large set does: values moved, not copied.
+    const std::wstring strSQL = kInsert, strElement = L"devTemperature", strTime = L"2026-12-19 08:00:00.000";
     SQLStatementList list;
     list.reserve(kHistoryRows);
-    for (int i = 0; i < kHistoryRows; ++i)
-        list.emplace_back(kInsert, SQLParams{i + 1, L"devTemperature", i % 1000, ElementValue(i),
-                                             L"2026-12-19 08:00:00.000"});
+    for (int i = 0; i < kHistoryRows; ++i) {
+        struSQLStatement& stmt = list.emplace_back(strSQL);
+        stmt.params.reserve(5);
+        stmt.params.emplace_back(i + 1);
+        stmt.params.emplace_back(strElement);
+        stmt.params.emplace_back(i % 1000);
+        stmt.params.emplace_back(ElementValue(i));
+        stmt.params.emplace_back(strTime);
+    }
     if (db.ExecSQLSet(list) != 0)
         std::fprintf(stderr, "ExecSQLSet failed\n");
     return kHistoryRows / Seconds(t0, Now());
@@ -135,11 +146,18 @@ int main() {
     GetTempPathW(MAX_PATH, szTemp);
     g_strFolder = std::wstring(szTemp) + L"halvora-core-bench-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(g_strFolder.c_str(), nullptr);
-    double dRawHistory = RawHistory(), dLayerHistory = LayerHistory();
+    double dRawHistory = 0, dLayerHistory = 0, dRawSingles = 0, dLayerSingles = 0;
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        dRawHistory = std::max(dRawHistory, RawHistory());
+        dLayerHistory = std::max(dLayerHistory, LayerHistory());
+    }
     std::printf("history rows per s raw: %.0f\n", dRawHistory);
     std::printf("history rows per s layer: %.0f\n", dLayerHistory);
     std::printf("ratio history layer/raw: %.2f\n", dLayerHistory / dRawHistory);
-    double dRawSingles = RawSingles(), dLayerSingles = LayerSingles();
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        dRawSingles = std::max(dRawSingles, RawSingles());
+        dLayerSingles = std::max(dLayerSingles, LayerSingles());
+    }
     std::printf("single writes per s raw: %.0f\n", dRawSingles);
     std::printf("single writes per s layer: %.0f\n", dLayerSingles);
     std::printf("ratio single writes layer/raw: %.2f\n", dLayerSingles / dRawSingles);
