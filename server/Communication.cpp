@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/CxLog.h"
+#include "core/Halvora.h"
 #include "server/SocketThread.h"
 
 #include <new>
@@ -114,7 +115,7 @@ CSocketThread* CCommunication::GetSocketThread() {
 
 CSocketThread* CCommunication::GetIdleSocketThread(int nTimeoutMs) {
     int nAttempts = nTimeoutMs / 10;
-    for (int i = 0; i < nAttempts; ++i) {
+    for (int i = 0; i < nAttempts && g_nRunState.load() != RUN_STATE_ENDING; ++i) {
         EnterCriticalSection(&m_csIdlePick);
         CSocketThread* pChosen = nullptr;
         for (CSocketThread* pThread : m_pThreads)

@@ -143,6 +143,10 @@ TEST_F(ConfigTest, TheRememberedPasswordInBothForms) {
     std::wstring strLegacy = L"$" + CodePageToWide("uNDOxA==");
     EXPECT_EQ(CConfig::UnprotectPassword(strLegacy), CodePageToWide("\xb8\xd0\xce\xc4"))
         << "code-page bytes of the older form";
+    WriteIni(L"[Login]\r\nLoginPassword=$MTIzNDU2\r\n");
+    CConfig legacy;
+    ASSERT_EQ(legacy.InitConfigFromDir(m_folder.Path()), 0);
+    EXPECT_EQ(legacy.m_strLoginPassword, L"123456") << "the older form from the INI file";
     ASSERT_TRUE(m_config.SaveLoginPassword(L""));
     CConfig cleared;
     cleared.InitConfigFromDir(m_folder.Path());

@@ -1,7 +1,11 @@
 // The shared helpers: the field splitter, trims, Base64, ReplaceAll, text
 // conversion, the Run-key value and the sound slots.
 #include "core/global.h"
+#include "core/CxLog.h"
 #include "core/SoundInfo.h"
+
+#include "tests/common/TempFolder.h"
+#include "tests/common/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,24 @@ TEST(GetValue, AFieldIsCutAtTheLimitLessOne) {
         EXPECT_EQ(std::wstring(buffer.data()), strField.substr(0, c.nExpectedLen)) << c.nFieldLen;
         EXPECT_EQ(buffer[c.nLimit], L'#') << "nothing written past the limit";
     }
+}
+
+// The cut is logged with the field number, the limit and the record's
+// length, never with the record's text (a record may hold the password).
+TEST(GetValue, ACutIsLoggedWithoutTheRecord) {
+    const std::wstring kSecret = L"SECRET-PASSWORD-4711";
+    std::wstring strRecord = kSecret + L"\x0002" + std::wstring(300, L'z');
+    wchar_t szField[FIELD_LIMIT];
+    GetValue(strRecord.c_str(), szField, 2, FIELD_SEPARATOR, FIELD_LIMIT);
+    const std::wstring kLine =
+        L"GetValue(field 2) len > 260 (record of " + std::to_wstring(strRecord.size()) + L" characters)";
+    std::wstring strLog;
+    ASSERT_TRUE(WaitFor([&] {
+        std::string strBytes = ReadFileBytes(CxLog::GetInstance()->GetFileName());
+        strLog.assign(reinterpret_cast<const wchar_t*>(strBytes.data()), strBytes.size() / sizeof(wchar_t));
+        return strLog.find(kLine) != std::wstring::npos;
+    }));
+    EXPECT_EQ(strLog.find(kSecret), std::wstring::npos);
 }
 
 TEST(GetValueA, TrimsTheNarrowField) {
