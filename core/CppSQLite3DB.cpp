@@ -6,6 +6,8 @@
 // statement is then prepared again, a few times at most.
 #include "core/CppSQLite3DB.h"
 
+#include "core/global.h"
+
 #include <windows.h>
 
 #include <sqlite3.h>
@@ -15,17 +17,6 @@
 namespace {
 
 const int kSchemaRetries = 3;
-
-std::string ToUtf8(const std::wstring& strText) {
-    if (strText.empty())
-        return std::string();
-    int nLen = WideCharToMultiByte(CP_UTF8, 0, strText.c_str(), static_cast<int>(strText.size()), nullptr, 0,
-                                   nullptr, nullptr);
-    std::string strOut(nLen, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, strText.c_str(), static_cast<int>(strText.size()), &strOut[0], nLen,
-                        nullptr, nullptr);
-    return strOut;
-}
 
 // Finalises the statement it holds unless released.
 class CStatementGuard {
@@ -70,8 +61,8 @@ void CppSQLite3DB::Open(const std::wstring& strPath) {
     if (strPath.empty())
         throw CppSQLite3Exception(SQLITE_CANTOPEN, L"no database file named");
     sqlite3* pDB = nullptr;
-    int nRet = sqlite3_open_v2(ToUtf8(strPath).c_str(), &pDB, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                               nullptr);
+    int nRet = sqlite3_open_v2(WideToCodePage(strPath, CP_UTF8).c_str(), &pDB,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (nRet == SQLITE_OK) {
         sqlite3_busy_timeout(pDB, m_nBusyTimeoutMs);
         // Replaces the time-out handler: a busy file is retried in our own steps.

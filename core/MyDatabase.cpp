@@ -7,6 +7,7 @@
 #include "core/CxLog.h"
 #include "core/SQLThread.h"
 
+#include <climits>
 #include <cwchar>
 #include <new>
 
@@ -264,6 +265,8 @@ int CMyDatabase::ExecSQLSet(const SQLStatementList& list) {
     } catch (const CppSQLite3Exception& e) {
         strFailure = e.ErrorMessage();
         nResult = -1;
+    } catch (...) { // out of memory: the lock must still be released
+        nResult = -1;
     }
     if (nResult != 0)
         HLOG(LOG_LEVEL_ERROR, L"SQL:[%ls] try fail! %ls", szFirst, strFailure.c_str());
@@ -368,5 +371,8 @@ int CMyDatabase::ReserveSerialNo(int nSerialCode, int nCount) {
             // No transaction was open; nothing to undo.
         }
         return bRead ? -1 : -997;
+    } catch (...) { // out of memory; the transaction ends with the connection
+        HLOG(LOG_LEVEL_ERROR, L"MakeSerialNo(%d) failed", nSerialCode);
+        return -1;
     }
 }

@@ -82,6 +82,8 @@ CSQLThread::ExecResult CSQLThread::Execute(const std::wstring& strSQL, const SQL
             eResult = EXEC_DONE;
         } catch (const CppSQLite3Exception& e) {
             HLOG_SQLITE_EXCEPTION(strSQL.c_str(), e);
+        } catch (...) { // out of memory: the lock must still be released
+            HLOG(LOG_LEVEL_ERROR, L"SQL:[%ls] failed", strSQL.c_str());
         }
     } else {
         HLOG(LOG_LEVEL_ERROR, L"SQL:[%ls] no database to open", strSQL.c_str());
