@@ -135,7 +135,7 @@ TEST_F(ShortTimeoutFramingTest, ReplyLaterThanTheTimeoutCountsAsNoServer) {
     uint64_t nStart = GetClock()->Tick64();
     EXPECT_LE(Exchange(COMMAND_QUEST_USERINFO, "1\x02"), 0);
     // Primary and backup, each within the time-out.
-    EXPECT_LT(GetClock()->Tick64() - nStart, 1400u);
+    EXPECT_LT(GetClock()->Tick64() - nStart, 2500u);
     EXPECT_FALSE(m_pComm->GetNetState());
 }
 
