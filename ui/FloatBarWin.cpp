@@ -3,6 +3,7 @@
 
 #include "core/Config.h"
 #include "core/CxLog.h"
+#include "core/global.h"
 #include "ui/PopWin.h"
 #include "ui/ShellServices.h"
 
@@ -25,10 +26,44 @@ void CFloatBarWin::Init() {
         MoveWindow(m_hWnd, GetSystemMetrics(SM_CXSCREEN) - width - 20, (work.bottom - work.top) - height,
                    width, height, TRUE);
     }
+    m_heRoot = GetRootElement();
     CSciterWindow::Init();
 }
 
-int CFloatBarWin::RemoteCall(const std::wstring& strRootID, const std::wstring&, bool, const std::wstring&) {
-    HLOG(LOG_LEVEL_MESSAGE, L"rootID=[%ls]", strRootID.c_str());
-    return -1;
+// Root ids: the bar's page and the five panels' pages.
+int CFloatBarWin::RemoteCall(const std::wstring& strRootID, const std::wstring& strFuncName, bool bHasPara,
+                             const std::wstring& strPara) {
+    const struct {
+        const wchar_t* szRootID;
+        CPopWin* pPanel;
+    } targets[] = {{L"popWin_surround", m_pSurroundWin},
+                   {L"popWin_navigate", m_pNavigateWin},
+                   {L"popWin_app", m_pAppWin},
+                   {L"popWin_notify", m_pNotifyWin},
+                   {L"popWin_note", m_pNoteWin}};
+    HELEMENT heTarget;
+    bool bKnown = strRootID == L"popWin";
+    if (bKnown)
+        heTarget = m_heRoot;
+    for (const auto& target : targets) {
+        if (strRootID != target.szRootID)
+            continue;
+        bKnown = true;
+        if (target.pPanel)
+            heTarget = target.pPanel->GetRoot();
+    }
+    if (!bKnown) {
+        HLOG(LOG_LEVEL_MESSAGE, L"rootID=[%ls]", strRootID.c_str());
+        return -1;
+    }
+    if (strFuncName == L"ShowNavigationTip" && !(m_hWnd && IsWindowVisible(m_hWnd)))
+        return -1;
+    if (!heTarget || strFuncName.empty()) {
+        HLOG(LOG_LEVEL_MESSAGE, L"pageID=[%ls],funcName=[%ls].", strRootID.c_str(), strFuncName.c_str());
+        return -1;
+    }
+    std::string strName = WideToCodePage(strFuncName);
+    CScriptValue result = bHasPara ? CallScriptFunctionArg(heTarget, strName.c_str(), CScriptValue(strPara))
+                                   : CallScriptFunction(heTarget, strName.c_str());
+    return result.GetInt(0);
 }

@@ -14,7 +14,7 @@ class CFloatBarWin : public CSciterWindow {
 public:
     CFloatBarWin();
 
-    // Moves the bar to the bottom right corner of the screen.
+    // Moves the bar to the bottom right corner of the screen and finds its root.
     void Init() override;
 
     // Calls funcName on the bar's page or a panel's page named by rootID.
@@ -28,6 +28,9 @@ public:
     CPopWin* m_pAppWin = nullptr;
     CPopWin* m_pNotifyWin = nullptr;
     CPopWin* m_pActivePopWin = nullptr;
+
+private:
+    HELEMENT m_heRoot;
 };
 
 extern CFloatBarWin* g_pFloatBarWin;

@@ -10,9 +10,14 @@ enum { POP_STATE_NORMAL = 0, POP_STATE_PINNED = 1, POP_STATE_TOPMOST = 2 };
 
 class CPopWin : public CSciterWindow {
 public:
+    // Finds the panel's root; a panel keeps its window state at 1.
+    void Init() override { m_heRoot = GetRootElement(); }
     void SetState(int nState) { m_nPinState = nState; }
     int GetState() const { return m_nPinState; }
+    // The page's root, found by Init (usable from any thread for page calls).
+    HELEMENT GetRoot() const { return m_heRoot; }
 
 private:
     int m_nPinState = POP_STATE_NORMAL;
+    HELEMENT m_heRoot;
 };

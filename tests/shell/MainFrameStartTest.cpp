@@ -16,6 +16,7 @@
 #include "ui/MessageWin.h"
 #include "ui/ShellServices.h"
 #include "ui/TrayIcon.h"
+#include "ui/share.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,17 @@ TEST_F(MainFrameStartTest, CloseButtonHidesAndTheTrayShowsAgain) {
     EXPECT_NE(m_pFrame->GetThreadId(), 0u);
     PostMessageW(m_pFrame->m_hWnd, WM_TRAYICON_NOTIFY, 1, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(WaitFor([this] { return IsWindowVisible(m_pFrame->m_hWnd) != FALSE; }));
+}
+
+TEST_F(MainFrameStartTest, RemoteCallReachesTheFloatingBarPage) {
+    EXPECT_EQ(RouteRemoteCall(L"popWin", L"ShowNavigationTip", 0, L""), 0);
+    int nCalls = -1;
+    OnFrameThread([&] {
+        nCalls = CSciterWindow::CallScriptFunction(g_pFloatBarWin->GetRootElement(), "GetPageCalls").Length();
+    });
+    EXPECT_EQ(nCalls, 1);
+    EXPECT_EQ(RouteRemoteCall(L"popWin_note", L"ShowNavigationTip", 0, L""), -1) << "no note panel yet";
+    EXPECT_EQ(RouteRemoteCall(L"popWin_other", L"ShowNavigationTip", 0, L""), -1);
 }
 
 TEST_F(MainFrameStartTest, CaptionAndBottomBarsDragTheWindowButNotTheButtons) {
