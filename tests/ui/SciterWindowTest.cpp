@@ -8,6 +8,7 @@
 #include "core/Halvora.h"
 #include "tests/common/WaitFor.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/MainFrame.h"
 #include "ui/UIThreadList.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,28 @@ const char kEventsPage[] = "<html><body style='width:200px;height:100px'><div id
 
 int RightPresses(CTestWin& win) {
     return win.Eval(L"rights").GetInt(-1);
+}
+
+// A main frame that only records the device broadcasts routed to it.
+class CDeviceProbeFrame : public CMainFrame {
+public:
+    void OnDeviceChange(PDEV_BROADCAST_HDR, const wchar_t* szDeviceName, bool bArrival) override {
+        m_strLast = std::wstring(bArrival ? L"+" : L"-") + szDeviceName;
+        ++m_nCalls;
+    }
+    std::wstring m_strLast;
+    int m_nCalls = 0;
+};
+
+// A device broadcast record with the given type and name.
+std::vector<BYTE> DeviceBroadcast(DWORD dwType, const wchar_t* szName) {
+    size_t size = sizeof(DEV_BROADCAST_DEVICEINTERFACE_W) + wcslen(szName) * sizeof(wchar_t);
+    std::vector<BYTE> bytes(size, 0);
+    auto* record = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(bytes.data());
+    record->dbcc_size = static_cast<DWORD>(size);
+    record->dbcc_devicetype = dwType;
+    wcscpy(record->dbcc_name, szName);
+    return bytes;
 }
 
 } // namespace
@@ -129,4 +152,27 @@ TEST(SciterWindow, ShellExecOpensOnlyWebAndMailAddresses) {
     EXPECT_TRUE(WaitForLog(L"shell-exec refused: C:\\windows\\system32\\calc.exe"));
     win.Eval(L"view.xcall('debug', 'page says', 42)");
     EXPECT_TRUE(WaitForLog(L"page says 42"));
+}
+
+TEST(SciterWindow, DeviceInterfaceBroadcastsToAnyWindowReachTheMainFrame) {
+    CPageFolder pages;
+    CTestWin win(pages.Page(L"test/plain.htm"), true);
+    ASSERT_TRUE(win.StartAndWait());
+    CMainFrame* saved = g_pMainFrame;
+    CDeviceProbeFrame* probe = new CDeviceProbeFrame();
+    g_pMainFrame = probe;
+    std::vector<BYTE> arrival = DeviceBroadcast(DBT_DEVTYP_DEVICEINTERFACE, L"\\\\?\\hid#vid_1234&pid_5678");
+    std::vector<BYTE> volume = DeviceBroadcast(DBT_DEVTYP_VOLUME, L"E:");
+    LPARAM data = reinterpret_cast<LPARAM>(arrival.data());
+    EXPECT_EQ(SendMessageW(win.m_hWnd, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, data), 0);
+    EXPECT_EQ(probe->m_strLast, L"+\\\\?\\hid#vid_1234&pid_5678");
+    EXPECT_EQ(SendMessageW(win.m_hWnd, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, data), 0);
+    EXPECT_EQ(probe->m_strLast[0], L'-');
+    EXPECT_EQ(
+        SendMessageW(win.m_hWnd, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(volume.data())),
+        0);
+    EXPECT_EQ(SendMessageW(win.m_hWnd, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0), 0);
+    EXPECT_EQ(probe->m_nCalls, 2) << "other device types and other events are ignored";
+    g_pMainFrame = saved;
+    // The probe stays allocated: windows are never freed while the program runs.
 }
