@@ -227,8 +227,7 @@ uint64_t CHealthResources::SetLastQuestTick() {
 }
 
 int CHealthResources::BussDataProc(const std::wstring& strReply) {
-    (void)strReply;
-    return 0;
+    return BussDataProc_DictHealthElement(strReply);
 }
 
 int CHealthResources::RegisterScriptClass(HVM vm) {

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ enum { COMM_THREAD_SLOTS = 10, COMM_POOL_LIMIT = 100, COMM_MAX_CONTEXTS_WARN = 5
 // the parameter versions that follow.
 enum { PLUSE_FIELD_FIRST = 2, PLUSE_FIELD_LAST = 20, PLUSE_FIELD_PARAM_COUNT = 21 };
 enum { LOGIN_STATE_NONE = 0, LOGIN_STATE_RUNNING = 1, LOGIN_STATE_DONE = 2, LOGIN_STATE_FAILED = 3 };
+// What pages read for a remembered password, and may send back for it.
+const wchar_t LOGIN_PASSWORD_MASK[] = L"********";
 
 class CCommunication {
 public:
@@ -121,8 +124,28 @@ public:
     int StartLoginThread(const std::wstring& strAccount, const std::wstring& strPassword, bool bRemember,
                          bool bAutoLogin);
     int LoginBussProc(const std::wstring& strReply, int nMode);
-    void SetLoginRetMsg(const std::wstring& strMsg) { m_strLoginRetMsg = strMsg; }
-    std::wstring GetLoginRetMsg() const { return m_strLoginRetMsg; }
+    // The login texts below are guarded by m_csLoginValues: these read
+    // copies and write them (CommunicationLogin.cpp).
+    void SetLoginRetMsg(const std::wstring& strMsg);
+    std::wstring GetLoginRetMsg() const;
+    std::wstring GetLoginAccount() const;
+    std::wstring GetLoginPassword() const;
+    std::wstring GetLoginRetIpAddrNote() const;
+    std::wstring GetLoginRetUserID() const;
+    int GetLoginRetCode() const;
+    int LoginAfterDataProc();
+    // The page's login: -1 while an attempt runs, else the attempt starts
+    // (state 1) and 0. The password mask stands for the remembered password.
+    int PageLogin(const std::wstring& strAccount, const std::wstring& strPassword, bool bRemember,
+                  bool bAutoLogin);
+    // What a page sees of the password: the mask when one is remembered.
+    std::wstring GetPagePassword() const;
+    static std::wstring ResolvePagePassword(const std::wstring& strAccount, const std::wstring& strPassword);
+    // A user id names a folder and a file only when it is 1 to 64 characters
+    // of [A-Za-z0-9_.-] and not "." or "..".
+    static bool IsSafeUserID(const std::wstring& strUserID);
+    static std::wstring UserFolderOf(const std::wstring& strUserID);
+    static std::wstring UserDBNameOf(const std::wstring& strUserID);
     int GetAreaCodeNo() const { return m_nLoginRetAreaCodeNo; }
 
     // --- seams (tests)
@@ -153,6 +176,14 @@ public:
 
 private:
     static DWORD WINAPI UserLoginThreadProc(LPVOID pParam);
+    // The login's steps (CommunicationLogin.cpp).
+    void LoginFailed(int nCode, const std::wstring& strMsg);
+    void LoginRefused(int nCode, const std::wstring& strMsg, int nMode);
+    void KeepLoginReplyValues(const std::wstring& strReply);
+    int LoginPrepareUser(int nMode);
+    int FailPreparedLogin(int nMode);
+    void WriteLoginIni();
+    mutable std::mutex m_csLoginValues;
 
     int ResolveUserNo(int nUserNo, const wchar_t* pszBuilder, bool bLog);
     int ResolveAreaNo(int nAreaNo, const wchar_t* pszBuilder);

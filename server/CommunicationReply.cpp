@@ -154,7 +154,7 @@ int CCommunication::PluseCheckBussProc(const std::wstring& strReply) {
     int nCode = IntFieldOf(strReply, 1);
     if (nCode < 0) {
         if (nCode == -1 || nCode == -2)
-            UserLogin_asyn(m_strLoginAccount, m_strLoginPassword);
+            UserLogin_asyn(GetLoginAccount(), GetLoginPassword());
         if (nCode == -4)
             m_pHost->EndForUpdate(m_strUpdateHtml);
         return 0;
@@ -239,26 +239,5 @@ int CCommunication::AssessReportBussProc(const std::wstring& strReply) {
 int CCommunication::ElementValueBussProc(const std::wstring& strReply) {
     if (IntFieldOf(strReply, 1) == 0)
         m_pTables->MarkElementValueSynced(FieldOf(strReply, 4));
-    return 0;
-}
-
-int CCommunication::LoginBussProc(const std::wstring& strReply, int) {
-    // The login's own handling (user files, settings, loading) is the
-    // login's; here only what the link itself keeps.
-    m_nLoginRetCode = IntFieldOf(strReply, 1);
-    m_strLoginRetMsg = FieldOf(strReply, 2);
-    if (m_nLoginRetCode != 0) {
-        m_nLoginState = LOGIN_STATE_FAILED;
-        return 0;
-    }
-    m_nLoginRetAreaNo = IntFieldOf(strReply, 3);
-    int nAreaCodeNo = IntFieldOf(strReply, 4);
-    if (nAreaCodeNo >= 1)
-        m_nLoginRetAreaCodeNo = nAreaCodeNo;
-    m_strLoginRetIpAddrNote = FieldOf(strReply, 5);
-    m_nLoginRetUserNo = IntFieldOf(strReply, 7);
-    m_strLoginRetUserID = FieldOf(strReply, 8);
-    PluseCheck_asyn(-1);
-    m_nLoginState = LOGIN_STATE_DONE;
     return 0;
 }

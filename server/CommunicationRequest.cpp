@@ -113,48 +113,6 @@ int CCommunication::ExchangeSyn(struCommContext* pContext, bool bConnected) {
     return nResult;
 }
 
-int CCommunication::UserLogin_syn(const std::wstring& strAccount, const std::wstring& strPassword) {
-    struCommContext* pContext = AllocateContext();
-    if (!pContext)
-        return -1;
-    CRequestText text;
-    LoginRequest(strAccount, strPassword, L"syn", text);
-    pContext->nCommand = COMMAND_USERLOGIN;
-    pContext->nMode = COMM_MODE_SYN;
-    if (!text.CopyTo(*pContext)) {
-        FreeContext(pContext);
-        return -1;
-    }
-    m_nLoginState = LOGIN_STATE_RUNNING;
-    int nResult = ExchangeSyn(pContext, m_pHost->IsConnected());
-    if (nResult == -2) {
-        FreeContext(pContext);
-        return -2;
-    }
-    if (nResult <= 0) {
-        FreeContext(pContext);
-        m_nLoginState = LOGIN_STATE_FAILED;
-        m_nLoginRetCode = -1;
-        m_strLoginRetMsg = L"登录失败---通讯失败。";
-        return 0;
-    }
-    std::string strText = pContext->ReplyText();
-    FreeContext(pContext);
-    if (strText.empty()) {
-        m_nLoginState = LOGIN_STATE_FAILED;
-        m_nLoginRetCode = -2;
-        m_strLoginRetMsg = L"登录失败---通讯数据错误。";
-        return 0;
-    }
-    int nWide = MultiByteToWideChar(CP_ACP, 0, strText.c_str(), -1, nullptr, 0);
-    std::wstring strReply(nWide > 0 ? nWide : 1, L'\0');
-    if (nWide > 0)
-        MultiByteToWideChar(CP_ACP, 0, strText.c_str(), -1, &strReply[0], nWide);
-    strReply.resize(wcslen(strReply.c_str()));
-    LoginBussProc(strReply, 1);
-    return m_nLoginRetCode;
-}
-
 int CCommunication::UserLogin_asyn(const std::wstring& strAccount, const std::wstring& strPassword) {
     CRequestText text;
     LoginRequest(strAccount, strPassword, L"asyn", text);
@@ -183,24 +141,6 @@ int CCommunication::UserLogout_syn() {
         HLOG(LOG_LEVEL_WARNING, L"UserLogout_syn:[%d]", nResult);
     FreeContext(pContext);
     return nResult;
-}
-
-DWORD WINAPI CCommunication::UserLoginThreadProc(LPVOID pParam) {
-    CCommunication* pComm = static_cast<CCommunication*>(pParam);
-    pComm->UserLogin_syn(pComm->m_strLoginAccount, pComm->m_strLoginPassword);
-    return 0;
-}
-
-int CCommunication::StartLoginThread(const std::wstring& strAccount, const std::wstring& strPassword,
-                                     bool bRemember, bool bAutoLogin) {
-    m_strLoginAccount = strAccount;
-    m_strLoginPassword = strPassword;
-    m_bRememberPassword = bRemember;
-    m_bAutoLoginWhenRun = bAutoLogin;
-    HANDLE hThread = CreateThread(nullptr, 0, &CCommunication::UserLoginThreadProc, this, 0, nullptr);
-    if (hThread)
-        CloseHandle(hThread);
-    return 0;
 }
 
 // ---------------------------------------------------------------- table requests

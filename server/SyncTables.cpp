@@ -82,6 +82,10 @@ int CSyncTables::ApplyReply(int nCommand, const std::wstring& strReply) {
     switch (nCommand) {
     case COMMAND_QUEST_USERINFO:
         return Apply(g_pUserInfo, strReply);
+    case COMMAND_USERINFO_DATA:
+        return g_pUserInfo ? g_pUserInfo->UserInfoUp_BussDataProc(strReply) : -1;
+    case COMMAND_QUEST_HEALTHELEMENTVALUE:
+        return g_pHealthResources ? g_pHealthResources->BussDataProc_HealthElementValue(strReply) : -1;
     case COMMAND_QUEST_USEREXPINFO:
         return Apply(g_pUserExInfo, strReply);
     case COMMAND_QUEST_PARAMETER:
@@ -161,13 +165,13 @@ int CSyncTables::GetUserNo() {
     return g_pCommunication ? g_pCommunication->m_nLoginRetUserNo.load() : -1;
 }
 std::wstring CSyncTables::GetUserType() {
-    return std::wstring();
+    return g_pUserInfo ? g_pUserInfo->GetUserInfo().userType : std::wstring();
 }
 int CSyncTables::GetUserGroupNo() {
-    return 0;
+    return g_pUserInfo ? g_pUserInfo->GetUserInfo().userGroupNo : 0;
 }
 int CSyncTables::GetUserArticleGroupNo() {
-    return 0;
+    return g_pUserInfo ? g_pUserInfo->GetUserInfo().userArticleGroupNo : 0;
 }
 int CSyncTables::GetUserExpUserNo() {
     return GetUserNo();
@@ -184,7 +188,10 @@ int CSyncTables::GetAssessMark() {
 int CSyncTables::GetAssessSyncNo() {
     return -1;
 }
-void CSyncTables::UserInfoUpFailed(const std::wstring&) {}
+void CSyncTables::UserInfoUpFailed(const std::wstring& strMsg) {
+    if (g_pUserInfo)
+        g_pUserInfo->UserInfoUpFailed(strMsg);
+}
 int CSyncTables::MarkElementValueSynced(const std::wstring&) {
     return 0;
 }

@@ -1,0 +1,92 @@
+// The login and logout exchanges against the test server: the demo account
+// logs in through the wire into a fresh user database, a wrong password
+// brings the server's message, a missing connection fails at once and
+// leaves the next attempt possible, and the shutdown's logout reaches the
+// server with the user's number.
+#include "tests/login/LoginFixture.h"
+#include "tests/server/ServerLinkFixture.h"
+
+#include "tests/common/WaitFor.h"
+#include "ui/ShellServices.h"
+
+namespace {
+
+class LoginWireTest : public ServerLinkTest {
+protected:
+    void SetUp() override {
+        m_env.SetUp(false);
+        ServerLinkTest::SetUp();
+        m_pComm->m_nLoginRetUserNo = -1;
+    }
+    void TearDown() override {
+        g_pCommunication = nullptr;
+        ServerLinkTest::TearDown();
+        m_env.TearDown();
+    }
+    size_t CountCommand(int nCommand) {
+        size_t n = 0;
+        for (const struServerRequest& r : m_primary.Requests())
+            n += r.nCommand == nCommand ? 1 : 0;
+        return n;
+    }
+
+    CLoginEnvironment m_env;
+};
+
+} // namespace
+
+TEST_F(LoginWireTest, DemoAccountLogsInAndTheShutdownLogsOut) {
+    EXPECT_EQ(0, m_pComm->UserLogin_syn(L"demo", L"demo1234"));
+    EXPECT_EQ(LOGIN_STATE_DONE, m_pComm->m_nLoginState.load());
+    EXPECT_EQ(10001, m_pComm->m_nLoginRetUserNo.load());
+    EXPECT_EQ(L"demo", m_pComm->GetLoginRetUserID());
+    EXPECT_TRUE(m_env.m_host.Saw(L"LoadUserData"));
+    std::wstring strDB = UserDBIn(m_env.m_folder.Path(), L"demo");
+    EXPECT_EQ(strDB, g_Config.m_strUserDBName);
+    EXPECT_EQ(L"10001", LoginTest::QueryText(strDB, L"select userNo from tUser;"));
+    EXPECT_EQ(L"演示用户", LoginTest::QueryText(strDB, L"select userRegName from tUser;"));
+
+    // The shell's logout at shutdown goes through the link it finds.
+    g_pCommunication = m_pComm.get();
+    EXPECT_GT(ShellLogout(), 0);
+    ASSERT_EQ(1u, CountCommand(COMMAND_USERLOGOUT));
+    for (const struServerRequest& r : m_primary.Requests())
+        if (r.nCommand == COMMAND_USERLOGOUT) {
+            EXPECT_EQ(0u, r.strPayload.find("10001\x02"));
+        }
+}
+
+TEST_F(LoginWireTest, WrongPasswordShowsTheServersMessage) {
+    EXPECT_EQ(-1, m_pComm->UserLogin_syn(L"demo", L"wrong"));
+    EXPECT_EQ(LOGIN_STATE_FAILED, m_pComm->m_nLoginState.load());
+    EXPECT_EQ(L"用户名或密码错误", m_pComm->GetLoginRetMsg());
+    EXPECT_TRUE(m_env.m_host.Saw(L"ShowLoginStatus"));
+    EXPECT_FALSE(m_env.m_host.Saw(L"LoadUserData"));
+}
+
+TEST_F(LoginWireTest, NoConnectionFailsAtOnceAndTheNextAttemptRuns) {
+    m_host.m_bConnected = false;
+    EXPECT_EQ(0, m_pComm->UserLogin_syn(L"demo", L"demo1234"));
+    EXPECT_EQ(LOGIN_STATE_FAILED, m_pComm->m_nLoginState.load());
+    EXPECT_EQ(-1, m_pComm->GetLoginRetCode());
+    EXPECT_EQ(L"登录失败---通讯失败。", m_pComm->GetLoginRetMsg());
+    EXPECT_TRUE(m_env.m_host.Saw(L"ShowLoginStatus"));
+    EXPECT_EQ(0u, m_primary.RequestCount());
+
+    // The page's next attempt is accepted and reaches the server.
+    m_host.m_bConnected = true;
+    ASSERT_EQ(0, m_pComm->PageLogin(L"demo", L"demo1234", false, false));
+    ASSERT_TRUE(WaitFor([&] { return m_pComm->m_nLoginState.load() == LOGIN_STATE_DONE; }));
+    EXPECT_EQ(1u, CountCommand(COMMAND_USERLOGIN));
+    // The login thread may still be on its way out: the link outlives it,
+    // as the program's does.
+    m_pComm->StopSocketThreads(5000);
+    m_pComm.release();
+}
+
+TEST_F(LoginWireTest, LogoutWithoutConnectionSendsNothing) {
+    m_pComm->m_nLoginRetUserNo = 10001;
+    m_host.m_bConnected = false;
+    EXPECT_LT(m_pComm->UserLogout_syn(), 1);
+    EXPECT_EQ(0u, m_primary.RequestCount());
+}
