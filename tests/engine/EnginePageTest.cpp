@@ -221,3 +221,34 @@ TEST(EnginePage, WindowsOfOneThreadShareTheVMAndOtherThreadsHaveTheirOwn) {
     }).join();
     EXPECT_NE(other, SciterGetVM(first.m_hWnd));
 }
+
+TEST(EnginePage, MouseClicksReachButtonsAndMenuItemsOnly) {
+    CEngineHost host;
+    ASSERT_TRUE(
+        host.LoadHtml("<html><body><button id=b style='left:10px;top:10px;width:50px;height:20px'>ok</button>"
+                      "<menu id=m style='left:100px;top:0px;width:80px;height:60px'>"
+                      "<li id=item style='left:0px;top:20px;width:80px;height:20px'>item</li></menu>"
+                      "<button id=off disabled style='left:10px;top:40px;width:50px;height:20px'>no</button>"
+                      "<div id=plain style='left:10px;top:70px;width:50px;height:20px'></div>"
+                      "<script>var clicks = [];"
+                      "document.on('click', function (e) { clicks.push(e.target.id); });</script>"
+                      "</body></html>"));
+    auto click = [&](int x, int y) {
+        SendMessageW(host.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageW(host.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    };
+    host.m_vecEvents.clear();
+    click(20, 15);   // the button, on its text
+    click(150, 30);  // the menu item
+    click(20, 45);   // the disabled button
+    click(20, 75);   // a plain box
+    click(300, 200); // nothing
+    EXPECT_EQ(host.Eval(L"clicks.join(',')").GetString(), L"b,item");
+    ASSERT_EQ(host.m_vecEvents.size(), 4u);
+    EXPECT_EQ(host.m_vecEvents[1], L"0:click:b");
+    EXPECT_EQ(host.m_vecEvents[3], std::to_wstring(NIMBO_MENU_ITEM_CLICK) + L":click:item");
+    // A press on one button released over another is no click.
+    SendMessageW(host.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 15));
+    SendMessageW(host.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(150, 30));
+    EXPECT_EQ(host.Eval(L"clicks.length").GetInt(), 2);
+}
