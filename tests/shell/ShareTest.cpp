@@ -2,8 +2,10 @@
 // property with good and bad arguments, and the "RemoteCall" routing.
 #include "ui/share.h"
 #include "core/Config.h"
+#include "core/CxLog.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/VirtualClock.h"
+#include "tests/common/WaitFor.h"
 #include "tests/shell/ShellFixture.h"
 #include "ui/FloatBarWin.h"
 #include "ui/ShellServices.h"
@@ -119,12 +121,22 @@ TEST_F(ShareTest, DateArithmeticWithGoodAndBadArguments) {
 
 TEST_F(ShareTest, UpdateWindowKnowsOnlyTheMainWindow) {
     EXPECT_EQ(Try(L"share.UpdateWindow('mainWin')"), L"0") << "no main frame yet: nothing to redraw";
+    CRecordingMainFrame frame;
+    g_pMainFrame = &frame;
+    EXPECT_EQ(Try(L"share.UpdateWindow('mainWin')"), L"0");
+    g_pMainFrame = nullptr;
     EXPECT_EQ(Try(L"share.UpdateWindow('other')"), L"-1");
     EXPECT_EQ(Try(L"share.UpdateWindow(3)"), L"error");
 }
 
 TEST_F(ShareTest, WriteLogTakesTheTextAsItStands) {
-    EXPECT_EQ(Try(L"share.WriteLog('100%s done %d')"), L"0");
+    EXPECT_EQ(Try(L"share.WriteLog('share test 100%s done %d %ls')"), L"0");
+    std::wstring strFile = CxLog::GetInstance()->GetFileName();
+    EXPECT_TRUE(WaitFor([&] {
+        std::string bytes = ReadFileBytes(strFile);
+        std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+        return text.find(L"share test 100%s done %d %ls") != std::wstring::npos;
+    })) << "the text reaches the log unchanged";
     EXPECT_EQ(Try(L"share.WriteLog()"), L"error");
 }
 
@@ -208,6 +220,10 @@ TEST_F(ShareTest, SetLoadPageStateKnowsOnlyHealthElement) {
 }
 
 TEST_F(ShareTest, UploadsCheckTheirArguments) {
+    // Nothing is queued without the server link's page operations.
+    EXPECT_EQ(Try(L"share.FuncOp('F1', 'note')"), L"-1");
+    EXPECT_EQ(Try(L"share.HealthNoteOp([{noteNo:1}])"), L"-1");
+    EXPECT_EQ(Try(L"share.UserActionDataOp([{actionNo:1}])"), L"-1");
     EXPECT_EQ(Try(L"share.FuncOp('F1')"), L"error");
     EXPECT_EQ(Try(L"share.FuncOp(1, 'note')"), L"error");
     EXPECT_EQ(Try(L"share.HealthNoteOp([])"), L"error");
