@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cwchar>
+#include <new>
 
 int HealthTextToInt(const std::wstring& strText) {
     long long n = wcstoll(strText.c_str(), nullptr, 10);
@@ -40,9 +41,14 @@ int HealthReadRows(const wchar_t* szSql, const wchar_t* szContext, int nColumns,
     int nResult = g_pMyDatabase->SelectTableWithReturn(szSql, table);
     if (nResult != 0)
         HLOG(LOG_LEVEL_MESSAGE, L"%ls: the table could not be read whole", szContext);
-    for (auto& row : table) {
-        row.resize(nColumns);
-        onRow(row);
+    try {
+        for (auto& row : table) {
+            row.resize(nColumns);
+            onRow(row);
+        }
+    } catch (const std::bad_alloc&) {
+        // The records made so far stay; the load ends here.
+        HLOG(LOG_LEVEL_ERROR, L"%ls: out of memory for a record", szContext);
     }
     return nResult == 0 ? 0 : -1;
 }

@@ -4,6 +4,7 @@
 #include "tests/health/HealthFixture.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -348,6 +349,31 @@ TEST_F(RecordTest, ValuesAreBoundNotSpliced) {
     EXPECT_EQ(m_pHealth->SetHealthElementValue(L"devHumidity", 1, strValue, 1, true, false), 0);
     EXPECT_EQ(Row(L"value", L"devHumidity"), strValue);
     EXPECT_EQ(History(L"value", L"devHumidity"), strValue);
+}
+
+} // namespace
+
+namespace {
+
+class ConcurrentRecordTest : public RecordTest {};
+
+TEST_F(ConcurrentRecordTest, DatabaseAndMemoryTakeTheValuesInOneOrder) {
+    const int kPerThread = 15;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < kPerThread; ++i)
+                m_pHealth->SetHealthElementValueNo(L"devHumidity", t * 1000 + i, true, false);
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(HistoryRows(L"devHumidity"), 2 * kPerThread);
+    EXPECT_EQ(QueryInt(L"select count(distinct recNo) from tHealthElementDataList"), 2 * kPerThread);
+    EXPECT_EQ(Row(L"valueNo", L"devHumidity"), std::to_wstring(Memory(L"devHumidity").valueNo));
+    // Each history row chains to the one before it.
+    EXPECT_EQ(QueryInt(L"select count(*) from tHealthElementDataList a join tHealthElementDataList b "
+                       L"on b.recNo = a.recNo + 1 where b.lastValueNo <> a.valueNo"),
+              0);
 }
 
 } // namespace
