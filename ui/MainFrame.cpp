@@ -39,30 +39,30 @@ struct struPageCommand {
 };
 
 const struPageCommand kPageCommands[] = {
-    {32801, "HomePageLastAssess", TARGET_HOMEPAGE},
-    {32802, "HomePageUserInfo", TARGET_HOMEPAGE},
-    {32803, "HomePageRealWeather", TARGET_HOMEPAGE},
-    {32804, "HomePageLifeIndex", TARGET_HOMEPAGE},
-    {32805, "HomePageUserEnv", TARGET_HOMEPAGE},
-    {32806, "HomePageUserOpData", TARGET_HOMEPAGE},
-    {32807, "HomePageAlertToday", TARGET_HOMEPAGE},
-    {32808, "HomePageArticleToday", TARGET_HOMEPAGE},
-    {32809, "BandArticleNavigation", TARGET_ARTICLE},
-    {32811, "AssessRecentAssess", TARGET_ASSESS},
-    {32815, "PageInit", TARGET_MONITOR},
-    {32820, "HalvoraBottomUserInfo", TARGET_ROOT},
-    {32821, "HalvoraBottomNetState", TARGET_ROOT},
-    {32824, "AssistantAlertToday", TARGET_ASSISTANT},
-    {32826, "AssistantAlertConfigList", TARGET_ASSISTANT},
-    {32832, "BandUserInfo", TARGET_ARCHIVES},
-    {32881, "ShowNavigationTip", TARGET_HOMEPAGE},
-    {32882, "ShowNavigationTip", TARGET_ASSESS},
-    {32883, "ShowNavigationTip", TARGET_MONITOR},
-    {32884, "ShowNavigationTip", TARGET_ARCHIVES},
-    {32885, "ShowNavigationTip", TARGET_ARTICLE},
-    {32886, "ShowNavigationTip", TARGET_ASSISTANT},
-    {32890, "LoadFlashTrend", TARGET_HOMEPAGE},
-    {32893, "LoadApptypeFlash", TARGET_HOMEPAGE},
+    {ID_HOMEPAGE_LASTASSESS, "HomePageLastAssess", TARGET_HOMEPAGE},
+    {ID_HOMEPAGE_USERINFO, "HomePageUserInfo", TARGET_HOMEPAGE},
+    {ID_HOMEPAGE_REALWEATHER, "HomePageRealWeather", TARGET_HOMEPAGE},
+    {ID_HOMEPAGE_LIFEINDEX, "HomePageLifeIndex", TARGET_HOMEPAGE},
+    {ID_HOMEPAGE_USERENV, "HomePageUserEnv", TARGET_HOMEPAGE},
+    {ID_HOMEPAGE_USEROPDATA, "HomePageUserOpData", TARGET_HOMEPAGE},
+    {ID_HOMEPAGE_ALERTTODAY, "HomePageAlertToday", TARGET_HOMEPAGE},
+    {ID_HOMEPAGE_ARTICLETODAY, "HomePageArticleToday", TARGET_HOMEPAGE},
+    {ID_ARTICLE_NAVIGATION, "BandArticleNavigation", TARGET_ARTICLE},
+    {ID_ASSESS_RECENTASSESS, "AssessRecentAssess", TARGET_ASSESS},
+    {ID_MONITOR_PAGEINIT, "PageInit", TARGET_MONITOR},
+    {ID_BOTTOM_USERINFO, "HalvoraBottomUserInfo", TARGET_ROOT},
+    {ID_BOTTOM_NETSTATE, "HalvoraBottomNetState", TARGET_ROOT},
+    {ID_ASSISTANT_ALERTTODAY, "AssistantAlertToday", TARGET_ASSISTANT},
+    {ID_ASSISTANT_ALERTCONFIGLIST, "AssistantAlertConfigList", TARGET_ASSISTANT},
+    {ID_ARCHIVES_USERINFO, "BandUserInfo", TARGET_ARCHIVES},
+    {ID_NAVTIP_HOMEPAGE, "ShowNavigationTip", TARGET_HOMEPAGE},
+    {ID_NAVTIP_HOMEPAGE + 1, "ShowNavigationTip", TARGET_ASSESS},
+    {ID_NAVTIP_HOMEPAGE + 2, "ShowNavigationTip", TARGET_MONITOR},
+    {ID_NAVTIP_HOMEPAGE + 3, "ShowNavigationTip", TARGET_ARCHIVES},
+    {ID_NAVTIP_HOMEPAGE + 4, "ShowNavigationTip", TARGET_ARTICLE},
+    {ID_NAVTIP_HOMEPAGE + 5, "ShowNavigationTip", TARGET_ASSISTANT},
+    {ID_HOMEPAGE_FLASHTREND, "LoadFlashTrend", TARGET_HOMEPAGE},
+    {ID_HOMEPAGE_APPTYPEFLASH, "LoadApptypeFlash", TARGET_HOMEPAGE},
 };
 
 // The band-tip function of each frame, in frame order.
@@ -265,50 +265,50 @@ void CMainFrame::Post(UINT nId, LPARAM lParam) {
 }
 
 void CMainFrame::PostMonitorPageInit() {
-    Post(32815);
+    Post(ID_MONITOR_PAGEINIT);
 }
 void CMainFrame::PostShowNavigationTip() {
     Post(ID_NAVTIP_HOMEPAGE);
 }
 void CMainFrame::PostArchivesUserInfo() {
-    Post(32832);
+    Post(ID_ARCHIVES_USERINFO);
 }
 void CMainFrame::PostAssistantAlertConfigList() {
-    Post(32826);
+    Post(ID_ASSISTANT_ALERTCONFIGLIST);
 }
 void CMainFrame::PostAssistantAlertToday() {
-    Post(32824);
+    Post(ID_ASSISTANT_ALERTTODAY);
 }
 void CMainFrame::PostBandTips(int n) {
     if (n >= 0 && n < BAND_COUNT)
         Post(ID_BANDTIPS_HOMEPAGE + n);
 }
 void CMainFrame::PostAssessRecentAssess() {
-    Post(32811);
+    Post(ID_ASSESS_RECENTASSESS);
 }
 void CMainFrame::PostBottomUserInfo() {
-    Post(32820);
+    Post(ID_BOTTOM_USERINFO);
 }
 void CMainFrame::PostHomePageArticleToday() {
-    Post(32808);
+    Post(ID_HOMEPAGE_ARTICLETODAY);
 }
 void CMainFrame::PostHomePageAlertToday() {
-    Post(32807);
+    Post(ID_HOMEPAGE_ALERTTODAY);
 }
 void CMainFrame::PostHomePageUserEnv() {
-    Post(32805);
+    Post(ID_HOMEPAGE_USERENV);
 }
 void CMainFrame::PostHomePageLifeIndex() {
-    Post(32804);
+    Post(ID_HOMEPAGE_LIFEINDEX);
 }
 void CMainFrame::PostHomePageRealWeather() {
-    Post(32803);
+    Post(ID_HOMEPAGE_REALWEATHER);
 }
 void CMainFrame::PostHomePageUserInfo() {
-    Post(32802);
+    Post(ID_HOMEPAGE_USERINFO);
 }
 void CMainFrame::PostHomePageLastAssess() {
-    Post(32801);
+    Post(ID_HOMEPAGE_LASTASSESS);
 }
 void CMainFrame::PostHomePageFlashTrend() {
     if (ShellFlashInstalled())
@@ -322,7 +322,7 @@ void CMainFrame::PostBottomNetState() {
     Post(ID_BOTTOM_NETSTATE);
 }
 void CMainFrame::PostHomePageUserOpData() {
-    Post(32806);
+    Post(ID_HOMEPAGE_USEROPDATA);
     PostApptypeFlash();
 }
 void CMainFrame::PostTrayFlicker(bool bFlicker) {
