@@ -1,0 +1,121 @@
+// The login page in the login window against the test server: a wrong
+// password shows the server's message on the page, the page's next attempt
+// logs in, the remembered password reaches the server while the page only
+// ever holds its mask, and the close button after the login hides the window.
+#include "tests/login/LoginFixture.h"
+#include "tests/server/ServerLinkFixture.h"
+
+#include "core/Halvora.h"
+#include "core/WindowThreadCall.h"
+#include "tests/common/WaitFor.h"
+#include "ui/ContentLoader.h"
+#include "ui/LoginWin.h"
+
+namespace {
+
+// Records, and delivers the status to the login window as the program does.
+class CPostingLoginHost : public CRecordingLoginHost {
+public:
+    void ShowLoginStatus() override {
+        Note(L"ShowLoginStatus");
+        CLoginHost::ShowLoginStatus();
+    }
+};
+
+class LoginPageTest : public ServerLinkTest {
+protected:
+    void SetUp() override {
+        m_env.SetUp(false);
+        g_Config.m_strLoginAccount = L"demo";
+        g_Config.m_strLoginPassword = RememberedPassword();
+        ServerLinkTest::SetUp();
+        m_pComm->m_nLoginRetUserNo = -1;
+        g_pCommunication = m_pComm.get();
+        CContentLoader::SetContentRoot(WindowsPathOf(HALVORA_SOURCE_DIR));
+        m_pWin.reset(new CLoginWin());
+        m_pWin->m_strPagePath = WindowsPathOf(HALVORA_SOURCE_DIR) + L"\\content\\user-login\\default.htm";
+        m_pWin->m_bMessageOnly = true;
+        // The window brought the program's host; this test's records too.
+        SetLoginHost(&m_loginHost);
+        g_pLoginWin = m_pWin.get();
+        ASSERT_EQ(0, m_pWin->StartWin());
+        ASSERT_TRUE(WaitFor([&] { return m_pWin->GetWinState() == 2 || m_pWin->IsThreadEnded(); }));
+        ASSERT_EQ(2, m_pWin->GetWinState());
+    }
+    void TearDown() override {
+        if (m_pWin && m_pWin->m_hWnd)
+            SendMessageW(m_pWin->m_hWnd, WM_QUIT, 0, 0);
+        if (m_pWin) {
+            EXPECT_TRUE(WaitFor([&] { return m_pWin->IsThreadEnded(); }));
+        }
+        g_pCommunication = nullptr;
+        g_pLoginWin = nullptr;
+        CContentLoader::SetContentRoot(L"");
+        ServerLinkTest::TearDown();
+        m_env.TearDown();
+    }
+    virtual std::wstring RememberedPassword() { return L""; }
+
+    // Runs script on the page, on the window's thread; the result as text.
+    std::wstring Page(const std::wstring& strScript) {
+        CScriptValue result;
+        EXPECT_TRUE(CWindowThreadCall::Run(
+            m_pWin->m_hWnd, [&] { SciterEvalScript(m_pWin->GetRootElement(), strScript.c_str(), &result); },
+            5000));
+        return result.IsString() ? result.GetString() : result.ToString();
+    }
+    void Type(const wchar_t* szAccount, const wchar_t* szPassword) {
+        Page(std::wstring(L"document.$('#login_account').value = '") + szAccount +
+             L"'; document.$('#login_password').value = '" + szPassword + L"'; true");
+    }
+    bool WaitStatus(const std::wstring& strText) {
+        return WaitFor([&] { return Page(L"document.$('#login_status').text") == strText; });
+    }
+    std::vector<std::string> LoginPayloads() {
+        std::vector<std::string> out;
+        for (const struServerRequest& r : m_primary.Requests())
+            if (r.nCommand == COMMAND_USERLOGIN)
+                out.push_back(r.strPayload);
+        return out;
+    }
+
+    CLoginEnvironment m_env;
+    CPostingLoginHost m_loginHost;
+    std::unique_ptr<CLoginWin> m_pWin;
+};
+
+class RememberedLoginPageTest : public LoginPageTest {
+protected:
+    std::wstring RememberedPassword() override { return L"demo1234"; }
+};
+
+} // namespace
+
+TEST_F(LoginPageTest, WrongPasswordShowsTheMessageThenTheNextAttemptLogsIn) {
+    EXPECT_EQ(L"", Page(L"document.$('#login_password').value"));
+    Type(L"demo", L"wrong");
+    Page(L"document.$('#login_button').click(); true");
+    ASSERT_TRUE(WaitStatus(L"用户名或密码错误"));
+    EXPECT_EQ(LOGIN_STATE_FAILED, m_pComm->m_nLoginState.load());
+
+    Type(L"demo", L"demo1234");
+    Page(L"document.$('#login_button').click(); true");
+    ASSERT_TRUE(WaitFor([&] { return m_pComm->m_nLoginState.load() == LOGIN_STATE_DONE; }));
+    EXPECT_TRUE(m_loginHost.Saw(L"LoadUserData"));
+    EXPECT_EQ(2u, LoginPayloads().size());
+    EXPECT_EQ(L"1", Page(L"String(comm.login_State == 2 ? 1 : 0)"));
+    // After the login the close button only hides the window.
+    Page(L"document.$('#window-close').click(); true");
+    EXPECT_EQ(RUN_STATE_RUNNING, g_nRunState.load());
+}
+
+TEST_F(RememberedLoginPageTest, PageHoldsOnlyTheMaskAndTheServerGetsThePassword) {
+    EXPECT_EQ(L"demo", Page(L"document.$('#login_account').value"));
+    EXPECT_EQ(L"********", Page(L"document.$('#login_password').value"));
+    EXPECT_EQ(L"********", Page(L"comm.login_password"));
+    Page(L"document.$('#login_button').click(); true");
+    ASSERT_TRUE(WaitFor([&] { return m_pComm->m_nLoginState.load() == LOGIN_STATE_DONE; }));
+    std::vector<std::string> payloads = LoginPayloads();
+    ASSERT_EQ(1u, payloads.size());
+    EXPECT_EQ(0u, payloads[0].find("demo\x02" "demo1234\x02"));
+}
