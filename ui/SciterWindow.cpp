@@ -17,8 +17,9 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <mutex>
 
-std::recursive_mutex CSciterWindow::m_csScriptCall;
+CScriptCallLock CSciterWindow::m_csScriptCall;
 
 namespace {
 
@@ -49,7 +50,7 @@ CScriptValue CallOnOwnThread(const HELEMENT& he, const std::string& name, const 
     CScriptValue result;
     int rc;
     {
-        std::lock_guard<std::recursive_mutex> lock(CSciterWindow::m_csScriptCall);
+        std::lock_guard<CScriptCallLock> lock(CSciterWindow::m_csScriptCall);
         rc = SciterCallScriptFunction(he, name.c_str(), pArg, pArg ? 1 : 0, &result);
     }
     if (rc == NIMBO_E_REFUSED)
@@ -78,6 +79,8 @@ CScriptValue CallPage(const HELEMENT& he, const char* szName, const CScriptValue
     };
     auto carried = std::make_shared<struCarried>(
         struCarried{he, name, pArg != nullptr, pArg ? *pArg : CScriptValue(), {}});
+    // No lock is held while waiting: the page's thread takes it for the call.
+    int held = CSciterWindow::m_csScriptCall.ReleaseAll();
     bool done = CWindowThreadCall::Run(
         hWnd,
         [carried] {
@@ -85,6 +88,7 @@ CScriptValue CallPage(const HELEMENT& he, const char* szName, const CScriptValue
                 CallOnOwnThread(carried->he, carried->name, carried->bHasArg ? &carried->arg : nullptr);
         },
         SCRIPT_CALL_FOREIGN_TIMEOUT_MS);
+    CSciterWindow::m_csScriptCall.Reacquire(held);
     if (!done) {
         HLOG(LOG_LEVEL_ERROR, L"page call of %hs from another thread got no answer", name.c_str());
         return CScriptValue();

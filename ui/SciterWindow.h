@@ -23,13 +23,13 @@
 #pragma once
 
 #include "engine/nimboUI.h"
+#include "ui/ScriptCallLock.h"
 
 #include <windows.h>
 
 #include <dbt.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 // The time a page call from another thread waits for the page's thread.
@@ -82,9 +82,8 @@ public:
     static CScriptValue CallScriptFunction(HELEMENT he, const char* szName);
     static CScriptValue CallScriptFunctionArg(HELEMENT he, const char* szName, const CScriptValue& arg);
     static CScriptValue CallScriptFunctionArgW(HELEMENT he, const wchar_t* szName, const CScriptValue& arg);
-    // The process-wide page-call lock (recursive: a page may call a class
-    // that calls another page of the same thread).
-    static std::recursive_mutex m_csScriptCall;
+    // The process-wide page-call lock (see ScriptCallLock.h).
+    static CScriptCallLock m_csScriptCall;
 
     // --- hooks, in the order of the Part's slots ---
     // view.xcall(name, ...) from the page: "debug" and "shell-exec".

@@ -161,3 +161,30 @@ TEST(PageCall, AScriptCallRecordCallsItsFunctionOnItsElement) {
     EXPECT_EQ(PostScriptCallRecord(nullptr, target, "HomePageUserInfo"), -1);
     EXPECT_EQ(target.use_count(), held) << "neither the delivered nor the failed record keeps the element";
 }
+
+TEST(PageCall, APageCallInsideAPageCallReachesAPageOnAnotherThreadAtOnce) {
+    CPageFolder pages;
+    CTestWin caller(pages.Page(L"test/plain.htm"), true), target(pages.Page(L"test/plain.htm"), true);
+    ASSERT_TRUE(caller.StartAndWait());
+    ASSERT_TRUE(target.StartAndWait());
+    static HELEMENT s_heTarget;
+    target.RunOnThread([&] { s_heTarget = target.GetRootElement(); });
+    static const ScriptClassPtr s_pRemote =
+        CScriptClassBinder("remote")
+            .Method("CallOther",
+                    [](struScriptCall&) { return CSciterWindow::CallScriptFunction(s_heTarget, "Kind"); })
+            .Build();
+    HELEMENT root;
+    caller.RunOnThread([&] {
+        BindScriptClass(caller.GetVM(), s_pRemote);
+        root = caller.GetRootElement();
+        SciterEvalScript(root, L"function Relay() { return 'relayed ' + remote.CallOther(); }", nullptr);
+    });
+    ULONGLONG start = GetTickCount64();
+    CScriptValue result;
+    caller.RunOnThread([&] { result = CSciterWindow::CallScriptFunction(root, "Relay"); });
+    EXPECT_EQ(result.GetString(), L"relayed plain");
+    EXPECT_LT(GetTickCount64() - start, SCRIPT_CALL_FOREIGN_TIMEOUT_MS / 2)
+        << "the caller set the page-call lock down while it waited";
+    s_heTarget.reset();
+}

@@ -91,7 +91,7 @@ std::wstring EditText(HWND hEdit) {
 class ScreenTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_pWin.reset(new CTestWin(m_pages.Page(L"user-login/default.htm"), true, false));
+        m_pWin.reset(new CTestWin(m_pages.Page(L"test/screen.htm"), true, false));
         m_pWin->m_bVisible = true;
         ASSERT_TRUE(m_pWin->StartAndWait());
         ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_pWin->m_hWnd) != FALSE; }));
@@ -102,6 +102,31 @@ protected:
             SetForegroundWindow(m_pWin->m_hWnd);
             UpdateWindow(m_pWin->m_hWnd);
         });
+    }
+    // True when every point shows this window (other test programs share the
+    // display; their windows may cover it for a while).
+    bool OwnsPoints(const std::vector<POINT>& points) {
+        m_pWin->RunOnThread(
+            [&] { SetWindowPos(m_pWin->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); });
+        for (const POINT& pt : points) {
+            HWND under = WindowFromPoint(pt);
+            if (under != m_pWin->m_hWnd && GetParent(under) != m_pWin->m_hWnd)
+                return false;
+        }
+        return true;
+    }
+    // Makes the window the foreground one with the focus on hControl, so
+    // keyboard input reaches that control.
+    bool Focus(HWND hControl) {
+        return WaitFor(
+            [&] {
+                m_pWin->RunOnThread([&] {
+                    SetForegroundWindow(m_pWin->m_hWnd);
+                    SetFocus(hControl);
+                });
+                return GetForegroundWindow() == m_pWin->m_hWnd;
+            },
+            20000);
     }
     HWND Control(const wchar_t* szSelector) {
         HWND control = nullptr;
@@ -123,41 +148,41 @@ TEST_F(ScreenTest, AScreenshotShowsThePagesBoxesInTheirColours) {
         ClientToScreenPoint(hWnd, 200, 25),  // caption, #2060a0 (clear of its text)
         ClientToScreenPoint(hWnd, 250, 160), // login button, #40a040
         ClientToScreenPoint(hWnd, 20, 120),  // the body, #e8eef8
+        ClientToScreenPoint(hWnd, 300, 190), // the bottom strip, #c03030
     };
+    const std::vector<std::string> expected = {"2060A0", "40A040", "E8EEF8", "C03030"};
     std::vector<std::string> colors;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            colors = ScreenColors(points);
-            return colors.size() == 3 && colors[0] == "2060A0";
-        },
-        10000))
-        << (colors.empty() ? std::string("no screenshot") : colors[0] + " " + colors[1] + " " + colors[2]);
-    EXPECT_EQ(colors[1], "40A040");
-    EXPECT_EQ(colors[2], "E8EEF8");
-    EXPECT_EQ(m_pWin->Eval(L"document.$('#login_button').text").GetString(), L"\x767b\x5f55");
+    // Retried while another program's window covers part of this one.
+    WaitFor([&] { return OwnsPoints(points) && (colors = ScreenColors(points)) == expected; }, 20000);
+    EXPECT_EQ(colors, expected);
+    EXPECT_EQ(m_pWin->Eval(L"document.$('#go').text").GetString(), L"\x767b\x5f55");
 }
 
 TEST_F(ScreenTest, TypedTextIsWhatThePageReadsAndAClickRunsTheButtonsHandler) {
-    HWND account = Control(L"#login_account");
-    HWND password = Control(L"#login_password");
+    HWND account = Control(L"#account");
+    HWND password = Control(L"#password");
     ASSERT_NE(account, nullptr);
     ASSERT_NE(password, nullptr);
     EXPECT_TRUE(GetWindowLongW(password, GWL_STYLE) & ES_PASSWORD);
 
-    m_pWin->RunOnThread([&] { SetFocus(account); });
+    ASSERT_TRUE(Focus(account));
     SendKeyText(L"user01");
     ASSERT_TRUE(WaitFor([&] { return EditText(account) == L"user01"; }, 5000))
         << "typed: " << EditText(account).size();
-    m_pWin->RunOnThread([&] { SetFocus(password); });
+    ASSERT_TRUE(Focus(password));
     SendKeyText(L"s3cret!");
     ASSERT_TRUE(WaitFor([&] { return GetWindowTextLengthW(password) == 7; }, 5000));
-    EXPECT_EQ(m_pWin->Eval(L"document.$('#login_account').value").GetString(), L"user01");
+    EXPECT_EQ(m_pWin->Eval(L"document.$('#account').value").GetString(), L"user01");
 
-    ClickAt(ClientToScreenPoint(m_pWin->m_hWnd, 250, 155));
-    ASSERT_TRUE(WaitFor([&] { return m_pWin->Eval(L"LastLoginAccount").GetString() == L"user01"; }, 5000));
-    EXPECT_EQ(m_pWin->Eval(L"LastLoginPasswordLength").GetInt(), 7);
+    POINT button = ClientToScreenPoint(m_pWin->m_hWnd, 250, 155);
+    ASSERT_TRUE(WaitFor([&] { return OwnsPoints({button}); }, 20000));
+    ClickAt(button);
+    ASSERT_TRUE(WaitFor([&] { return m_pWin->Eval(L"ClickedAccount").GetString() == L"user01"; }, 5000));
+    EXPECT_EQ(m_pWin->Eval(L"ClickedPasswordLength").GetInt(), 7);
     // A click beside the button runs nothing.
-    m_pWin->Eval(L"LastLoginAccount = null");
-    ClickAt(ClientToScreenPoint(m_pWin->m_hWnd, 20, 150));
-    EXPECT_FALSE(WaitFor([&] { return m_pWin->Eval(L"LastLoginAccount").IsString(); }, 300));
+    m_pWin->Eval(L"ClickedAccount = null");
+    POINT beside = ClientToScreenPoint(m_pWin->m_hWnd, 20, 150);
+    ASSERT_TRUE(WaitFor([&] { return OwnsPoints({beside}); }, 20000));
+    ClickAt(beside);
+    EXPECT_FALSE(WaitFor([&] { return m_pWin->Eval(L"ClickedAccount").IsString(); }, 300));
 }
