@@ -28,8 +28,12 @@ function(halvora_add_test name)
   target_compile_definitions(${name} PRIVATE
     HALVORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" HALVORA_DIST_DIR="${HALVORA_DIST}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  # Each test executable runs in a folder of its own, so that its relative
+  # paths (the day log above all) are never shared with another one's.
+  set(workdir "${CMAKE_BINARY_DIR}/tests/run/${name}")
+  file(MAKE_DIRECTORY "${workdir}")
   add_test(NAME ${name} COMMAND wine "${CMAKE_BINARY_DIR}/tests/${name}.exe"
-           WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+           WORKING_DIRECTORY "${workdir}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${HALVORA_WINE_ENV}" TIMEOUT 600)
   if(T_RUNS_PROGRAM)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK halvora_program)

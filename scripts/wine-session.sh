@@ -17,6 +17,9 @@ fi
 wineserver -k >/dev/null 2>&1 </dev/null || true
 "${WINE_LC[@]}" wineserver -p >/dev/null 2>&1 </dev/null
 "${WINE_LC[@]}" wineboot -i >/dev/null 2>&1 </dev/null || true
+# Unmanaged windows: without a window manager under Xvfb, Wine otherwise waits
+# about two seconds on every hide.
+"${WINE_LC[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
 set +e
 "${WINE_LC[@]}" "$@"
 rc=$?
