@@ -23,6 +23,8 @@
 namespace {
 
 enum { DICT_FIELDS = 37, VALUE_FIELDS = 6 };
+// Field 1 of a reply when the server has nothing newer.
+const wchar_t kNothingNewer[] = L"-99999";
 
 const wchar_t kInsertElement[] =
     L"insert into tHealthElement (userNo,healthElementID,healthElementName,healthElementType,valueNo,value,"
@@ -238,6 +240,9 @@ struct struElementValue {
 
 int CHealthResources::BussDataProc_DictHealthElement(const std::wstring& strReply) {
     std::vector<std::wstring> records = SplitRecords(strReply);
+    // Nothing newer is no record: writing it would reset the operation list.
+    if (!records.empty() && GetValue(records[0], 1, FIELD_SEPARATOR) == kNothingNewer)
+        return 0;
     struHealthElementW reply =
         DictRecordFromFields(HealthSplitRecord(records.empty() ? std::wstring() : records[0], DICT_FIELDS));
     reply.userNo = LoginUserNo();
@@ -306,7 +311,10 @@ int CHealthResources::BussDataProc_HealthElementValue(const std::wstring& strRep
     int nUserNo = LoginUserNo();
     std::vector<struElementValue> values;
     SQLStatementList statements;
-    for (const std::wstring& strRecord : SplitRecords(strReply)) {
+    std::vector<std::wstring> records = SplitRecords(strReply);
+    if (!records.empty() && GetValue(records[0], 1, FIELD_SEPARATOR) == kNothingNewer)
+        return 0;
+    for (const std::wstring& strRecord : records) {
         std::vector<std::wstring> f = HealthSplitRecord(strRecord, VALUE_FIELDS);
         if (HealthTextToInt(f[0]) != nUserNo || f[0].empty()) {
             HLOG(LOG_LEVEL_ERROR, L"user[%ls] error.", f[0].c_str());

@@ -33,7 +33,9 @@ void CLoginHost::EndForUpdate(const std::wstring& strMsg, const std::wstring& st
     MessageBoxW(nullptr, strMsg.c_str(), L"提示", MB_ICONWARNING);
     if (!strUpdateUrl.empty())
         ShellExecuteW(nullptr, nullptr, strUpdateUrl.c_str(), nullptr, nullptr, 0);
-    g_nRunState = RUN_STATE_ENDING;
+    // A re-login's demand finds a main frame: it shuts down (and logs out) on
+    // its own thread before the run state ends every loop.
+    ShutdownApp();
 }
 
 void CLoginHost::EndProgram() {

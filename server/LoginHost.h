@@ -22,7 +22,7 @@ public:
     // step's text, and closing it ends the program.
     virtual void ShowLoadFailed();
     // The login reply's update demand: the message in a box captioned
-    // "提示", the update page opened, the run state set to 4.
+    // "提示", the update page opened, the program shut down.
     virtual void EndForUpdate(const std::wstring& strMsg, const std::wstring& strUpdateUrl);
     // A refused re-login: the program shuts down.
     virtual void EndProgram();

@@ -92,6 +92,15 @@ TEST_F(DictReplyTest, OperationCodesInsertUpdateAndDelete) {
     }
 }
 
+TEST_F(DictReplyTest, NothingNewerChangesNothing) {
+    ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"0", 4)));
+    EXPECT_EQ(0, m_pHealth->BussDataProc(L"-99999" + kSep));
+    EXPECT_EQ(L"4", Query(L"select recNo from tDictHealthElementOpList;"));
+    EXPECT_EQ(4, m_pHealth->GetLocalVersion());
+    EXPECT_EQ(0, m_pHealth->BussDataProc_HealthElementValue(L"-99999" + kSep));
+    EXPECT_EQ(0, m_link.m_nMonitorInits.load());
+}
+
 TEST_F(DictReplyTest, InsertTakesTheLoginUserAndUpdateKeepsTheUsersValues) {
     ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"0", 1)));
     EXPECT_EQ(L"7", Query(L"select userNo from tHealthElement where healthElementID='devX';"));
