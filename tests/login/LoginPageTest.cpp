@@ -50,6 +50,12 @@ protected:
         }
         g_pCommunication = nullptr;
         g_pLoginWin = nullptr;
+        // A login thread may still be on its way out after its last state
+        // change: the link outlives it, as the program's does.
+        if (m_pComm) {
+            m_pComm->StopSocketThreads(5000);
+            m_pComm.release();
+        }
         CContentLoader::SetContentRoot(L"");
         ServerLinkTest::TearDown();
         m_env.TearDown();
@@ -118,4 +124,27 @@ TEST_F(RememberedLoginPageTest, PageHoldsOnlyTheMaskAndTheServerGetsThePassword)
     std::vector<std::string> payloads = LoginPayloads();
     ASSERT_EQ(1u, payloads.size());
     EXPECT_EQ(0u, payloads[0].find("demo\x02" "demo1234\x02"));
+}
+
+TEST_F(LoginPageTest, CommClassTakesOnlyOneAttemptAndOnlyTheFlagOne) {
+    EXPECT_EQ(L"1", Page(L"String(comm.net_State)"));
+    EXPECT_EQ(L"0|-1", Page(L"var a = comm.Login([{LoginAccount: 'demo', LoginPassword: 'wrong', "
+                            L"RememberPassword: 'true', AutoLoginWhenRun: '1'}]);"
+                            L"var b = comm.Login([{LoginAccount: 'demo', LoginPassword: 'wrong'}]);"
+                            L"a + '|' + b"));
+    ASSERT_TRUE(WaitFor([&] { return m_pComm->m_nLoginState.load() == LOGIN_STATE_FAILED; }));
+    EXPECT_EQ(L"0|1", Page(L"comm.login_rememberPassword + '|' + comm.login_autoLoginWhenRun"));
+    EXPECT_EQ(L"-1|用户名或密码错误", Page(L"comm.loginRet_retCode + '|' + comm.loginRet_retMsg"));
+    // A wrong argument is the script's error, not a login.
+    EXPECT_EQ(L"error", Page(L"var r; try { comm.Login('demo'); r = 'none'; } catch (e) { r = 'error'; } r"));
+}
+
+TEST_F(LoginPageTest, UserClassShowsTheLoggedInUserWithoutPassword) {
+    Type(L"demo", L"demo1234");
+    Page(L"document.$('#login_button').click(); true");
+    ASSERT_TRUE(WaitFor([&] { return m_pComm->m_nLoginState.load() == LOGIN_STATE_DONE; }));
+    EXPECT_EQ(L"10001|demo|演示用户||1",
+              Page(L"user.userNo + '|' + user.userID + '|' + user.userRegName + '|' + user.userPass + '|' + "
+                   L"user.syncNo"));
+    EXPECT_EQ(L"false", Page(L"String(user.updateUserInfo_State)"));
 }
