@@ -24,9 +24,9 @@ CScriptValue Login(struScriptCall& call) {
         throw CScriptError("a list whose first element is a map expected as argument 1");
     if (!g_pCommunication)
         return CScriptValue(-1);
-    return CScriptValue(g_pCommunication->PageLogin(TextOf(map, L"LoginAccount"), TextOf(map, L"LoginPassword"),
-                                                    FlagOf(map, L"RememberPassword"),
-                                                    FlagOf(map, L"AutoLoginWhenRun")));
+    return CScriptValue(
+        g_pCommunication->PageLogin(TextOf(map, L"LoginAccount"), TextOf(map, L"LoginPassword"),
+                                    FlagOf(map, L"RememberPassword"), FlagOf(map, L"AutoLoginWhenRun")));
 }
 
 // A property read from the server link, or its value without one.
@@ -49,11 +49,14 @@ ScriptClassPtr BuildCommClass() {
                   LinkProperty([](C& c) { return c.m_bRememberPassword ? 1 : 0; }, CScriptValue(0)))
         .Property("login_autoLoginWhenRun",
                   LinkProperty([](C& c) { return c.m_bAutoLoginWhenRun ? 1 : 0; }, CScriptValue(0)))
-        .Property("loginRet_retCode", LinkProperty([](C& c) { return c.GetLoginRetCode(); }, CScriptValue(-1)))
+        .Property("loginRet_retCode",
+                  LinkProperty([](C& c) { return c.GetLoginRetCode(); }, CScriptValue(-1)))
         .Property("loginRet_retMsg", LinkProperty([](C& c) { return c.GetLoginRetMsg(); }, CScriptValue(L"")))
-        .Property("loginRet_userNo", LinkProperty([](C& c) { return c.m_nLoginRetUserNo.load(); }, CScriptValue(-1)))
+        .Property("loginRet_userNo",
+                  LinkProperty([](C& c) { return c.m_nLoginRetUserNo.load(); }, CScriptValue(-1)))
         .Property("loginRet_areaNo", LinkProperty([](C& c) { return c.m_nLoginRetAreaNo; }, CScriptValue(-1)))
-        .Property("loginRet_areaCodeNo", LinkProperty([](C& c) { return c.GetAreaCodeNo(); }, CScriptValue(-1)))
+        .Property("loginRet_areaCodeNo",
+                  LinkProperty([](C& c) { return c.GetAreaCodeNo(); }, CScriptValue(-1)))
         .Property("loginRet_ipAddrNote",
                   LinkProperty([](C& c) { return c.GetLoginRetIpAddrNote(); }, CScriptValue(L"")))
         .Build();

@@ -31,7 +31,9 @@ void CLoginWin::Init() {
     CSciterWindow::Init();
 }
 
-LRESULT CLoginWin::OnNcHitTest(int, int) { return HTCLIENT; }
+LRESULT CLoginWin::OnNcHitTest(int, int) {
+    return HTCLIENT;
+}
 
 CLoginWin::CloseAction CLoginWin::CloseActionFor(int nLoginState, bool bLoadFailed, int nMainFrameState) {
     switch (nLoginState) {
@@ -74,13 +76,16 @@ bool CLoginWin::OnBehaviorEvent(HELEMENT, HELEMENT heTarget, UINT nCode, UINT_PT
     return true;
 }
 
-void CLoginWin::EndProgram() { g_nRunState = RUN_STATE_ENDING; }
+void CLoginWin::EndProgram() {
+    g_nRunState = RUN_STATE_ENDING;
+}
 
 void CLoginWin::UpdateStatus() {
     if (!m_heRoot || !g_pCommunication)
         return;
     // The page-call lock is taken inside.
-    CallScriptFunctionArg(m_heRoot, "UpdateLoginStatusInfo", CScriptValue(g_pCommunication->GetLoginRetMsg()));
+    CallScriptFunctionArg(m_heRoot, "UpdateLoginStatusInfo",
+                          CScriptValue(g_pCommunication->GetLoginRetMsg()));
 }
 
 LRESULT CLoginWin::OnCommand(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

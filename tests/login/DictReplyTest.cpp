@@ -24,11 +24,14 @@ public:
 
 // A dictionary record: the given id, name, operation and record number; the
 // value 123, change cycle 300 and source 3.
-std::wstring Dict(const std::wstring& strID, const std::wstring& strName, const std::wstring& strOp, int nRecNo) {
-    std::vector<std::wstring> f = {strID, strName, L"30", L"123", L"12.3", L"-29999", L"0", L"100", L"℃", L"int",
-                                   L"1", L"", L"label", L"1", L"1", L"1", L"300", L"300", L"1", L"10", L"10", L"3",
-                                   L"0", L"", L"", L"", L"note", L"", L"10", L"8", L"icon.png",
-                                   std::to_wstring(nRecNo), strOp, L"1", L"0", L"1", L""};
+std::wstring Dict(const std::wstring& strID, const std::wstring& strName, const std::wstring& strOp,
+                  int nRecNo) {
+    std::vector<std::wstring> f = {
+        strID,  strName, L"30",   L"123", L"12.3",  L"-29999", L"0",        L"100",
+        L"℃",   L"int",  L"1",    L"",    L"label", L"1",      L"1",        L"1",
+        L"300", L"300",  L"1",    L"10",  L"10",    L"3",      L"0",        L"",
+        L"",    L"",     L"note", L"",    L"10",    L"8",      L"icon.png", std::to_wstring(nRecNo),
+        strOp,  L"1",    L"0",    L"1",   L""};
     std::wstring out;
     for (const std::wstring& s : f)
         out += s + kSep;
@@ -105,7 +108,8 @@ TEST_F(DictReplyTest, InsertTakesTheLoginUserAndUpdateKeepsTheUsersValues) {
     ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"0", 1)));
     EXPECT_EQ(L"7", Query(L"select userNo from tHealthElement where healthElementID='devX';"));
     EXPECT_EQ(0u, m_pHealth->GetElementListQueueSize()); // an insert has no page list
-    ASSERT_TRUE(Exec(g_Config.m_strUserDBName, L"update tHealthElement set valueNo=55, changeCycle=60, sourceNo=2;"));
+    ASSERT_TRUE(
+        Exec(g_Config.m_strUserDBName, L"update tHealthElement set valueNo=55, changeCycle=60, sourceNo=2;"));
     HealthElementPtr p = m_pHealth->FindHealthElement(L"devX");
     ASSERT_TRUE(p);
     {
@@ -143,7 +147,8 @@ TEST_F(DictReplyTest, ValueReplyStoresTheLoginUsersValues) {
     ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devB", L"乙", L"0", 2)));
     ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devC", L"丙", L"0", 3)));
     m_pHealth->RemoveHealthElement(L"devC"); // a row without a loaded element
-    std::wstring strReply = Value(7, L"devA", 11) + kRec + Value(7, L"devB", 22) + kRec + Value(7, L"devC", 33);
+    std::wstring strReply =
+        Value(7, L"devA", 11) + kRec + Value(7, L"devB", 22) + kRec + Value(7, L"devC", 33);
     EXPECT_EQ(3, m_pHealth->BussDataProc_HealthElementValue(strReply));
     EXPECT_EQ(11, m_pHealth->GetHealthElementValueNo(L"devA"));
     EXPECT_EQ(22, m_pHealth->GetHealthElementValueNo(L"devB"));

@@ -95,16 +95,41 @@ std::wstring UserDBIn(const std::wstring& strWorkDir, const std::wstring& strUse
     return strWorkDir + L"/nimbo_" + strUserID + L"/Nimbo10_" + strUserID + L".db";
 }
 
-std::wstring LoginTest::UserDB(const std::wstring& strUserID) { return UserDBIn(m_folder.Path(), strUserID); }
+std::wstring LoginTest::UserDB(const std::wstring& strUserID) {
+    return UserDBIn(m_folder.Path(), strUserID);
+}
 
 namespace {
 const std::wstring kSep(1, FIELD_SEPARATOR);
 } // namespace
 
 std::wstring MakeUserRecord(int nUserNo, int nGroupNo, int nSyncNo) {
-    std::vector<std::wstring> f = {std::to_wstring(nUserNo), L"demo", L"演示用户", L"", L"2012", L"", L"1", L"", L"",
-                                   L"", L"127.0.0.1", L"1", L"101010100", L"A", std::to_wstring(nGroupNo), L"1",
-                                   L"0", L"0", L"0", L"0", L"0", L"0", L"0", std::to_wstring(nSyncNo), L"1", L""};
+    std::vector<std::wstring> f = {std::to_wstring(nUserNo),
+                                   L"demo",
+                                   L"演示用户",
+                                   L"",
+                                   L"2012",
+                                   L"",
+                                   L"1",
+                                   L"",
+                                   L"",
+                                   L"",
+                                   L"127.0.0.1",
+                                   L"1",
+                                   L"101010100",
+                                   L"A",
+                                   std::to_wstring(nGroupNo),
+                                   L"1",
+                                   L"0",
+                                   L"0",
+                                   L"0",
+                                   L"0",
+                                   L"0",
+                                   L"0",
+                                   L"0",
+                                   std::to_wstring(nSyncNo),
+                                   L"1",
+                                   L""};
     std::wstring out;
     for (const std::wstring& s : f)
         out += s + kSep;

@@ -123,7 +123,8 @@ TEST_F(RememberedLoginPageTest, PageHoldsOnlyTheMaskAndTheServerGetsThePassword)
     ASSERT_TRUE(WaitFor([&] { return m_pComm->m_nLoginState.load() == LOGIN_STATE_DONE; }));
     std::vector<std::string> payloads = LoginPayloads();
     ASSERT_EQ(1u, payloads.size());
-    EXPECT_EQ(0u, payloads[0].find("demo\x02" "demo1234\x02"));
+    EXPECT_EQ(0u, payloads[0].find("demo\x02"
+                                   "demo1234\x02"));
 }
 
 TEST_F(LoginPageTest, CommClassTakesOnlyOneAttemptAndOnlyTheFlagOne) {

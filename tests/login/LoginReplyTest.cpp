@@ -11,11 +11,11 @@ struct struReplyCase {
     const char* szName;
     std::wstring strReply;
     int nMode;
-    int nState;             // login state afterwards
-    int nCode;              // loginRet_retCode afterwards
-    std::wstring strMsg;    // loginRet_retMsg afterwards
-    std::wstring strCall;   // a host call that must have happened ("" none)
-    bool bUserFiles;        // the user's database exists afterwards
+    int nState;           // login state afterwards
+    int nCode;            // loginRet_retCode afterwards
+    std::wstring strMsg;  // loginRet_retMsg afterwards
+    std::wstring strCall; // a host call that must have happened ("" none)
+    bool bUserFiles;      // the user's database exists afterwards
 };
 
 // The values StartLoginThread stores, without its thread.
@@ -31,19 +31,20 @@ void SetLoginValues(CCommunication& comm, const std::wstring& strAccount, const 
 
 TEST_F(LoginTest, ReplyCasesDecideStateMessageAndProgramEnd) {
     const struReplyCase cases[] = {
-        {"success", MakeLoginReply(0, L"登录成功"), 1, LOGIN_STATE_DONE, 0, L"登录成功", L"LoadUserData", true},
-        {"wrong password", MakeLoginReply(-1, L"用户名或密码错误"), 1, LOGIN_STATE_FAILED, -1, L"用户名或密码错误",
-         L"ShowLoginStatus", false},
+        {"success", MakeLoginReply(0, L"登录成功"), 1, LOGIN_STATE_DONE, 0, L"登录成功", L"LoadUserData",
+         true},
+        {"wrong password", MakeLoginReply(-1, L"用户名或密码错误"), 1, LOGIN_STATE_FAILED, -1,
+         L"用户名或密码错误", L"ShowLoginStatus", false},
         {"server message", MakeLoginReply(-3, L"账号已停用"), 1, LOGIN_STATE_FAILED, -3, L"账号已停用",
          L"ShowLoginStatus", false},
-        {"forced update", MakeLoginReply(-4, L"请升级到新版本"), 1, LOGIN_STATE_RUNNING, -4, L"请升级到新版本",
-         L"EndForUpdate:请升级到新版本|http://update.example/", false},
+        {"forced update", MakeLoginReply(-4, L"请升级到新版本"), 1, LOGIN_STATE_RUNNING, -4,
+         L"请升级到新版本", L"EndForUpdate:请升级到新版本|http://update.example/", false},
         {"refused re-login", MakeLoginReply(-1, L"用户名或密码错误"), 2, LOGIN_STATE_FAILED, -1,
          L"用户名或密码错误", L"EndProgram", false},
-        {"unsafe user id", MakeLoginReply(0, L"登录成功", 101010100, 10001, L"..\\evil"), 1, LOGIN_STATE_FAILED, 0,
-         L"登录失败---通讯数据错误。", L"ShowLoginStatus", false},
-        {"user id with a slash", MakeLoginReply(0, L"登录成功", 101010100, 10001, L"a/b"), 1, LOGIN_STATE_FAILED, 0,
-         L"登录失败---通讯数据错误。", L"ShowLoginStatus", false},
+        {"unsafe user id", MakeLoginReply(0, L"登录成功", 101010100, 10001, L"..\\evil"), 1,
+         LOGIN_STATE_FAILED, 0, L"登录失败---通讯数据错误。", L"ShowLoginStatus", false},
+        {"user id with a slash", MakeLoginReply(0, L"登录成功", 101010100, 10001, L"a/b"), 1,
+         LOGIN_STATE_FAILED, 0, L"登录失败---通讯数据错误。", L"ShowLoginStatus", false},
     };
     for (const struReplyCase& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -126,7 +127,8 @@ TEST_F(LoginTest, AreaCodeBelowOneKeepsTheConfiguredDefault) {
     comm.m_nLoginRetAreaCodeNo = 55;
     ASSERT_EQ(0, comm.LoginBussProc(MakeLoginReply(0, L"登录成功", 0), 1));
     EXPECT_EQ(55, comm.GetAreaCodeNo());
-    EXPECT_EQ(L"-1", QueryText(g_Config.m_strDefaultDBName, L"select value from tConfig2 where ID='AreaCodeNo';"));
+    EXPECT_EQ(L"-1",
+              QueryText(g_Config.m_strDefaultDBName, L"select value from tConfig2 where ID='AreaCodeNo';"));
 }
 
 TEST_F(LoginTest, FailedLoadingShowsTheLoginWindow) {
@@ -140,9 +142,9 @@ TEST(UserIDRule, OnlySafeNamesNameFiles) {
     const struct {
         const wchar_t* szID;
         bool bSafe;
-    } cases[] = {{L"demo", true},   {L"user_01.a-b", true}, {L"", false},      {L".", false},
-                 {L"..", false},    {L"../x", false},       {L"a\\b", false},  {L"a:b", false},
-                 {L"用户", false},  {L"a b", false},        {L"...", true}};
+    } cases[] = {{L"demo", true},  {L"user_01.a-b", true}, {L"", false},     {L".", false},
+                 {L"..", false},   {L"../x", false},       {L"a\\b", false}, {L"a:b", false},
+                 {L"用户", false}, {L"a b", false},        {L"...", true}};
     for (const auto& c : cases)
         EXPECT_EQ(c.bSafe, CCommunication::IsSafeUserID(c.szID)) << c.szID;
     EXPECT_TRUE(CCommunication::IsSafeUserID(std::wstring(64, L'a')));

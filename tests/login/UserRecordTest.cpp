@@ -110,7 +110,8 @@ TEST_F(UserRecordTest, UploadReplyStoresUserAndProfileInOneTransaction) {
     EXPECT_EQ(L"", Query(L"select userRegName from tUser;"));
 
     g_pUserInfo->UpdateUserInfo(UpdateArgument());
-    EXPECT_EQ(0, g_pUserInfo->UserInfoUp_BussDataProc(L"0" + kSep + L"修改成功" + kSep + L"5" + kSep + L"3" + kSep));
+    EXPECT_EQ(0, g_pUserInfo->UserInfoUp_BussDataProc(L"0" + kSep + L"修改成功" + kSep + L"5" + kSep + L"3" +
+                                                      kSep));
     EXPECT_EQ(L"修改成功", g_pUserInfo->GetUpdateRetMsg());
     EXPECT_EQ(L"新名字", Query(L"select userRegName from tUser;"));
     EXPECT_EQ(L"4", Query(L"select userArticleGroupNo from tUser;"));
@@ -125,7 +126,8 @@ TEST_F(UserRecordTest, UploadReplyStoresUserAndProfileInOneTransaction) {
     // A failed transaction leaves the record as it was.
     ASSERT_TRUE(Exec(g_Config.m_strUserDBName, L"drop table tUserExp;"));
     g_pUserInfo->UpdateUserInfo(UpdateArgument());
-    EXPECT_LT(g_pUserInfo->UserInfoUp_BussDataProc(L"0" + kSep + L"ok" + kSep + L"6" + kSep + L"4" + kSep), 0);
+    EXPECT_LT(g_pUserInfo->UserInfoUp_BussDataProc(L"0" + kSep + L"ok" + kSep + L"6" + kSep + L"4" + kSep),
+              0);
     EXPECT_EQ(5, g_pUserInfo->GetLocalVersion());
     EXPECT_EQ(L"5", Query(L"select syncNo from tUser;"));
 }
