@@ -20,7 +20,8 @@ set(HALVORA_WINE_ENV
 # halvora_add_test(name [RUNS_PROGRAM] SOURCES ... [LIBS ...]): one GoogleTest
 # executable, one ctest entry, run under Wine from the test's own build
 # folder. RUNS_PROGRAM marks tests that start halvora.exe: the program is a
-# single instance, so those never run at the same time.
+# single instance and shows windows, so those never run at the same time as
+# each other or as the tests that look at the screen (lock halvora_display).
 function(halvora_add_test name)
   cmake_parse_arguments(T "RUNS_PROGRAM" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -36,7 +37,7 @@ function(halvora_add_test name)
            WORKING_DIRECTORY "${workdir}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${HALVORA_WINE_ENV}" TIMEOUT 600)
   if(T_RUNS_PROGRAM)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK halvora_program)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "halvora_program;halvora_display")
   endif()
 endfunction()
 
