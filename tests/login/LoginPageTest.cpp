@@ -149,3 +149,10 @@ TEST_F(LoginPageTest, UserClassShowsTheLoggedInUserWithoutPassword) {
                    L"user.syncNo"));
     EXPECT_EQ(L"false", Page(L"String(user.updateUserInfo_State)"));
 }
+
+TEST_F(LoginPageTest, CloseBeforeAnyLoginEndsTheProgram) {
+    Page(L"document.$('#window-close').click(); true");
+    bool bEnded = WaitFor([] { return g_nRunState.load() == RUN_STATE_ENDING; });
+    g_nRunState = RUN_STATE_RUNNING; // the rest of the run goes on
+    EXPECT_TRUE(bEnded);
+}
