@@ -133,6 +133,8 @@ public:
     std::wstring GetLoginRetIpAddrNote() const;
     std::wstring GetLoginRetUserID() const;
     int GetLoginRetCode() const;
+    bool GetRememberPassword() const;
+    bool GetAutoLoginWhenRun() const;
     int LoginAfterDataProc();
     // The page's login: -1 while an attempt runs, else the attempt starts
     // (state 1) and 0. The password mask stands for the remembered password.
@@ -140,7 +142,7 @@ public:
                   bool bAutoLogin);
     // What a page sees of the password: the mask when one is remembered.
     std::wstring GetPagePassword() const;
-    static std::wstring ResolvePagePassword(const std::wstring& strAccount, const std::wstring& strPassword);
+    std::wstring ResolvePagePassword(const std::wstring& strAccount, const std::wstring& strPassword) const;
     // A user id names a folder and a file only when it is 1 to 64 characters
     // of [A-Za-z0-9_.-] and not "." or "..".
     static bool IsSafeUserID(const std::wstring& strUserID);

@@ -94,6 +94,16 @@ int CCommunication::GetLoginRetCode() const {
     return m_nLoginRetCode;
 }
 
+bool CCommunication::GetRememberPassword() const {
+    std::lock_guard<std::mutex> lock(m_csLoginValues);
+    return m_bRememberPassword;
+}
+
+bool CCommunication::GetAutoLoginWhenRun() const {
+    std::lock_guard<std::mutex> lock(m_csLoginValues);
+    return m_bAutoLoginWhenRun;
+}
+
 bool CCommunication::IsSafeUserID(const std::wstring& strUserID) {
     if (strUserID.empty() || strUserID.size() > USER_ID_MAX || strUserID == L"." || strUserID == L"..")
         return false;
@@ -307,8 +317,10 @@ void CCommunication::WriteLoginIni() {
         bAutoLogin = m_bAutoLoginWhenRun;
     }
     CConfig& c = g_Config;
-    if (strAccount != c.m_strLoginAccount && c.WriteIniValue(kLoginSection, L"LoginAccount", strAccount))
+    if (strAccount != c.m_strLoginAccount && c.WriteIniValue(kLoginSection, L"LoginAccount", strAccount)) {
+        std::lock_guard<std::mutex> lock(m_csLoginValues);
         c.m_strLoginAccount = strAccount;
+    }
     std::wstring strUserID = GetLoginRetUserID();
     int nUserNo = m_nLoginRetUserNo.load();
     if (bRemember) {
@@ -316,16 +328,16 @@ void CCommunication::WriteLoginIni() {
             HLOG(LOG_LEVEL_ERROR, L"LoginPassword not stored");
         c.WriteIniValue(kLoginSection, L"UserID", strUserID);
         c.WriteIniValue(kLoginSection, L"UserNo", std::to_wstring(nUserNo));
-        c.m_strLoginPassword = strPassword;
-        c.m_strUserID = strUserID;
-        c.m_nUserNo = nUserNo;
     } else {
         c.WriteIniValue(kLoginSection, L"LoginPassword", L"");
         c.WriteIniValue(kLoginSection, L"UserNo", L"");
         c.WriteIniValue(kLoginSection, L"UserID", L"");
-        c.m_strLoginPassword.clear();
-        c.m_strUserID.clear();
-        c.m_nUserNo = -1;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_csLoginValues);
+        c.m_strLoginPassword = bRemember ? strPassword : std::wstring();
+        c.m_strUserID = bRemember ? strUserID : std::wstring();
+        c.m_nUserNo = bRemember ? nUserNo : -1;
     }
     if (bRemember != c.m_bRememberPassword &&
         c.WriteIniValue(kLoginSection, L"RememberPassword", Flag(bRemember)))
@@ -358,8 +370,11 @@ int CCommunication::LoginAfterDataProc() {
 
 // ---------------------------------------------------------------- the pages' login
 
+// The remembered login in g_Config is rewritten by WriteLoginIni on the
+// login thread; both sides hold m_csLoginValues.
 std::wstring CCommunication::ResolvePagePassword(const std::wstring& strAccount,
-                                                 const std::wstring& strPassword) {
+                                                 const std::wstring& strPassword) const {
+    std::lock_guard<std::mutex> lock(m_csLoginValues);
     if (strPassword == LOGIN_PASSWORD_MASK && strAccount == g_Config.m_strLoginAccount &&
         !g_Config.m_strLoginPassword.empty())
         return g_Config.m_strLoginPassword;
@@ -367,6 +382,7 @@ std::wstring CCommunication::ResolvePagePassword(const std::wstring& strAccount,
 }
 
 std::wstring CCommunication::GetPagePassword() const {
+    std::lock_guard<std::mutex> lock(m_csLoginValues);
     return g_Config.m_strLoginPassword.empty() ? std::wstring() : std::wstring(LOGIN_PASSWORD_MASK);
 }
 

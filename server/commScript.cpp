@@ -46,9 +46,9 @@ ScriptClassPtr BuildCommClass() {
         .Property("login_account", LinkProperty([](C& c) { return c.GetLoginAccount(); }, CScriptValue(L"")))
         .Property("login_password", LinkProperty([](C& c) { return c.GetPagePassword(); }, CScriptValue(L"")))
         .Property("login_rememberPassword",
-                  LinkProperty([](C& c) { return c.m_bRememberPassword ? 1 : 0; }, CScriptValue(0)))
+                  LinkProperty([](C& c) { return c.GetRememberPassword() ? 1 : 0; }, CScriptValue(0)))
         .Property("login_autoLoginWhenRun",
-                  LinkProperty([](C& c) { return c.m_bAutoLoginWhenRun ? 1 : 0; }, CScriptValue(0)))
+                  LinkProperty([](C& c) { return c.GetAutoLoginWhenRun() ? 1 : 0; }, CScriptValue(0)))
         .Property("loginRet_retCode",
                   LinkProperty([](C& c) { return c.GetLoginRetCode(); }, CScriptValue(-1)))
         .Property("loginRet_retMsg", LinkProperty([](C& c) { return c.GetLoginRetMsg(); }, CScriptValue(L"")))

@@ -12,10 +12,10 @@ TEST_F(LoginTest, PageNeverSeesThePasswordAndTheMaskUsesTheRememberedOne) {
     g_Config.m_strLoginAccount = L"demo";
     g_Config.m_strLoginPassword = L"demo1234";
     EXPECT_EQ(L"********", comm.GetPagePassword());
-    EXPECT_EQ(L"demo1234", CCommunication::ResolvePagePassword(L"demo", L"********"));
+    EXPECT_EQ(L"demo1234", comm.ResolvePagePassword(L"demo", L"********"));
     // The mask stands for the remembered password of the remembered account only.
-    EXPECT_EQ(L"********", CCommunication::ResolvePagePassword(L"other", L"********"));
-    EXPECT_EQ(L"typed", CCommunication::ResolvePagePassword(L"demo", L"typed"));
+    EXPECT_EQ(L"********", comm.ResolvePagePassword(L"other", L"********"));
+    EXPECT_EQ(L"typed", comm.ResolvePagePassword(L"demo", L"typed"));
 }
 
 TEST_F(LoginTest, SecondPageLoginWhileOneRunsIsRefused) {
