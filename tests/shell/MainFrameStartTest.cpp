@@ -261,7 +261,8 @@ protected:
 };
 
 TEST_F(MainFrameAutoRunTest, StartsHiddenAndTheTrayOpensIt) {
-    EXPECT_FALSE(IsWindowVisible(m_pFrame->m_hWnd));
+    // Init shows the window and the window base then hides it by m_bVisible.
+    EXPECT_TRUE(WaitFor([this] { return !IsWindowVisible(m_pFrame->m_hWnd); }));
     ASSERT_NE(g_pTrayIcon, nullptr);
     ASSERT_TRUE(WaitFor(
         [this] { return PageCalls(TARGET_HOMEPAGE).find(L"HomePageArticleToday") != std::wstring::npos; }));
