@@ -87,6 +87,10 @@ TEST_F(UserRecordTest, UploadPendingUntilTheExchangeFailsThenFree) {
     EXPECT_TRUE(WaitFor([] { return !g_pUserInfo->IsUpdatePending(); }));
     EXPECT_EQ(-1, g_pUserInfo->GetUpdateRetCode());
     EXPECT_EQ(L"修改用户信息失败。(通信故障)", g_pUserInfo->GetUpdateRetMsg());
+    // The failed exchange took the link offline: the next update is refused at once.
+    ASSERT_FALSE(comm.GetNetState());
+    EXPECT_EQ(-1, g_pUserInfo->UpdateUserInfo(UpdateArgument()));
+    EXPECT_FALSE(g_pUserInfo->IsUpdatePending());
     g_pCommunication = nullptr;
     comm.StopSocketThreads(5000);
 }
