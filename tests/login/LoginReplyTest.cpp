@@ -33,6 +33,8 @@ TEST_F(LoginTest, ReplyCasesDecideStateMessageAndProgramEnd) {
     const struReplyCase cases[] = {
         {"success", MakeLoginReply(0, L"登录成功"), 1, LOGIN_STATE_DONE, 0, L"登录成功", L"LoadUserData",
          true},
+        {"re-login success", MakeLoginReply(0, L"登录成功"), 2, LOGIN_STATE_DONE, 0, L"登录成功",
+         L"LoadUserData", true},
         {"wrong password", MakeLoginReply(-1, L"用户名或密码错误"), 1, LOGIN_STATE_FAILED, -1,
          L"用户名或密码错误", L"ShowLoginStatus", false},
         {"server message", MakeLoginReply(-3, L"账号已停用"), 1, LOGIN_STATE_FAILED, -3, L"账号已停用",
@@ -61,6 +63,10 @@ TEST_F(LoginTest, ReplyCasesDecideStateMessageAndProgramEnd) {
             EXPECT_TRUE(host.Saw(c.strCall)) << host.Calls().size();
         }
         EXPECT_EQ(c.bUserFiles, GetFileAttributesW(UserDB(L"demo").c_str()) != INVALID_FILE_ATTRIBUTES);
+        if (c.nState == LOGIN_STATE_DONE) {
+            EXPECT_FALSE(host.Saw(L"EndProgram"));
+            EXPECT_FALSE(host.Saw(L"ShowLoginStatus"));
+        }
         if (c.nState != LOGIN_STATE_DONE) {
             EXPECT_FALSE(host.Saw(L"LoadUserData"));
         }
