@@ -13,9 +13,10 @@
 //   on the send-queue thread, one at a time. Login and logout perform their
 //   exchange on their own thread with the idle send-queue thread's client,
 //   which they hold alone until the exchange ends.
-// - The net state, the login values and the server versions are plain
-//   fields: written by the exchange or the reply handlers, read by pages
-//   and builders without a lock.
+// - The net state, the login numbers and the server versions are plain or
+//   atomic fields: written by the exchange or the reply handlers, read by
+//   pages and builders without a lock. The login texts and flags are
+//   guarded by m_csLoginValues and read as copies (CommunicationLogin.cpp).
 #pragma once
 
 #include "server/CommContext.h"
