@@ -1,8 +1,6 @@
 // The element-source links; see HealthElementSource.h.
 #include "health/HealthElementSource.h"
 
-#include "core/Clock.h"
-#include "core/CxLog.h"
 #include "health/HealthResources.h"
 #include "health/HealthTable.h"
 #include "ui/ScriptClassBinder.h"
@@ -46,8 +44,7 @@ struHealthElementSourceW LinkFromFields(const std::vector<std::wstring>& f) {
 } // namespace
 
 int CHealthElementSource::LoadFromDB() {
-    m_nLocalVersion = ReadMaxRecNoFromDB();
-    SetLastQuestTick();
+    m_version.LoadFromDB();
     return ReadHealthElementSourceFromDB();
 }
 
@@ -69,7 +66,7 @@ int CHealthElementSource::ReadHealthElementSourceFromDB() {
 }
 
 int CHealthElementSource::ReadMaxRecNoFromDB() {
-    return HealthReadMaxRecNo(L"tHealthElementSourceOpList");
+    return m_version.ReadMaxRecNoFromDB();
 }
 
 int CHealthElementSource::FindIndexLocked(const std::wstring& strHealthElementID, int nSourceNo) const {
@@ -123,72 +120,45 @@ CScriptValue CHealthElementSource::MakeSourceList() const {
     return list;
 }
 
-uint64_t CHealthElementSource::SetLastQuestTick() {
-    uint64_t nTick = GetClock()->Tick64();
-    m_dwLastQuestTick = nTick;
-    return nTick;
+int CHealthElementSource::BussDataProc(const std::wstring& strReply) {
+    struHealthElementSourceW link = LinkFromFields(HealthSplitRecord(strReply, SOURCE_FIELDS));
+    CSQLValue id(link.healthElementID), sourceNo(link.sourceNo), opCode(link.lastOpCode);
+    CSQLValue lastRecNo(link.lastRecNo), status(link.status), note(link.note);
+
+    struHealthServerRecord record;
+    record.szTable = L"tHealthElementSource";
+    record.szKeyCondition = L"where healthElementID=? and sourceNo=?";
+    record.keyParams = {id, sourceNo};
+    record.strOpCode = link.lastOpCode;
+    record.insertRow = {kInsertSource,
+                        {id, sourceNo, CSQLValue(link.dispNo), lastRecNo, opCode, status, note}};
+    record.updateRow = {kUpdateSource,
+                        {CSQLValue(link.dispNo), lastRecNo, opCode, status, note, id, sourceNo}};
+    record.deleteRow = {kDeleteSource, {id, sourceNo}};
+    record.updateOpList = {kUpdateSourceOpList, {lastRecNo, id, sourceNo, opCode, status, note}};
+
+    bool bWritten = false;
+    int nResult = HealthWriteServerRecord(record, bWritten);
+    if (nResult < 0 || !bWritten)
+        return nResult;
+    m_version.RaiseLocalVersion(link.lastRecNo);
+    ApplyToMemory(link);
+    return nResult;
 }
 
-int CHealthElementSource::BussDataProc(const std::wstring& strReply) {
-    std::vector<std::wstring> f = HealthSplitRecord(strReply, SOURCE_FIELDS);
-    const std::wstring& strID = f[0];
-    int nSourceNo = HealthTextToInt(f[1]);
-    int nDispNo = HealthTextToInt(f[2]);
-    int nLastRecNo = HealthTextToInt(f[3]);
-    const std::wstring& strOpCode = f[4];
-
-    static const wchar_t kCondition[] = L"where healthElementID=? and sourceNo=?";
-    int nCount =
-        HealthReadRecordCount(L"tHealthElementSource", kCondition, {CSQLValue(strID), CSQLValue(nSourceNo)});
-    if (nCount < 0) {
-        HLOG(LOG_LEVEL_ERROR, L"tHealthElementSource ReadRecordCount error [%ls][%d]", kCondition, nCount);
-        return nCount;
-    }
-    HealthOp eOp = HealthChooseOp(strOpCode, nCount > 0);
-    if (eOp == HEALTH_OP_INVALID) {
-        HLOG(LOG_LEVEL_ERROR, L"无效的lastOpCode值[%ls]", strOpCode.c_str());
-        if (nCount == 0)
-            return 0;
-    }
-
-    SQLStatementList statements;
-    if (eOp == HEALTH_OP_INSERT) {
-        statements.push_back(
-            {kInsertSource,
-             {CSQLValue(strID), CSQLValue(nSourceNo), CSQLValue(nDispNo), CSQLValue(nLastRecNo),
-              CSQLValue(strOpCode), CSQLValue(f[5]), CSQLValue(f[6])}});
-    } else if (eOp == HEALTH_OP_UPDATE) {
-        statements.push_back({kUpdateSource,
-                              {CSQLValue(nDispNo), CSQLValue(nLastRecNo), CSQLValue(strOpCode),
-                               CSQLValue(f[5]), CSQLValue(f[6]), CSQLValue(strID), CSQLValue(nSourceNo)}});
-    } else if (eOp == HEALTH_OP_DELETE) {
-        statements.push_back({kDeleteSource, {CSQLValue(strID), CSQLValue(nSourceNo)}});
-    }
-    statements.push_back({kUpdateSourceOpList,
-                          {CSQLValue(nLastRecNo), CSQLValue(strID), CSQLValue(nSourceNo),
-                           CSQLValue(strOpCode), CSQLValue(f[5]), CSQLValue(f[6])}});
-
-    int nResult = HealthExecSet(statements);
-    if (nResult < 0) {
-        HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements.front().strSQL.c_str());
-        return nResult;
-    }
-    if (nLastRecNo > m_nLocalVersion)
-        m_nLocalVersion = nLastRecNo;
-
+void CHealthElementSource::ApplyToMemory(const struHealthElementSourceW& link) {
     std::lock_guard<std::mutex> lock(m_csSource);
-    int i = FindIndexLocked(strID, nSourceNo);
-    HealthOp eMemOp = HealthChooseOp(strOpCode, i >= 0);
-    if (eMemOp == HEALTH_OP_INSERT) {
-        m_vecSource.push_back(LinkFromFields(f));
-    } else if (eMemOp == HEALTH_OP_UPDATE) {
+    int i = FindIndexLocked(link.healthElementID, link.sourceNo);
+    HealthOp eOp = HealthChooseOp(link.lastOpCode, i >= 0);
+    if (eOp == HEALTH_OP_INSERT) {
+        m_vecSource.push_back(link);
+    } else if (eOp == HEALTH_OP_UPDATE) {
         int nStatus = m_vecSource[i].sourceStatus;
-        m_vecSource[i] = LinkFromFields(f);
+        m_vecSource[i] = link;
         m_vecSource[i].sourceStatus = nStatus;
-    } else if (eMemOp == HEALTH_OP_DELETE) {
+    } else if (eOp == HEALTH_OP_DELETE) {
         m_vecSource.erase(m_vecSource.begin() + i);
     }
-    return nResult;
 }
 
 int CHealthElementSource::RegisterScriptClass(HVM vm) {

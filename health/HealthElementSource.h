@@ -11,8 +11,8 @@
 #pragma once
 
 #include "engine/nimboUI.h"
+#include "health/HealthTableVersion.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -56,9 +56,9 @@ public:
     // Script objects of every link, in load order (server inserts at the end).
     CScriptValue MakeSourceList() const;
 
-    uint64_t GetLastQuestTick() const { return m_dwLastQuestTick.load(); }
-    uint64_t SetLastQuestTick();
-    int GetLocalVersion() const { return m_nLocalVersion.load(); }
+    uint64_t GetLastQuestTick() const { return m_version.GetLastQuestTick(); }
+    uint64_t SetLastQuestTick() { return m_version.SetLastQuestTick(); }
+    int GetLocalVersion() const { return m_version.GetLocalVersion(); }
 
     // Applies one server record of the source table: >= 0 success.
     int BussDataProc(const std::wstring& strReply);
@@ -68,11 +68,12 @@ public:
 
 private:
     int FindIndexLocked(const std::wstring& strHealthElementID, int nSourceNo) const;
+    // The memory half of a committed server record.
+    void ApplyToMemory(const struHealthElementSourceW& link);
 
     mutable std::mutex m_csSource;
     std::vector<struHealthElementSourceW> m_vecSource;
-    std::atomic<uint64_t> m_dwLastQuestTick{0};
-    std::atomic<int> m_nLocalVersion{0};
+    CHealthTableVersion m_version{L"tHealthElementSourceOpList"};
 };
 
 extern CHealthElementSource* g_pHealthElementSource;

@@ -1,8 +1,6 @@
 // The catalogue of source types; see HealthElementSourceType.h.
 #include "health/HealthElementSourceType.h"
 
-#include "core/Clock.h"
-#include "core/CxLog.h"
 #include "health/HealthTable.h"
 #include "ui/ScriptClassBinder.h"
 
@@ -55,6 +53,17 @@ void FillFromFields(struHealthElementSourceTypeW& r, const std::vector<std::wstr
     r.note = f[15];
 }
 
+// The bound values of fields [nFirst, SOURCE_TYPE_FIELDS) in table order,
+// the numeric columns as numbers.
+SQLParams ParamsFromFields(const std::vector<std::wstring>& f, int nFirst) {
+    SQLParams params;
+    for (int i = nFirst; i < SOURCE_TYPE_FIELDS; ++i) {
+        bool bNumber = i == 0 || i == 6 || i == 7 || i == 9 || i == 12;
+        params.push_back(bNumber ? CSQLValue(HealthTextToInt(f[i])) : CSQLValue(f[i]));
+    }
+    return params;
+}
+
 HealthElementSourceTypePtr NewFromFields(const std::vector<std::wstring>& f) {
     auto p = std::make_shared<struHealthElementSourceTypeW>();
     FillFromFields(*p, f);
@@ -64,32 +73,12 @@ HealthElementSourceTypePtr NewFromFields(const std::vector<std::wstring>& f) {
 
 } // namespace
 
-void struHealthElementSourceTypeW::CopyTableFields(const struHealthElementSourceTypeW& from) {
-    sourceNo = from.sourceNo;
-    sourceName = from.sourceName;
-    sourceType = from.sourceType;
-    devCompanyName = from.devCompanyName;
-    devProductsModel = from.devProductsModel;
-    interfaceName = from.interfaceName;
-    vendorID = from.vendorID;
-    productID = from.productID;
-    sourceNote = from.sourceNote;
-    dispNo = from.dispNo;
-    productIconFileName = from.productIconFileName;
-    companyIconFileName = from.companyIconFileName;
-    lastRecNo = from.lastRecNo;
-    lastOpCode = from.lastOpCode;
-    status = from.status;
-    note = from.note;
-}
-
 int struHealthElementSourceTypeW::InitialSourceStatus() const {
     return sourceType == L"3" ? SOURCE_STATUS_ABSENT : SOURCE_STATUS_PRESENT;
 }
 
 int CHealthElementSourceType::LoadFromDB() {
-    m_nLocalVersion = ReadMaxRecNoFromDB();
-    SetLastQuestTick();
+    m_version.LoadFromDB();
     return ReadHealthElementSourceTypeFromDB();
 }
 
@@ -106,7 +95,7 @@ int CHealthElementSourceType::ReadHealthElementSourceTypeFromDB() {
 }
 
 int CHealthElementSourceType::ReadMaxRecNoFromDB() {
-    return HealthReadMaxRecNo(L"tHealthElementSourceTypeOpList");
+    return m_version.ReadMaxRecNoFromDB();
 }
 
 HealthElementSourceTypePtr CHealthElementSourceType::FindBySourceNo(int nSourceNo) const {
@@ -177,79 +166,51 @@ bool CHealthElementSourceType::SetSourceTypeStatus(int nSourceNo, int nStatus) {
     return true;
 }
 
-uint64_t CHealthElementSourceType::SetLastQuestTick() {
-    uint64_t nTick = GetClock()->Tick64();
-    m_dwLastQuestTick = nTick;
-    return nTick;
-}
-
 int CHealthElementSourceType::BussDataProc(const std::wstring& strReply) {
     std::vector<std::wstring> f = HealthSplitRecord(strReply, SOURCE_TYPE_FIELDS);
     int nSourceNo = HealthTextToInt(f[0]);
-    const std::wstring& strOpCode = f[13];
     int nLastRecNo = HealthTextToInt(f[12]);
+    const std::wstring& strOpCode = f[13];
 
-    static const wchar_t kCondition[] = L"where sourceNo=?";
-    int nCount = HealthReadRecordCount(L"tHealthElementSourceType", kCondition, {CSQLValue(nSourceNo)});
-    if (nCount < 0) {
-        HLOG(LOG_LEVEL_ERROR, L"tHealthElementSourceType ReadRecordCount error [%ls][%d]", kCondition,
-             nCount);
-        return nCount;
-    }
-    HealthOp eOp = HealthChooseOp(strOpCode, nCount > 0);
-    if (eOp == HEALTH_OP_INVALID) {
-        HLOG(LOG_LEVEL_ERROR, L"无效的lastOpCode值[%ls]", strOpCode.c_str());
-        if (nCount == 0)
-            return 0;
-    }
+    struHealthServerRecord record;
+    record.szTable = L"tHealthElementSourceType";
+    record.szKeyCondition = L"where sourceNo=?";
+    record.keyParams = {CSQLValue(nSourceNo)};
+    record.strOpCode = strOpCode;
+    record.insertRow = {kInsertSourceType, ParamsFromFields(f, 0)};
+    record.updateRow = {kUpdateSourceType, ParamsFromFields(f, 1)};
+    record.updateRow.params.push_back(CSQLValue(nSourceNo));
+    record.deleteRow = {kDeleteSourceType, {CSQLValue(nSourceNo)}};
+    record.updateOpList = {kUpdateSourceTypeOpList,
+                           {CSQLValue(nLastRecNo), CSQLValue(nSourceNo), CSQLValue(strOpCode),
+                            CSQLValue(f[14]), CSQLValue(f[15])}};
 
-    SQLStatementList statements;
-    if (eOp == HEALTH_OP_INSERT) {
-        struSQLStatement s{kInsertSourceType, {}};
-        for (int i = 0; i < SOURCE_TYPE_FIELDS; ++i)
-            s.params.push_back(CSQLValue(f[i]));
-        for (int i : {0, 6, 7, 9, 12})
-            s.params[i] = CSQLValue(HealthTextToInt(f[i]));
-        statements.push_back(std::move(s));
-    } else if (eOp == HEALTH_OP_UPDATE) {
-        struSQLStatement s{kUpdateSourceType, {}};
-        for (int i = 1; i < SOURCE_TYPE_FIELDS; ++i)
-            s.params.push_back(CSQLValue(f[i]));
-        for (int i : {6, 7, 9, 12})
-            s.params[i - 1] = CSQLValue(HealthTextToInt(f[i]));
-        s.params.push_back(CSQLValue(nSourceNo));
-        statements.push_back(std::move(s));
-    } else if (eOp == HEALTH_OP_DELETE) {
-        statements.push_back({kDeleteSourceType, {CSQLValue(nSourceNo)}});
-    }
-    statements.push_back({kUpdateSourceTypeOpList,
-                          {CSQLValue(nLastRecNo), CSQLValue(nSourceNo), CSQLValue(strOpCode),
-                           CSQLValue(f[14]), CSQLValue(f[15])}});
-
-    int nResult = HealthExecSet(statements);
-    if (nResult < 0) {
-        HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements.front().strSQL.c_str());
+    bool bWritten = false;
+    int nResult = HealthWriteServerRecord(record, bWritten);
+    if (nResult < 0 || !bWritten)
         return nResult;
-    }
-    if (nLastRecNo > m_nLocalVersion)
-        m_nLocalVersion = nLastRecNo;
+    m_version.RaiseLocalVersion(nLastRecNo);
+    ApplyToMemory(f);
+    return nResult;
+}
 
+void CHealthElementSourceType::ApplyToMemory(const std::vector<std::wstring>& f) {
+    int nSourceNo = HealthTextToInt(f[0]);
     std::lock_guard<std::mutex> lock(m_csSourceType);
     auto it = m_mapSourceType.find(nSourceNo);
-    HealthOp eMemOp = HealthChooseOp(strOpCode, it != m_mapSourceType.end());
-    if (eMemOp == HEALTH_OP_INSERT) {
+    HealthOp eOp = HealthChooseOp(f[13], it != m_mapSourceType.end());
+    if (eOp == HEALTH_OP_INSERT) {
         m_mapSourceType[nSourceNo] = NewFromFields(f);
-    } else if (eMemOp == HEALTH_OP_UPDATE) {
+    } else if (eOp == HEALTH_OP_UPDATE) {
         // A new record, so readers of the old one never see a half-written
         // text; the run-time fields carry over.
         auto pNew = NewFromFields(f);
         pNew->module = it->second->module.load();
         pNew->sourceStatus = it->second->sourceStatus.load();
         it->second = pNew;
-    } else if (eMemOp == HEALTH_OP_DELETE) {
+    } else if (eOp == HEALTH_OP_DELETE) {
         m_mapSourceType.erase(it);
     }
-    return nResult;
 }
 
 int CHealthElementSourceType::RegisterScriptClass(HVM vm) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "engine/nimboUI.h"
+#include "health/HealthTableVersion.h"
 
 #include <atomic>
 #include <cstdint>
@@ -51,8 +52,6 @@ struct struHealthElementSourceTypeW {
     struHealthElementSourceTypeW() = default;
     struHealthElementSourceTypeW(const struHealthElementSourceTypeW&) = delete;
     struHealthElementSourceTypeW& operator=(const struHealthElementSourceTypeW&) = delete;
-    // Copies the sixteen table fields (not the run-time fields).
-    void CopyTableFields(const struHealthElementSourceTypeW& from);
     // The status a freshly loaded record starts with: a device is absent until seen.
     int InitialSourceStatus() const;
 };
@@ -84,9 +83,9 @@ public:
     bool SetModule(int nSourceNo, struModuleDll* pModule);
     bool SetSourceTypeStatus(int nSourceNo, int nStatus);
 
-    uint64_t GetLastQuestTick() const { return m_dwLastQuestTick.load(); }
-    uint64_t SetLastQuestTick();
-    int GetLocalVersion() const { return m_nLocalVersion.load(); }
+    uint64_t GetLastQuestTick() const { return m_version.GetLastQuestTick(); }
+    uint64_t SetLastQuestTick() { return m_version.SetLastQuestTick(); }
+    int GetLocalVersion() const { return m_version.GetLocalVersion(); }
 
     // Applies one server record of the source-type table: >= 0 success.
     int BussDataProc(const std::wstring& strReply);
@@ -96,10 +95,12 @@ public:
     int RegisterScriptClass(HVM vm);
 
 private:
+    // The memory half of a committed server record (its sixteen fields).
+    void ApplyToMemory(const std::vector<std::wstring>& fields);
+
     mutable std::mutex m_csSourceType;
     std::map<int, HealthElementSourceTypePtr> m_mapSourceType;
-    std::atomic<uint64_t> m_dwLastQuestTick{0};
-    std::atomic<int> m_nLocalVersion{0};
+    CHealthTableVersion m_version{L"tHealthElementSourceTypeOpList"};
 };
 
 extern CHealthElementSourceType* g_pHealthElementSourceType;

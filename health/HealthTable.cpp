@@ -33,6 +33,37 @@ HealthOp HealthChooseOp(const std::wstring& strOpCode, bool bExists) {
     return HEALTH_OP_INVALID;
 }
 
+int HealthWriteServerRecord(const struHealthServerRecord& record, bool& bWritten) {
+    bWritten = false;
+    int nCount = HealthReadRecordCount(record.szTable, record.szKeyCondition, record.keyParams);
+    if (nCount < 0) {
+        HLOG(LOG_LEVEL_ERROR, L"%ls ReadRecordCount error [%ls][%d]", record.szTable, record.szKeyCondition,
+             nCount);
+        return nCount;
+    }
+    HealthOp eOp = HealthChooseOp(record.strOpCode, nCount > 0);
+    if (eOp == HEALTH_OP_INVALID) {
+        HLOG(LOG_LEVEL_ERROR, L"无效的lastOpCode值[%ls]", record.strOpCode.c_str());
+        if (nCount == 0)
+            return 0;
+    }
+    SQLStatementList statements;
+    if (eOp == HEALTH_OP_INSERT)
+        statements.push_back(record.insertRow);
+    else if (eOp == HEALTH_OP_UPDATE)
+        statements.push_back(record.updateRow);
+    else if (eOp == HEALTH_OP_DELETE)
+        statements.push_back(record.deleteRow);
+    statements.push_back(record.updateOpList);
+    int nResult = HealthExecSet(statements);
+    if (nResult < 0) {
+        HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements.front().strSQL.c_str());
+        return nResult;
+    }
+    bWritten = true;
+    return nResult;
+}
+
 int HealthReadRows(const wchar_t* szSql, const wchar_t* szContext, int nColumns,
                    const std::function<void(const std::vector<std::wstring>&)>& onRow) {
     if (!g_pMyDatabase)
