@@ -63,10 +63,13 @@ protected:
         wchar_t folder[MAX_PATH] = {0};
         GetCurrentDirectoryW(MAX_PATH, folder);
         m_strOldFolder = folder;
-        // The install folder: its content/ holds the page set.
+        // A copy of the install folder's page set: the frame runs from a
+        // folder of its own, so its relative paths (the day log) never land
+        // in the install folder.
         std::wstring dist = WindowsPathOf(HALVORA_DIST_DIR);
-        ASSERT_TRUE(SetCurrentDirectoryW(dist.c_str()));
-        CContentLoader::SetContentRoot(dist);
+        ASSERT_TRUE(CopyFolder(dist + L"\\content", m_folder.File(L"content")));
+        ASSERT_TRUE(SetCurrentDirectoryW(m_folder.Path().c_str()));
+        CContentLoader::SetContentRoot(m_folder.Path());
         m_pFrame = new CMainFrame();
         m_pFrame->m_bVisible = true;
         Configure();
@@ -109,6 +112,7 @@ protected:
 
     CMainFrame* m_pFrame = nullptr;
     std::wstring m_strOldFolder;
+    CTempFolder m_folder;
 };
 
 TEST_F(MainFrameStartTest, InitMakesChildWindowsTimersAndTrayIconAndShowsThePage) {
