@@ -10,8 +10,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 CACHE="${HALVORA_DEPS:-/var/cache/halvora-deps}"
 STAMP_PKGS="$CACHE/.packages-v2"
 PKGS=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-      cmake make wine wine64 xvfb xauth tcl googletest dpkg-dev ca-certificates sqlite3
-      fonts-wqy-microhei)
+      g++ cmake make wine wine64 xvfb xauth tcl googletest dpkg-dev ca-certificates sqlite3
+      fonts-wqy-microhei x11-apps imagemagick)
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
