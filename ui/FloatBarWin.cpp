@@ -19,13 +19,7 @@ CFloatBarWin::CFloatBarWin() {
 }
 
 void CFloatBarWin::Init() {
-    RECT window, work;
-    if (m_hWnd && GetWindowRect(m_hWnd, &window)) {
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        int width = window.right - window.left, height = window.bottom - window.top;
-        MoveWindow(m_hWnd, GetSystemMetrics(SM_CXSCREEN) - width - 20, (work.bottom - work.top) - height,
-                   width, height, TRUE);
-    }
+    MoveToBottomRight();
     m_heRoot = GetRootElement();
     CSciterWindow::Init();
 }

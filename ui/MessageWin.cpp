@@ -7,12 +7,6 @@
 
 CMessageWin* g_pMessageWin = nullptr;
 
-namespace {
-
-const int kRightMargin = 20;
-
-} // namespace
-
 CMessageWin::CMessageWin() {
     m_strWinName = L"MessageWin";
     m_strPagePath = ShellPagePath(g_Config.m_strMessagePage, L"content/common-message/default.htm");
@@ -117,13 +111,5 @@ LRESULT CMessageWin::OnNcHitTest(int x, int y) {
 }
 
 void CMessageWin::BeforeShow() {
-    RECT window, work;
-    if (!m_hWnd || !GetWindowRect(m_hWnd, &window))
-        return;
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    int width = window.right - window.left;
-    int height = window.bottom - window.top;
-    int x = GetSystemMetrics(SM_CXSCREEN) - width - kRightMargin;
-    int y = (work.bottom - work.top) - height;
-    MoveWindow(m_hWnd, x, y, width, height, TRUE);
+    MoveToBottomRight();
 }

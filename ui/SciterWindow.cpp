@@ -27,6 +27,8 @@ const wchar_t kClassName[] = L"NimboBaseWindow";
 const WORD kIconResource = 129;
 const int kDefaultMinWidth = 300;
 const int kMinHeightWidth = 600;
+// The toast's and the floating bar's gap to the screen's right edge.
+const int kRightMargin = 20;
 
 // The engine's debug output goes to the log; script errors as errors.
 void LogEngineOutput(const wchar_t* szText) {
@@ -271,6 +273,18 @@ void CSciterWindow::CenterByMinSize() {
     if (width == 0 || height == 0 || width >= screenWidth || height >= screenHeight)
         return;
     MoveWindow(m_hWnd, (screenWidth - width) / 2, (screenHeight - height) / 2, width, height, FALSE);
+}
+
+void CSciterWindow::MoveToBottomRight() {
+    RECT window, work;
+    if (!m_hWnd || !GetWindowRect(m_hWnd, &window))
+        return;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    int width = window.right - window.left;
+    int height = window.bottom - window.top;
+    int x = GetSystemMetrics(SM_CXSCREEN) - width - kRightMargin;
+    int y = (work.bottom - work.top) - height;
+    MoveWindow(m_hWnd, x, y, width, height, TRUE);
 }
 
 DWORD CSciterWindow::TrackMouse(DWORD dwFlags, DWORD dwHoverTime) {

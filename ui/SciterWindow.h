@@ -70,6 +70,10 @@ public:
     void SetRoundRgn(int d);
     // Sizes the window to the page's minimum size and centres it on the screen.
     void CenterByMinSize();
+    // Moves the window, its size kept, to the bottom of the work area, 20
+    // pixels in from the screen's right edge (the toast's and the floating
+    // bar's place).
+    void MoveToBottomRight();
     // Asks for WM_MOUSEHOVER / WM_MOUSELEAVE once per arming: TRUE, or the
     // system error code when the request failed.
     DWORD TrackMouse(DWORD dwFlags, DWORD dwHoverTime);
