@@ -1,9 +1,9 @@
 // The shared helpers: the field splitter, trims, Base64, ReplaceAll, text
 // conversion, the Run-key value and the sound slots.
 #include "core/global.h"
-#include "core/CxLog.h"
 #include "core/SoundInfo.h"
 
+#include "tests/common/ProgramLog.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
 
@@ -60,13 +60,8 @@ TEST(GetValue, ACutIsLoggedWithoutTheRecord) {
     GetValue(strRecord.c_str(), szField, 2, FIELD_SEPARATOR, FIELD_LIMIT);
     const std::wstring kLine =
         L"GetValue(field 2) len > 260 (record of " + std::to_wstring(strRecord.size()) + L" characters)";
-    std::wstring strLog;
-    ASSERT_TRUE(WaitFor([&] {
-        std::string strBytes = ReadFileBytes(CxLog::GetInstance()->GetFileName());
-        strLog.assign(reinterpret_cast<const wchar_t*>(strBytes.data()), strBytes.size() / sizeof(wchar_t));
-        return strLog.find(kLine) != std::wstring::npos;
-    }));
-    EXPECT_EQ(strLog.find(kSecret), std::wstring::npos);
+    ASSERT_TRUE(WaitForLog(kLine));
+    EXPECT_EQ(ReadProgramLog().find(kSecret), std::wstring::npos);
 }
 
 TEST(GetValueA, TrimsTheNarrowField) {

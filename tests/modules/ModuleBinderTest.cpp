@@ -3,16 +3,14 @@
 // the element attributes it applies, and the calls it wraps, against stand-in
 // modules built without one export each.
 #include "health/ModuleBinder.h"
-#include "core/CxLog.h"
 #include "core/MyDatabase.h"
+#include "tests/common/ProgramLog.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
 #include "tests/health/HealthFixture.h"
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 extern "C" typedef int (*PFN_FakeInitCount)(void);
@@ -24,24 +22,6 @@ std::wstring FakeRoot() {
 }
 std::wstring FakePath(const std::wstring& strName) {
     return FakeRoot() + L"\\interface\\" + strName;
-}
-
-// True once the program's log file holds the text.
-bool LogContains(const std::wstring& strText) {
-    return WaitFor([&] {
-        HANDLE h = CreateFileW(CxLog::GetInstance()->GetFileName().c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                               0, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            return false;
-        std::wstring strLog;
-        wchar_t buffer[4096];
-        DWORD nRead = 0;
-        while (ReadFile(h, buffer, sizeof buffer, &nRead, nullptr) && nRead > 0)
-            strLog.append(buffer, nRead / sizeof(wchar_t));
-        CloseHandle(h);
-        return strLog.find(strText) != std::wstring::npos;
-    });
 }
 
 HealthElementSourceTypePtr SourceType(int nSourceNo, const std::wstring& strInterface) {
@@ -225,7 +205,7 @@ TEST_F(ModuleBinderTest, AModuleWithoutAnExportIsUnloadedAndLogged) {
     EXPECT_EQ(nullptr, pSourceType->module.load());
     std::wstring strPath = FakePath(L"modfake_ReadModuleHisData.dll");
     EXPECT_EQ(nullptr, GetModuleHandleW(strPath.c_str()));
-    EXPECT_TRUE(LogContains(L"加载func[" + strPath + L"]:[-108]失败"));
+    EXPECT_TRUE(WaitForLog(L"加载func[" + strPath + L"]:[-108]失败"));
     // The next trigger tries again, and fails the same way.
     EXPECT_EQ(-1, m_binder.InitModuleInterface(pSourceType));
 }
@@ -233,7 +213,7 @@ TEST_F(ModuleBinderTest, AModuleWithoutAnExportIsUnloadedAndLogged) {
 TEST_F(ModuleBinderTest, MissingOrRefusedFilesLoadNothing) {
     HealthElementSourceTypePtr pMissing = SourceType(12, L"modfake_absent.dll");
     EXPECT_EQ(-1, m_binder.InitModuleInterface(pMissing));
-    EXPECT_TRUE(LogContains(L"加载dll[" + FakePath(L"modfake_absent.dll") + L"]失败"));
+    EXPECT_TRUE(WaitForLog(L"加载dll[" + FakePath(L"modfake_absent.dll") + L"]失败"));
     // Names that would reach a loadable module outside "interface" are refused before loading.
     for (const wchar_t* pszName :
          {L"..\\..\\..\\dist\\interface\\halvstep.dll", L"../interface/modfake_none.dll",
@@ -241,7 +221,7 @@ TEST_F(ModuleBinderTest, MissingOrRefusedFilesLoadNothing) {
         HealthElementSourceTypePtr pRefused = SourceType(13, pszName);
         EXPECT_EQ(-1, m_binder.InitModuleInterface(pRefused)) << pszName;
         EXPECT_EQ(nullptr, pRefused->module.load());
-        EXPECT_TRUE(LogContains(L"拒绝加载dll[" + std::wstring(pszName) + L"]")) << pszName;
+        EXPECT_TRUE(WaitForLog(L"拒绝加载dll[" + std::wstring(pszName) + L"]")) << pszName;
     }
     EXPECT_EQ(-1, m_binder.InitModuleInterface(nullptr));
 }

@@ -2,7 +2,7 @@
 // property with good and bad arguments, and the "RemoteCall" routing.
 #include "ui/share.h"
 #include "core/Config.h"
-#include "core/CxLog.h"
+#include "tests/common/ProgramLog.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/common/WaitFor.h"
@@ -131,12 +131,7 @@ TEST_F(ShareTest, UpdateWindowKnowsOnlyTheMainWindow) {
 
 TEST_F(ShareTest, WriteLogTakesTheTextAsItStands) {
     EXPECT_EQ(Try(L"share.WriteLog('share test 100%s done %d %ls')"), L"0");
-    std::wstring strFile = CxLog::GetInstance()->GetFileName();
-    EXPECT_TRUE(WaitFor([&] {
-        std::string bytes = ReadFileBytes(strFile);
-        std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
-        return text.find(L"share test 100%s done %d %ls") != std::wstring::npos;
-    })) << "the text reaches the log unchanged";
+    EXPECT_TRUE(WaitForLog(L"share test 100%s done %d %ls")) << "the text reaches the log unchanged";
     EXPECT_EQ(Try(L"share.WriteLog()"), L"error");
 }
 

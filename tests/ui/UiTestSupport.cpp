@@ -1,7 +1,6 @@
 // Fixtures of the ui tests; see UiTestSupport.h.
 #include "tests/ui/UiTestSupport.h"
 
-#include "core/CxLog.h"
 #include "core/PellixScript.h"
 #include "core/WindowThreadCall.h"
 #include "tests/common/WaitFor.h"
@@ -161,19 +160,6 @@ LRESULT CTestWin::OnCommand(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandl
         return 0;
     }
     return CSciterWindow::OnCommand(msg, wParam, lParam, bHandled);
-}
-
-std::wstring ReadProgramLog() {
-    std::string bytes = ReadFileBytes(CxLog::GetInstance()->GetFileName());
-    std::wstring text(bytes.size() / 2, L'\0');
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    return text;
-}
-
-bool WaitForLog(const std::wstring& strPart) {
-    return WaitFor([&] { return ReadProgramLog().find(strPart) != std::wstring::npos; }, 5000);
 }
 
 std::wstring PageCalls(CTestWin& win, const wchar_t* szFrameSelector) {

@@ -1,9 +1,10 @@
 // Fixtures of the ui tests: a page folder (a copy of the page set plus the
 // test pages, with the content root pointing at it), a test window on the
 // window base that records its commands and routes a few ids to page
-// functions, and reading the program's log.
+// functions (the program's log is read through tests/common/ProgramLog.h).
 #pragma once
 
+#include "tests/common/ProgramLog.h"
 #include "tests/common/TempFolder.h"
 #include "ui/PayloadQueue.h"
 #include "ui/SciterWindow.h"
@@ -63,9 +64,5 @@ public:
     std::vector<UINT> m_vecEventCodes;
 };
 
-// The program's log text so far.
-std::wstring ReadProgramLog();
-// Waits (5 s at most) for the log to contain the text.
-bool WaitForLog(const std::wstring& strPart);
 // The page's recorded calls ("name(args)" each) by the shared page script.
 std::wstring PageCalls(CTestWin& win, const wchar_t* szFrameSelector = nullptr);
