@@ -89,7 +89,7 @@ public:
     // The process-wide page-call lock (see ScriptCallLock.h).
     static CScriptCallLock m_csScriptCall;
 
-    // --- hooks, in the order of the Part's slots ---
+    // --- hooks the subclasses override ---
     // view.xcall(name, ...) from the page: "debug" and "shell-exec".
     virtual bool OnScriptCall(HELEMENT he, const char* szName, int nArgc, const CScriptValue* pArgv,
                               CScriptValue& result);
