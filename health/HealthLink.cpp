@@ -34,6 +34,12 @@ bool CHealthLink::PostElementListData() {
     return PostMessageW(g_pMainFrame->m_hWnd, WM_COMMAND, ID_MODULE_ELEMENTLIST_DATA, 0) != FALSE;
 }
 
+bool CHealthLink::PostDevHisDataList() {
+    if (!g_pMainFrame || g_pMainFrame->GetWinState() == 0 || !g_pMainFrame->m_hWnd)
+        return false;
+    return PostMessageW(g_pMainFrame->m_hWnd, WM_COMMAND, ID_MODULE_HISTLIST_DATA, 0) != FALSE;
+}
+
 void CHealthLink::PostScriptCallW(const std::wstring& strFunc) {
     if (!g_pMainFrame || g_pMainFrame->GetWinState() == 0 || !g_pMainFrame->m_hWnd)
         return;
@@ -60,10 +66,7 @@ void CHealthLink::PostMonitorPageInit() {
 }
 
 bool CHealthLink::CallValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText) {
-    (void)strFunc;
-    (void)nValueNo;
-    (void)strText;
-    return false;
+    return CHealthResources::CallMonitorValueTransFunc(strFunc, nValueNo, strText);
 }
 
 CHealthLink* GetHealthLink() {

@@ -22,6 +22,8 @@ public:
     virtual int UploadElementValue(const struHealthElementW& record);
     // Posts ID_MODULE_ELEMENTLIST_DATA to the main frame; false when it could not be posted.
     virtual bool PostElementListData();
+    // Posts ID_MODULE_HISTLIST_DATA to the main frame; false when it could not be posted.
+    virtual bool PostDevHisDataList();
     // Asks the main frame to call the page function on the monitor frame.
     virtual void PostScriptCallW(const std::wstring& strFunc);
     virtual void PostHomePageRealWeather();

@@ -7,7 +7,6 @@
 #include "core/Clock.h"
 #include "core/CxLog.h"
 #include "health/HealthTable.h"
-#include "ui/ScriptClassBinder.h"
 
 CHealthResources* g_pHealthResources = nullptr;
 
@@ -228,8 +227,4 @@ uint64_t CHealthResources::SetLastQuestTick() {
 
 int CHealthResources::BussDataProc(const std::wstring& strReply) {
     return BussDataProc_DictHealthElement(strReply);
-}
-
-int CHealthResources::RegisterScriptClass(HVM vm) {
-    return BindEmptyScriptClass(vm, "healthResources");
 }

@@ -35,6 +35,9 @@
 #include <vector>
 
 enum { NODATA_VALUE = -29999 };
+// The element-list queue's neighbour, device history lists, and the USB
+// devices seen at start-up live here too (HealthResourcesPage.cpp,
+// HealthResourcesDevice.cpp); m_csHisDataList and m_csUSBDevice guard them.
 // Element type whose new values also refresh the weather views.
 enum { HEALTH_ELEMENT_TYPE_REALWEATHER = 40 };
 // Decimals a value may have: 10^9 is the largest power of ten in 32 bits.
@@ -88,6 +91,18 @@ struct struHealthElementW {
 };
 
 using HealthElementPtr = std::shared_ptr<struHealthElementW>;
+
+// One USB device present at the start-up check, under its hardware id.
+struct struUSBDevice {
+    USHORT VID = 0; // 0 when the hardware id carries none
+    USHORT PID = 0;
+    BYTE bFlag1 = 0;
+    BYTE bFlag2 = 0;
+    std::wstring deviceDesc;
+    std::wstring service; // "" when the device has none
+    std::wstring extra;
+    std::wstring hardwareID;
+};
 
 class CHealthResources {
 public:
@@ -190,9 +205,63 @@ public:
 
     int RegisterScriptClass(HVM vm);
 
-    // --- Watch thread ---
-    // One pass of the watch thread over the elements.
+    // --- Page lists (HealthResourcesPage.cpp) ---
+    // Pushes one list of the elements of a source (-1: all) whose source
+    // type exists, when there is at least one; 0.
+    int RefashAllElementList(int nSourceNo);
+    // Pushes the page objects of the items' elements (also an empty list); 0.
+    int RefashElementValueList(const CScriptValue& list);
+    // Cache-only value changes, then their page list; 0.
+    int UpdateElementValueList(const CScriptValue& list);
+    int UpdateElementValue(const HealthElementPtr& pRecord, int nValueNo, const std::wstring& strValue);
+    // Memory-only source changes (a missing sourceNo sets -1), then the page list; 0.
+    int UpdateElementSourceNo(const CScriptValue& list);
+    // Full element objects in load order (every element for "", else at most one).
+    CScriptValue MakeHealthElementList(const std::wstring& strID) const;
+    // FormatValueNo of that element; "" when no element has the id.
+    std::wstring GetElementValueByValueNo(const std::wstring& strID, int nValueNo);
+    // Refreshes the age element's text from its stored birth date; 1.
+    int RefashAgeValue();
+    // Device history lists: push posts ID_MODULE_HISTLIST_DATA (a list whose
+    // post fails is taken back off); pop gives undefined when empty.
+    bool PushDevHisDataList(CScriptValue&& list);
+    CScriptValue PopDevHisDataList();
+    size_t GetDevHisDataQueueSize() const;
+    // A value-formatting page function on the main frame's monitor page,
+    // made on the main frame's thread with the page-call time limit; false
+    // when it gave no text (no frame, no function, time-out).
+    static bool CallMonitorValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText);
+
+    // --- USB devices and device change (HealthResourcesDevice.cpp) ---
+    // 1 when the main frame is told of device arrivals and removals, else 0.
+    int RegisterUSBNotification();
+    // Lists the present USB devices into the device map; 0, or -1.
+    int list_USB_devices();
+    // 1 when a listed device has both ids, else 2.
+    int IsUSBDevicePresent(int nVendorID, int nProductID) const;
+    // The start-up check of every device source; 0.
+    int CheckDevSourceStatus();
+    // A device arrival (true) or removal on the main frame's thread; true
+    // when a device-data thread was started.
+    bool DevChange(int nVendorID, int nProductID, bool bArrival);
+    // The device-data work of one arrival: module, then history import; 0.
+    int threadDevDataProc(const HealthElementSourceTypePtr& pSourceType);
+    // Device-data threads still running (tests wait for none).
+    int GetDevDataThreadCount() const { return m_nDevDataThreads.load(); }
+
+    // --- Watch thread (HealthResourcesWatch.cpp) ---
+    // True once the main frame is up and the monitor page set "healthElement" to 1.
+    static bool IsWatchReady();
+    // The watch thread's start: notification, device check, first page list.
+    void WatchStartup();
+    // One pass of the watch thread over the elements: display, then record poll.
     void WatchOnce();
+    int RefashDevElementValue();
+    int RecordDevElementValue();
+    // A value text as valueNo by the element's decimals.
+    static int ValueToValueNo(int nDecLen, const std::wstring& strValue);
+    // Today's seconds of a computer-computed element; false for other ids.
+    bool GetComputerUseValue(const std::wstring& strID, int& nSeconds);
     int IsWatchRunning() const { return m_bWatchRunning.load(); }
 
 private:
@@ -214,6 +283,13 @@ private:
     std::map<int, HealthElementPtr> m_mapHealthElementOrder;
     std::atomic<int> m_nLocalVersion{0};
     std::atomic<uint64_t> m_dwLastQuestTick{0};
+
+    std::deque<std::pair<uint64_t, CScriptValue>> m_dequeHisDataList;
+    mutable std::mutex m_csHisDataList;
+    uint64_t m_nHisDataSeq = 0;
+    std::map<std::wstring, struUSBDevice> m_mapUSBDevice;
+    mutable std::mutex m_csUSBDevice;
+    std::atomic<int> m_nDevDataThreads{0};
 
     mutable std::mutex m_csHealthElement;
     std::mutex m_csRecord;

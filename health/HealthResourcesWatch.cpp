@@ -1,23 +1,214 @@
-// The health watch thread: about every 500 ms one pass over the elements
-// (WatchOnce). The thread tests the run state on every turn and sleeps
-// through the program's clock, so it ends within a pass of shutdown.
+// The health watch thread: keeps the device-fed elements current.
+//
+// The thread first waits for the main frame (window, script engine, state
+// not 0) and for the monitor page to set the load state "healthElement" to 1,
+// then registers for device changes, checks which device sources are present
+// and pushes the whole element list. After that, about every 500 ms, it makes
+// two passes over the elements (WatchOnce): the display poll asks each due
+// element's module for its latest reading and shows it (cache and page list
+// only); the record poll asks for the average of the buffered readings and
+// records it, and records -29999 for values older than their validity.
+//
+// Threads and locks: record fields are read as copies under the element lock
+// and written through the store's own operations; module calls, recordings
+// and page pushes run with no lock of this object held. Every sleep goes
+// through the program's clock and every loop tests the run state, so the
+// thread ends within one pause of shutdown and tests run it on virtual time.
 #include "health/HealthResources.h"
 
 #include "core/Clock.h"
+#include "core/Config.h"
+#include "core/CxLog.h"
 #include "core/Halvora.h"
+#include "core/global.h"
+#include "health/ModuleBinder.h"
+#include "reminders/UserOperation.h"
+#include "ui/DateTimeHelper.h"
+#include "ui/MainFrame.h"
+
+#include <cstring>
+#include <cwchar>
+#include <string>
 
 namespace {
-enum { WATCH_PERIOD_MS = 500 };
+
+enum {
+    WAIT_STEP_MS = 10,
+    PAUSE_SLICES = 10,
+    PAUSE_SLICE_MS = 50,
+    ELEMENT_STEP_MS = 1,
+    EXIT_PAUSE_MS = 500,
+};
+
+const wchar_t kHealthElementPage[] = L"healthElement";
+const char kSourceTypeDevice[] = "3";
+const char kSourceTypeComputer[] = "1";
+
+bool Ending() {
+    return g_nRunState == RUN_STATE_ENDING;
+}
+
+// Seconds since a tick, unsigned so that a wrapped tick does no harm.
+uint64_t SecondsSince(uint64_t nTick) {
+    return (GetClock()->Tick64() - nTick) / 1000;
+}
+
+// A source type that may deliver values now; null when missing or absent.
+HealthElementSourceTypePtr PresentSourceType(int nSourceNo) {
+    HealthElementSourceTypePtr p =
+        g_pHealthElementSourceType ? g_pHealthElementSourceType->FindBySourceNo(nSourceNo) : nullptr;
+    return p && p->sourceStatus == SOURCE_STATUS_PRESENT ? p : nullptr;
+}
+
+bool IsSourceType(const HealthElementSourceTypePtr& p, const char* szType) {
+    return p->sourceType == std::wstring(szType, szType + strlen(szType));
+}
+
+bool IsComputerElement(const std::wstring& strID) {
+    return strID == L"computerUseSecond" || strID == L"mskbUseSecond" || strID == L"surfingInternetSecond";
+}
+
+} // namespace
+
+bool CHealthResources::IsWatchReady() {
+    CMainFrame* pFrame = g_pMainFrame;
+    if (!pFrame || !pFrame->m_hWnd || !pFrame->GetVM() || pFrame->GetWinState() == 0)
+        return false;
+    return g_Config.GetLoadPageState(kHealthElementPage) == 1;
 }
 
 DWORD WINAPI CHealthResources::RunHealthResourcesWatch(LPVOID pParam) {
     auto* pThis = static_cast<CHealthResources*>(pParam);
+    while (!Ending() && !IsWatchReady())
+        GetClock()->SleepMs(WAIT_STEP_MS);
+    if (!Ending())
+        pThis->WatchStartup();
     pThis->m_bWatchRunning = 1;
-    while (pThis->m_bWatchRunning && g_nRunState != RUN_STATE_ENDING) {
+    while (!Ending() && pThis->m_bWatchRunning) {
         pThis->WatchOnce();
-        GetClock()->SleepMs(WATCH_PERIOD_MS);
+        for (int i = 0; i < PAUSE_SLICES && !Ending(); ++i)
+            GetClock()->SleepMs(PAUSE_SLICE_MS);
+    }
+    HLOG(LOG_LEVEL_WARNING, L"CHealthResources::RunHealthResourcesWatch exit...");
+    if (Ending())
+        GetClock()->SleepMs(EXIT_PAUSE_MS);
+    HLOG(LOG_LEVEL_WARNING, L"CHealthResources::RunHealthResourcesWatch exit.");
+    return 0;
+}
+
+void CHealthResources::WatchStartup() {
+    RegisterUSBNotification();
+    CheckDevSourceStatus();
+    HLOG(LOG_LEVEL_MESSAGE, L"RunHealthResourcesWatch");
+    RefashAllElementList(-1);
+}
+
+void CHealthResources::WatchOnce() {
+    RefashDevElementValue();
+    RecordDevElementValue();
+}
+
+int CHealthResources::RefashDevElementValue() {
+    for (const HealthElementPtr& p : GetHealthElementList()) {
+        if (Ending())
+            break;
+        GetClock()->SleepMs(ELEMENT_STEP_MS);
+        std::wstring strID;
+        int nSourceNo, nDecLen;
+        {
+            std::lock_guard<std::mutex> lock(m_csHealthElement);
+            if (p->reDispCycle <= 0 || SecondsSince(p->lastDispTick) < static_cast<uint64_t>(p->reDispCycle))
+                continue;
+            p->lastDispTick = GetClock()->Tick64();
+            strID = p->healthElementID;
+            nSourceNo = p->sourceNo;
+            nDecLen = p->decLen;
+        }
+        HealthElementSourceTypePtr pSource = PresentSourceType(nSourceNo);
+        if (!pSource)
+            continue;
+        if (IsSourceType(pSource, kSourceTypeDevice)) {
+            std::wstring strValue;
+            if (!pSource->module || !g_pModuleBinder ||
+                g_pModuleBinder->ReadModuleValue(strID, '1', &strValue, nullptr) != 0)
+                continue;
+            UpdateElementValue(p, ValueToValueNo(nDecLen, strValue), strValue);
+            // The floating bar's environment panel would be refreshed here
+            // for "devAirQuality", "devHumidity" and "devTemperature"; that
+            // panel does not exist yet.
+        } else if (IsSourceType(pSource, kSourceTypeComputer)) {
+            int nSeconds = 0;
+            if (GetComputerUseValue(strID, nSeconds))
+                UpdateElementValue(p, nSeconds, FormatValueNo(p, nSeconds));
+        }
     }
     return 0;
 }
 
-void CHealthResources::WatchOnce() {}
+int CHealthResources::RecordDevElementValue() {
+    for (const HealthElementPtr& p : GetHealthElementList()) {
+        if (Ending())
+            break;
+        GetClock()->SleepMs(ELEMENT_STEP_MS);
+        struHealthElementW r;
+        {
+            std::lock_guard<std::mutex> lock(m_csHealthElement);
+            r = *p;
+        }
+        // Expiry: a value older than its validity becomes "no data", recorded
+        // with the current time so the next expiry is a whole period away.
+        SYSTEMTIME generated;
+        int nMinutes = 0;
+        if (r.valueValidity > 0 && ParseDateTimeStr(WideToCodePage(r.valueGeneratedTime).c_str(), generated) &&
+            DateDiffSysTime("minute", generated, GetClock()->LocalTime(), nMinutes) &&
+            nMinutes > r.valueValidity)
+            SetHealthElementValueNo(r.healthElementID, NODATA_VALUE, true, true);
+        {
+            std::lock_guard<std::mutex> lock(m_csHealthElement);
+            if (p->changeCycle <= 0 || SecondsSince(p->lastRecordTick) < static_cast<uint64_t>(p->changeCycle))
+                continue;
+            p->lastRecordTick = GetClock()->Tick64();
+        }
+        HealthElementSourceTypePtr pSource = PresentSourceType(r.sourceNo);
+        if (!pSource)
+            continue;
+        if (IsSourceType(pSource, kSourceTypeDevice)) {
+            std::wstring strValue, strTime;
+            if (!pSource->module || !g_pModuleBinder ||
+                g_pModuleBinder->ReadModuleValue(r.healthElementID, '2', &strValue, &strTime) != 0)
+                continue;
+            RecordElementValueNo(p, ValueToValueNo(r.decLen, strValue), strTime, true);
+        } else if (IsSourceType(pSource, kSourceTypeComputer)) {
+            // Computer-use values are recorded by the computer-use monitor;
+            // here they are only shown.
+            int nSeconds = 0;
+            if (GetComputerUseValue(r.healthElementID, nSeconds))
+                UpdateElementValue(p, nSeconds, FormatValueNo(p, nSeconds));
+        }
+    }
+    return 0;
+}
+
+int CHealthResources::ValueToValueNo(int nDecLen, const std::wstring& strValue) {
+    if (nDecLen < 1)
+        return _wtoi(strValue.c_str());
+    if (nDecLen > MAX_DEC_LEN)
+        nDecLen = MAX_DEC_LEN;
+    double dValue = _wtof(strValue.c_str()) * IntPow(10, nDecLen);
+    // Decimal texts are rarely exact in binary ("0.29" * 100 is 28.999...):
+    // a nudge far below the last decimal keeps the truncation from losing a
+    // whole unit, while extra digits of the text are still cut off.
+    dValue += dValue < 0 ? -1e-6 : 1e-6;
+    // Out-of-range texts (a damaged reading) must not overflow the cast.
+    if (dValue >= 2147483647.0)
+        return 2147483647;
+    if (dValue <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(dValue);
+}
+
+bool CHealthResources::GetComputerUseValue(const std::wstring& strID, int& nSeconds) {
+    if (!IsComputerElement(strID) || !g_pUserOperation)
+        return false;
+    return g_pUserOperation->GetUseSecondByName(strID.c_str(), nSeconds);
+}

@@ -84,13 +84,12 @@ void ShellRecordUserOperation() {
         g_pUserOperation->RecordUserOpertion();
 }
 
-// The health engine does not take device changes yet; logged so that an
-// arrival is visible.
 void ShellDeviceChange(int nVendorId, int nProductId, bool bArrival) {
     if (!g_pHealthResources)
         return;
     HLOG(LOG_LEVEL_MESSAGE, L"device %04X:%04X %ls", nVendorId, nProductId,
          bArrival ? L"arrived" : L"removed");
+    g_pHealthResources->DevChange(nVendorId, nProductId, bArrival);
 }
 
 std::wstring ShellPagePath(const std::wstring& strConfigured, const wchar_t* szRelative) {
@@ -174,9 +173,9 @@ CScriptValue ShellPopElementList() {
     return g_pHealthResources ? g_pHealthResources->PopElementList() : CScriptValue::MakeArray();
 }
 
-// The device-data thread does not queue histories yet.
 CScriptValue ShellPopDeviceHistory() {
-    return CScriptValue::MakeArray();
+    CScriptValue list = g_pHealthResources ? g_pHealthResources->PopDevHisDataList() : CScriptValue();
+    return list.IsUndefined() ? CScriptValue::MakeArray() : list;
 }
 
 // The alert rules are not loaded from the database yet.
