@@ -1,8 +1,8 @@
-#!/usr/bin/env bash
+#!/bin/sh
 # Inside a Wine session: starts the test server with its demo data (when it is
 # built), then the program; stops the server when the program ends.
 #   scripts/run-program.sh BUILD_DIR RUN_DIR
-set -uo pipefail
+set -u
 BUILD="$1"; RUN="$2"
 server_pid=
 if [ -f "$BUILD/dist/tools/halvora-testserver.exe" ]; then
