@@ -263,6 +263,9 @@ public:
     // Today's seconds of a computer-computed element; false for other ids.
     bool GetComputerUseValue(const std::wstring& strID, int& nSeconds);
     int IsWatchRunning() const { return m_bWatchRunning.load(); }
+    // Ends the watch thread and waits for it within the limit (tests; the
+    // program ends it through the run state). True when it ended.
+    bool StopWatch(DWORD nTimeoutMs);
 
 private:
     static DWORD WINAPI RunHealthResourcesWatch(LPVOID pParam);
@@ -290,6 +293,7 @@ private:
     std::map<std::wstring, struUSBDevice> m_mapUSBDevice;
     mutable std::mutex m_csUSBDevice;
     std::atomic<int> m_nDevDataThreads{0};
+    std::atomic<bool> m_bStopWatch{false};
 
     mutable std::mutex m_csHealthElement;
     std::mutex m_csRecord;

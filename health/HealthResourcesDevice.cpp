@@ -98,8 +98,8 @@ DWORD WINAPI DevDataThread(LPVOID pParam) {
 
 // One history object of an imported value.
 CScriptValue HistoryObject(const struHealthElementW& r, const struHealthElementTypeW& type,
-                           const struHealthElementSourceTypeW& source, int nValueNo, const std::wstring& strValue,
-                           const std::wstring& strTime) {
+                           const struHealthElementSourceTypeW& source, int nValueNo,
+                           const std::wstring& strValue, const std::wstring& strTime) {
     CScriptValue v = CScriptValue::MakeMap();
     v.SetItem(L"valueNo", nValueNo);
     v.SetItem(L"value", strValue);
@@ -227,8 +227,8 @@ int CHealthResources::threadDevDataProc(const HealthElementSourceTypePtr& pSourc
             HLOG(LOG_LEVEL_MESSAGE, L"DevChange...rec:[%d]", n < 0 ? 0 : n);
             continue;
         }
-        HealthElementTypePtr pType = g_pHealthElementType ? g_pHealthElementType->FindByType(r.healthElementType)
-                                                          : nullptr;
+        HealthElementTypePtr pType =
+            g_pHealthElementType ? g_pHealthElementType->FindByType(r.healthElementType) : nullptr;
         for (int k = 1;; ++k) {
             std::wstring strRecord = GetValue(strHistory, k, L'`', HISTORY_FIELD_LIMIT);
             if (strRecord.empty())
@@ -239,7 +239,8 @@ int CHealthResources::threadDevDataProc(const HealthElementSourceTypePtr& pSourc
                     break;
                 int nValueNo = _wtoi(strValueNo.c_str());
                 std::wstring strTime = GetValue(strRecord, f + 1, L'|', HISTORY_FIELD_LIMIT);
-                list.Append(HistoryObject(r, *pType, *pSourceType, nValueNo, FormatValueNo(p, nValueNo), strTime));
+                list.Append(
+                    HistoryObject(r, *pType, *pSourceType, nValueNo, FormatValueNo(p, nValueNo), strTime));
             }
         }
     }

@@ -241,7 +241,8 @@ bool CHealthResources::CallMonitorValueTransFunc(const std::wstring& strFunc, in
     HELEMENT heMonitor = pFrame->GetTarget(TARGET_MONITOR);
     if (!heMonitor)
         return false;
-    CScriptValue result = CSciterWindow::CallScriptFunctionArgW(heMonitor, strFunc.c_str(), CScriptValue(nValueNo));
+    CScriptValue result =
+        CSciterWindow::CallScriptFunctionArgW(heMonitor, strFunc.c_str(), CScriptValue(nValueNo));
     if (!result.IsString() && !result.IsNumber())
         return false;
     strText = result.IsString() ? result.GetString() : result.ToString();

@@ -79,14 +79,14 @@ bool CHealthResources::IsWatchReady() {
 
 DWORD WINAPI CHealthResources::RunHealthResourcesWatch(LPVOID pParam) {
     auto* pThis = static_cast<CHealthResources*>(pParam);
-    while (!Ending() && !IsWatchReady())
+    while (!Ending() && !pThis->m_bStopWatch && !IsWatchReady())
         GetClock()->SleepMs(WAIT_STEP_MS);
-    if (!Ending())
+    if (!Ending() && !pThis->m_bStopWatch)
         pThis->WatchStartup();
     pThis->m_bWatchRunning = 1;
-    while (!Ending() && pThis->m_bWatchRunning) {
+    while (!Ending() && !pThis->m_bStopWatch && pThis->m_bWatchRunning) {
         pThis->WatchOnce();
-        for (int i = 0; i < PAUSE_SLICES && !Ending(); ++i)
+        for (int i = 0; i < PAUSE_SLICES && !Ending() && !pThis->m_bStopWatch; ++i)
             GetClock()->SleepMs(PAUSE_SLICE_MS);
     }
     HLOG(LOG_LEVEL_WARNING, L"CHealthResources::RunHealthResourcesWatch exit...");
@@ -94,6 +94,16 @@ DWORD WINAPI CHealthResources::RunHealthResourcesWatch(LPVOID pParam) {
         GetClock()->SleepMs(EXIT_PAUSE_MS);
     HLOG(LOG_LEVEL_WARNING, L"CHealthResources::RunHealthResourcesWatch exit.");
     return 0;
+}
+
+bool CHealthResources::StopWatch(DWORD nTimeoutMs) {
+    m_bStopWatch = true;
+    HANDLE hThread;
+    {
+        std::lock_guard<std::mutex> lock(m_csStartWork);
+        hThread = m_hThread;
+    }
+    return !hThread || WaitForSingleObject(hThread, nTimeoutMs) == WAIT_OBJECT_0;
 }
 
 void CHealthResources::WatchStartup() {
@@ -159,13 +169,15 @@ int CHealthResources::RecordDevElementValue() {
         // with the current time so the next expiry is a whole period away.
         SYSTEMTIME generated;
         int nMinutes = 0;
-        if (r.valueValidity > 0 && ParseDateTimeStr(WideToCodePage(r.valueGeneratedTime).c_str(), generated) &&
+        if (r.valueValidity > 0 &&
+            ParseDateTimeStr(WideToCodePage(r.valueGeneratedTime).c_str(), generated) &&
             DateDiffSysTime("minute", generated, GetClock()->LocalTime(), nMinutes) &&
             nMinutes > r.valueValidity)
             SetHealthElementValueNo(r.healthElementID, NODATA_VALUE, true, true);
         {
             std::lock_guard<std::mutex> lock(m_csHealthElement);
-            if (p->changeCycle <= 0 || SecondsSince(p->lastRecordTick) < static_cast<uint64_t>(p->changeCycle))
+            if (p->changeCycle <= 0 ||
+                SecondsSince(p->lastRecordTick) < static_cast<uint64_t>(p->changeCycle))
                 continue;
             p->lastRecordTick = GetClock()->Tick64();
         }
