@@ -190,6 +190,10 @@ int CHealthResources::RefashAgeValue() {
         nBirthDate = nValueNo = p->valueNo;
         nShown = _wtoi(p->value.c_str());
     }
+    // No birth date stored yet (-29999 or 0): an age from it would be the
+    // current year, so the text stays as it is.
+    if (nBirthDate <= 0)
+        return 1;
     int nAge = GetAgeByIntDate(nBirthDate, GetCurDateInt());
     if (nShown != nAge)
         UpdateElementValue(p, nValueNo, std::to_wstring(nAge));
