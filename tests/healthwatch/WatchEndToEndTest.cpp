@@ -19,6 +19,7 @@
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
 #include "server/CommProtocol.h"
+#include "tests/common/MainFrameTestStop.h"
 #include "tests/common/WaitFor.h"
 #include "tests/health/HealthFixture.h"
 #include "tests/server/ServerLinkFixture.h"
@@ -150,18 +151,7 @@ protected:
     void TearDown() override {
         EXPECT_TRUE(m_pHealth->StopWatch(10000));
         EXPECT_TRUE(WaitFor([this] { return m_pHealth->GetDevDataThreadCount() == 0; }));
-        if (m_pFrame && m_pFrame->m_hWnd)
-            CWindowThreadCall::Run(
-                m_pFrame->m_hWnd, [this] { m_pFrame->Shutdown(); }, 5000);
-        if (m_pFrame) {
-            EXPECT_TRUE(WaitFor([this] { return m_pFrame->IsThreadEnded(); }));
-        }
-        g_pMainFrame = nullptr;
-        g_pFloatBarWin = nullptr;
-        g_pAlertMessageWin = nullptr;
-        g_pMessageWin = nullptr;
-        g_pAlertExpiredWin = nullptr;
-        g_pTrayIcon = nullptr;
+        StopTestMainFrame(m_pFrame);
         g_pCommunication = nullptr;
         if (m_pComm)
             m_pComm->StopSocketThreads(5000);

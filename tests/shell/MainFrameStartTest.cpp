@@ -7,6 +7,7 @@
 #include "core/WindowThreadCall.h"
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
+#include "tests/common/MainFrameTestStop.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
 #include "ui/CommandIds.h"
@@ -79,17 +80,7 @@ protected:
         ASSERT_EQ(m_pFrame->GetWinState(), 2);
     }
     void TearDown() override {
-        if (m_pFrame->m_hWnd)
-            CWindowThreadCall::Run(
-                m_pFrame->m_hWnd, [this] { m_pFrame->Shutdown(); }, 5000);
-        EXPECT_TRUE(WaitFor([this] { return m_pFrame->IsThreadEnded(); }));
-        // The objects stay (as in the program); their windows ended with the thread.
-        g_pMainFrame = nullptr;
-        g_pFloatBarWin = nullptr;
-        g_pAlertMessageWin = nullptr;
-        g_pMessageWin = nullptr;
-        g_pAlertExpiredWin = nullptr;
-        g_pTrayIcon = nullptr;
+        StopTestMainFrame(m_pFrame);
         g_Config.m_bAutoRunWithWindows = false;
         g_Config.m_bAutoLoginWhenRun = false;
         CContentLoader::SetContentRoot(L"");
