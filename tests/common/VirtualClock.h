@@ -25,6 +25,17 @@ private:
     uint64_t m_nBaseTick = 0;
 };
 
+// Virtual time that passes 1 ms of real time per sleep, so threads that loop
+// on the clock (module reading threads, the watch thread) move on quickly
+// without spinning a processor.
+class CPacedClock : public CVirtualClock {
+public:
+    void SleepMs(DWORD ms) override {
+        Sleep(1);
+        Advance(ms);
+    }
+};
+
 // Installs a virtual clock for the scope of a test.
 class CScopedVirtualClock {
 public:

@@ -20,6 +20,7 @@
 #include "reminders/AlertMessageWin.h"
 #include "server/CommProtocol.h"
 #include "tests/common/MainFrameTestStop.h"
+#include "tests/common/VirtualClock.h"
 #include "tests/common/WaitFor.h"
 #include "tests/health/HealthFixture.h"
 #include "tests/server/ServerLinkFixture.h"
@@ -40,14 +41,6 @@
 #include <cstring>
 
 namespace {
-
-class CPacedClock : public CVirtualClock {
-public:
-    void SleepMs(DWORD ms) override {
-        Sleep(1);
-        Advance(ms);
-    }
-};
 
 const int kVendorID = 0xFFFF;
 const int kProductID = 0x0002;

@@ -21,16 +21,6 @@
 
 namespace {
 
-// Virtual time that passes 1 ms of real time per sleep, so the DLLs' reading
-// threads move on quickly without spinning a processor.
-class CPacedClock : public CVirtualClock {
-public:
-    void SleepMs(DWORD ms) override {
-        Sleep(1);
-        Advance(ms);
-    }
-};
-
 // The simulated world the DLLs see; never freed, since their threads run until exit.
 struct struDllWorld {
     CPacedClock clock;
