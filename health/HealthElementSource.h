@@ -12,7 +12,7 @@
 
 #include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
-#include "health/HealthTableVersion.h"
+#include "core/ServerTableVersion.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,7 +74,7 @@ private:
 
     mutable std::mutex m_csSource;
     std::vector<struHealthElementSourceW> m_vecSource;
-    CHealthTableVersion m_version{L"tHealthElementSourceOpList"};
+    CServerTableVersion m_version{L"tHealthElementSourceOpList"};
 };
 
 extern CHealthElementSource* g_pHealthElementSource;

@@ -15,7 +15,7 @@
 
 #include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
-#include "health/HealthTableVersion.h"
+#include "core/ServerTableVersion.h"
 
 #include <atomic>
 #include <cstdint>
@@ -101,7 +101,7 @@ private:
 
     mutable std::mutex m_csSourceType;
     std::map<int, HealthElementSourceTypePtr> m_mapSourceType;
-    CHealthTableVersion m_version{L"tHealthElementSourceTypeOpList"};
+    CServerTableVersion m_version{L"tHealthElementSourceTypeOpList"};
 };
 
 extern CHealthElementSourceType* g_pHealthElementSourceType;

@@ -19,6 +19,7 @@
 // Lock order: m_csRecord, then the source types, the sources, then elements.
 #pragma once
 
+#include "core/ServerTableVersion.h"
 #include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
 #include "health/HealthElementSourceType.h"
@@ -194,9 +195,9 @@ public:
     size_t GetElementListQueueSize() const;
 
     // --- Server ---
-    uint64_t GetLastQuestTick() const override { return m_dwLastQuestTick.load(); }
-    uint64_t SetLastQuestTick() override;
-    int GetLocalVersion() const override { return m_nLocalVersion.load(); }
+    uint64_t GetLastQuestTick() const override { return m_version.GetLastQuestTick(); }
+    uint64_t SetLastQuestTick() override { return m_version.SetLastQuestTick(); }
+    int GetLocalVersion() const override { return m_version.GetLocalVersion(); }
     int BussDataProc(const std::wstring& strReply) override;
     // The dictionary reply (4432): 0 applied (also for an unknown operation
     // code), the negative count or transaction code, -1 without memory.
@@ -285,8 +286,7 @@ private:
     std::atomic<int> m_bWatchRunning{0};
     std::map<std::wstring, HealthElementPtr> m_mapHealthElement;
     std::map<int, HealthElementPtr> m_mapHealthElementOrder;
-    std::atomic<int> m_nLocalVersion{0};
-    std::atomic<uint64_t> m_dwLastQuestTick{0};
+    CServerTableVersion m_version{L"tDictHealthElementOpList"};
 
     std::deque<std::pair<uint64_t, CScriptValue>> m_dequeHisDataList;
     mutable std::mutex m_csHisDataList;
