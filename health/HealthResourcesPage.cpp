@@ -11,6 +11,7 @@
 #include "health/HealthResources.h"
 
 #include "core/CxLog.h"
+#include "health/HealthElementColumns.h"
 #include "health/HealthLink.h"
 #include "ui/DateTimeHelper.h"
 #include "ui/MainFrame.h"
@@ -28,45 +29,7 @@ HealthElementSourceTypePtr SourceTypeOf(int nSourceNo) {
 
 // The full element object: the record's fields under their column names.
 CScriptValue FullElementObject(const struHealthElementW& r) {
-    CScriptValue v = CScriptValue::MakeMap();
-    v.SetItem(L"healthElementID", r.healthElementID);
-    v.SetItem(L"healthElementName", r.healthElementName);
-    v.SetItem(L"healthElementType", r.healthElementType);
-    v.SetItem(L"valueNo", r.valueNo);
-    v.SetItem(L"value", r.value);
-    v.SetItem(L"defaultValueNo", r.defaultValueNo);
-    v.SetItem(L"minValue", r.minValue);
-    v.SetItem(L"maxValue", r.maxValue);
-    v.SetItem(L"unitName", r.unitName);
-    v.SetItem(L"dataType", r.dataType);
-    v.SetItem(L"decLen", r.decLen);
-    v.SetItem(L"charSet", r.charSet);
-    v.SetItem(L"ctrlType", r.ctrlType);
-    v.SetItem(L"ctrlShow", r.ctrlShow);
-    v.SetItem(L"saveValue", r.saveValue);
-    v.SetItem(L"basicFlag", r.basicFlag);
-    v.SetItem(L"defaultChangeCycle", r.defaultChangeCycle);
-    v.SetItem(L"changeCycle", r.changeCycle);
-    v.SetItem(L"alertFlag", r.alertFlag);
-    v.SetItem(L"defaultReDispCycle", r.defaultReDispCycle);
-    v.SetItem(L"reDispCycle", r.reDispCycle);
-    v.SetItem(L"sourceNo", r.sourceNo);
-    v.SetItem(L"sourceStatus", r.sourceStatus);
-    v.SetItem(L"updateFlag", r.updateFlag);
-    v.SetItem(L"valueTransFunc", r.valueTransFunc);
-    v.SetItem(L"elementManageFunc", r.elementManageFunc);
-    v.SetItem(L"refreshFunc", r.refreshFunc);
-    v.SetItem(L"healthElementNote", r.healthElementNote);
-    v.SetItem(L"valueGeneratedTime", r.valueGeneratedTime);
-    v.SetItem(L"dispNo", r.dispNo);
-    v.SetItem(L"nodeIconFileName", r.nodeIconFileName);
-    v.SetItem(L"lastRecNo", r.lastRecNo);
-    v.SetItem(L"lastOpCode", r.lastOpCode);
-    v.SetItem(L"syncFlag", r.syncFlag);
-    v.SetItem(L"syncNo", r.syncNo);
-    v.SetItem(L"status", r.status);
-    v.SetItem(L"note", r.note);
-    return v;
+    return HealthElementColumns().ScriptObject(r, COLUMN_SCRIPT);
 }
 
 } // namespace
