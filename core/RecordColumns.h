@@ -16,9 +16,12 @@
 
 // The uses a column takes part in.
 enum : unsigned {
-    COLUMN_TABLE = 1,  // a column of the table: SELECT list, row read, insert
-    COLUMN_UPDATE = 2, // written by the update of a server record
-    COLUMN_SCRIPT = 4, // shown in the record's script object
+    COLUMN_TABLE = 1,          // a column of the table: SELECT list, row read, insert
+    COLUMN_UPDATE = 2,         // written by the update of a server record
+    COLUMN_SCRIPT = 4,         // shown in the record's script object
+    COLUMN_REPLY = 8,          // taken from the server's reply into the record (compare, copy)
+    COLUMN_WRITTEN_EMPTY = 16, // never kept: every statement writes it as ''
+    COLUMN_OWN_USE = 32,       // the first use bit a record may define for itself
 };
 // A column's reply field when the reply carries none.
 const int NO_WIRE_FIELD = -1;
@@ -45,41 +48,15 @@ template <class R> class CRecordColumns {
 public:
     CRecordColumns(std::initializer_list<struRecordColumn<R>> columns) : m_columns(columns) {}
 
-    // "a,b,c": the names of the columns with the use.
-    std::wstring NameList(unsigned nUse) const {
-        std::wstring text;
-        for (const auto& c : m_columns) {
-            if (!(c.nUses & nUse))
-                continue;
-            if (!text.empty())
-                text += L",";
-            text += c.szName;
-        }
-        return text;
-    }
-    // "?,?,?": one placeholder per column with the use.
-    std::wstring Placeholders(unsigned nUse) const {
-        std::wstring text;
+    // The columns with the use, in order.
+    std::vector<struRecordColumn<R>> Columns(unsigned nUse) const {
+        std::vector<struRecordColumn<R>> columns;
         for (const auto& c : m_columns)
             if (c.nUses & nUse)
-                text += text.empty() ? L"?" : L",?";
-        return text;
+                columns.push_back(c);
+        return columns;
     }
-    // "a=?,b=?,": the update's assignments, each followed by a comma.
-    std::wstring Assignments(unsigned nUse) const {
-        std::wstring text;
-        for (const auto& c : m_columns)
-            if (c.nUses & nUse)
-                text += std::wstring(c.szName) + L"=?,";
-        return text;
-    }
-    int Count(unsigned nUse) const {
-        int n = 0;
-        for (const auto& c : m_columns)
-            if (c.nUses & nUse)
-                ++n;
-        return n;
-    }
+    int Count(unsigned nUse) const { return static_cast<int>(Columns(nUse).size()); }
     // The number of fields of a reply record: one past the highest wire field.
     int WireFieldCount() const {
         int n = 0;
@@ -89,11 +66,42 @@ public:
         return n;
     }
 
+    // "a,b,c": the names of the columns with the use.
+    std::wstring NameList(unsigned nUse) const {
+        std::wstring text;
+        for (const auto& c : Columns(nUse))
+            text += (text.empty() ? L"" : L",") + std::wstring(c.szName);
+        return text;
+    }
+    // "?,?,?": an insert's values, one placeholder per column with the use.
+    std::wstring Placeholders(unsigned nUse) const {
+        std::wstring text;
+        for (const auto& c : Columns(nUse))
+            text += (text.empty() ? L"" : L",") + std::wstring(IsWrittenEmpty(c) ? L"''" : L"?");
+        return text;
+    }
+    // "a=?,b=?,": an update's assignments, each followed by a comma.
+    std::wstring Assignments(unsigned nUse) const {
+        std::wstring text;
+        for (const auto& c : Columns(nUse))
+            text += std::wstring(c.szName) + (IsWrittenEmpty(c) ? L"=''," : L"=?,");
+        return text;
+    }
+    // The bound values of the columns with the use, in column order (none
+    // for a column written empty).
+    SQLParams Params(const R& r, unsigned nUse) const {
+        SQLParams params;
+        for (const auto& c : Columns(nUse))
+            if (!IsWrittenEmpty(c))
+                params.push_back(c.pInt ? CSQLValue(r.*c.pInt) : CSQLValue(r.*c.pText));
+        return params;
+    }
+
     // A row read by the NameList(nUse) SELECT: its texts in column order.
     void ReadRow(R& r, const std::vector<std::wstring>& row, unsigned nUse) const {
         size_t i = 0;
-        for (const auto& c : m_columns)
-            if ((c.nUses & nUse) && i < row.size())
+        for (const auto& c : Columns(nUse))
+            if (i < row.size())
                 Set(r, c, row[i++]);
     }
     // A reply record's fields (SplitServerRecord), by each column's wire field.
@@ -102,35 +110,37 @@ public:
             if (c.nWireField != NO_WIRE_FIELD && static_cast<size_t>(c.nWireField) < fields.size())
                 Set(r, c, fields[c.nWireField]);
     }
-    // The bound values of the columns with the use, in column order.
-    SQLParams Params(const R& r, unsigned nUse) const {
-        SQLParams params;
-        for (const auto& c : m_columns)
-            if (c.nUses & nUse)
-                params.push_back(c.pInt ? CSQLValue(r.*c.pInt) : CSQLValue(r.*c.pText));
-        return params;
-    }
+
     // Copies the columns with the use.
     void Copy(const R& from, R& to, unsigned nUse) const {
-        for (const auto& c : m_columns) {
-            if (!(c.nUses & nUse))
-                continue;
+        for (const auto& c : Columns(nUse)) {
             if (c.pInt)
                 to.*c.pInt = from.*c.pInt;
             else
                 to.*c.pText = from.*c.pText;
         }
     }
+    // True when the columns with the use are equal.
+    bool Equal(const R& a, const R& b, unsigned nUse) const {
+        for (const auto& c : Columns(nUse))
+            if (c.pInt ? a.*c.pInt != b.*c.pInt : a.*c.pText != b.*c.pText)
+                return false;
+        return true;
+    }
+
+    static CScriptValue ScriptValueOf(const R& r, const struRecordColumn<R>& c) {
+        return c.pInt ? CScriptValue(r.*c.pInt) : CScriptValue(r.*c.pText);
+    }
     // The script object of the columns with the use, under their names.
     CScriptValue ScriptObject(const R& r, unsigned nUse) const {
         CScriptValue v = CScriptValue::MakeMap();
-        for (const auto& c : m_columns)
-            if (c.nUses & nUse)
-                v.SetItem(c.szName, c.pInt ? CScriptValue(r.*c.pInt) : CScriptValue(r.*c.pText));
+        for (const auto& c : Columns(nUse))
+            v.SetItem(c.szName, ScriptValueOf(r, c));
         return v;
     }
 
 private:
+    static bool IsWrittenEmpty(const struRecordColumn<R>& c) { return (c.nUses & COLUMN_WRITTEN_EMPTY) != 0; }
     static void Set(R& r, const struRecordColumn<R>& c, const std::wstring& strText) {
         if (c.pInt)
             r.*c.pInt = TextToInt(strText);
