@@ -16,6 +16,7 @@
 #include "health/HealthResources.h"
 
 #include "core/CxLog.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
 #include "health/HealthElementSource.h"
 #include "health/HealthElementType.h"
@@ -237,7 +238,7 @@ int CHealthResources::threadDevDataProc(const HealthElementSourceTypePtr& pSourc
                 std::wstring strValueNo = GetValue(strRecord, f, L'|', HISTORY_FIELD_LIMIT);
                 if (strValueNo.empty() || strValueNo.size() > HISTORY_VALUE_CHARS || !pType)
                     break;
-                int nValueNo = _wtoi(strValueNo.c_str());
+                int nValueNo = TextToInt(strValueNo);
                 std::wstring strTime = GetValue(strRecord, f + 1, L'|', HISTORY_FIELD_LIMIT);
                 list.Append(
                     HistoryObject(r, *pType, *pSourceType, nValueNo, FormatValueNo(p, nValueNo), strTime));

@@ -11,6 +11,7 @@
 #include "health/HealthResources.h"
 
 #include "core/CxLog.h"
+#include "core/TextToInt.h"
 #include "health/HealthElementColumns.h"
 #include "health/HealthLink.h"
 #include "ui/DateTimeHelper.h"
@@ -151,7 +152,7 @@ int CHealthResources::RefashAgeValue() {
     {
         std::lock_guard<std::mutex> lock(m_csHealthElement);
         nBirthDate = nValueNo = p->valueNo;
-        nShown = _wtoi(p->value.c_str());
+        nShown = TextToInt(p->value);
     }
     // No birth date stored yet (-29999 or 0): an age from it would be the
     // current year, so the text stays as it is.

@@ -20,6 +20,7 @@
 #include "core/Config.h"
 #include "core/CxLog.h"
 #include "core/Halvora.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
 #include "health/ModuleBinder.h"
 #include "reminders/UserOperation.h"
@@ -203,7 +204,7 @@ int CHealthResources::RecordDevElementValue() {
 
 int CHealthResources::ValueToValueNo(int nDecLen, const std::wstring& strValue) {
     if (nDecLen < 1)
-        return _wtoi(strValue.c_str());
+        return TextToInt(strValue);
     if (nDecLen > MAX_DEC_LEN)
         nDecLen = MAX_DEC_LEN;
     double dValue = _wtof(strValue.c_str()) * IntPow(10, nDecLen);

@@ -16,6 +16,7 @@
 #include "core/CxLog.h"
 #include "core/Halvora.h"
 #include "core/MyDatabase.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
 #include "server/LoginHost.h"
 #include "server/RequestText.h"
@@ -38,7 +39,7 @@ std::wstring ReplyField(const std::wstring& strReply, int n) {
 }
 
 int ReplyInt(const std::wstring& strReply, int n) {
-    return static_cast<int>(wcstol(ReplyField(strReply, n).c_str(), nullptr, 10));
+    return TextToInt(ReplyField(strReply, n));
 }
 
 bool FileExists(const std::wstring& strPath) {

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/CxLog.h"
+#include "core/TextToInt.h"
 #include "ui/DateTimeHelper.h"
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
@@ -39,7 +40,7 @@ int FieldInt(const CScriptValue& map, const wchar_t* szKey, int nDefault) {
     if (value.IsFloat())
         return static_cast<int>(value.GetFloat());
     if (value.IsString())
-        return _wtoi(value.GetString().c_str());
+        return TextToInt(value.GetString());
     return nDefault;
 }
 
