@@ -88,16 +88,17 @@ std::wstring CMyDatabase::UserDBPath() const {
 
 int CMyDatabase::SelectTableWithReturn(const std::wstring& strSQL, SQLResultTable& table,
                                        const SQLParams& params) {
-    bool bRead = RunOneQuery(UserDBPath(), strSQL, params, L"SelectTableWithReturn", [&table](CppSQLite3Query& query) {
-        int nCols = query.ColumnCount();
-        for (; !query.IsEof(); query.MoveNext()) {
-            std::vector<std::wstring> row;
-            row.reserve(nCols);
-            for (int i = 0; i < nCols; ++i)
-                row.emplace_back(query.GetFieldText(i));
-            table.push_back(std::move(row));
-        }
-    });
+    bool bRead =
+        RunOneQuery(UserDBPath(), strSQL, params, L"SelectTableWithReturn", [&table](CppSQLite3Query& query) {
+            int nCols = query.ColumnCount();
+            for (; !query.IsEof(); query.MoveNext()) {
+                std::vector<std::wstring> row;
+                row.reserve(nCols);
+                for (int i = 0; i < nCols; ++i)
+                    row.emplace_back(query.GetFieldText(i));
+                table.push_back(std::move(row));
+            }
+        });
     return bRead ? 0 : -1;
 }
 
@@ -119,10 +120,11 @@ CScriptValue CMyDatabase::SelectSQL(const std::wstring& strSQL, const SQLParams&
 // nFailure after a logged failure.
 int CMyDatabase::ReadFirstInt(const std::wstring& strSQL, const SQLParams& params, int nNoRow, int nFailure) {
     int nResult = nNoRow;
-    bool bRead = RunOneQuery(UserDBPath(), strSQL, params, strSQL.c_str(), [&nResult](CppSQLite3Query& query) {
-        if (!query.IsEof())
-            nResult = TextToInt(query.GetFieldText(0));
-    });
+    bool bRead =
+        RunOneQuery(UserDBPath(), strSQL, params, strSQL.c_str(), [&nResult](CppSQLite3Query& query) {
+            if (!query.IsEof())
+                nResult = TextToInt(query.GetFieldText(0));
+        });
     return bRead ? nResult : nFailure;
 }
 

@@ -37,6 +37,9 @@
 #include <vector>
 
 enum { NODATA_VALUE = -29999 };
+// The two switches of SetHealthElementValue(No), by name.
+const bool RECORD_DATA = true, MEMORY_ONLY = false;
+const bool REFASH_DISP = true, NO_REFASH_DISP = false;
 // The element-list queue's neighbour, device history lists, and the USB
 // devices seen at start-up live here too (HealthResourcesPage.cpp,
 // HealthResourcesDevice.cpp); m_csHisDataList and m_csUSBDevice guard them.
@@ -158,7 +161,9 @@ public:
     int RecordElementValueNo(const HealthElementPtr& pRecord, int nValueNo, const std::wstring& strTime,
                              bool bRefashDisp);
     // 0, or -1 when no element has the id or the recording failed (the
-    // refresh posts are then skipped).
+    // refresh posts are then skipped). bRecordData: write the value's rows
+    // (else memory only); bRefashDisp: refresh the element on the monitor
+    // page. Callers name them with the constants below.
     int SetHealthElementValueNo(const std::wstring& strID, int nValueNo, bool bRecordData, bool bRefashDisp);
     int SetHealthElementValue(const std::wstring& strID, int nValueNo, const std::wstring& strValue,
                               int nSourceNo, bool bRecordData, bool bRefashDisp);

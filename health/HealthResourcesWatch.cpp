@@ -174,7 +174,7 @@ int CHealthResources::RecordDevElementValue() {
             ParseDateTimeStr(WideToCodePage(r.valueGeneratedTime).c_str(), generated) &&
             DateDiffSysTime("minute", generated, GetClock()->LocalTime(), nMinutes) &&
             nMinutes > r.valueValidity)
-            SetHealthElementValueNo(r.healthElementID, NODATA_VALUE, true, true);
+            SetHealthElementValueNo(r.healthElementID, NODATA_VALUE, RECORD_DATA, REFASH_DISP);
         {
             std::lock_guard<std::mutex> lock(m_csHealthElement);
             if (p->changeCycle <= 0 ||
