@@ -234,10 +234,6 @@ public:
     bool PushDevHisDataList(CScriptValue&& list);
     CScriptValue PopDevHisDataList();
     size_t GetDevHisDataQueueSize() const;
-    // A value-formatting page function on the main frame's monitor page,
-    // made on the main frame's thread with the page-call time limit; false
-    // when it gave no text (no frame, no function, time-out).
-    static bool CallMonitorValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText);
 
     // --- USB devices and device change (HealthResourcesDevice.cpp) ---
     // 1 when the main frame is told of device arrivals and removals, else 0.

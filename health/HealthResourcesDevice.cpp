@@ -20,10 +20,10 @@
 #include "core/global.h"
 #include "health/HealthElementSource.h"
 #include "health/HealthElementType.h"
+#include "health/HealthLink.h"
 #include "health/HealthTable.h"
 #include "health/ModuleBinder.h"
 #include "health/UsbDeviceList.h"
-#include "ui/MainFrame.h"
 
 #include <cwctype>
 
@@ -118,10 +118,10 @@ CScriptValue HistoryObject(const struHealthElementW& r, const struHealthElementT
 } // namespace
 
 int CHealthResources::RegisterUSBNotification() {
-    CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame || !pFrame->m_hWnd)
+    HWND hFrame = GetHealthLink()->GetMainFrameWindow();
+    if (!hFrame)
         return 0;
-    return GetUsbDeviceList()->RegisterNotification(pFrame->m_hWnd) ? 1 : 0;
+    return GetUsbDeviceList()->RegisterNotification(hFrame) ? 1 : 0;
 }
 
 int CHealthResources::list_USB_devices() {

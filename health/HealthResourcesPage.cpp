@@ -15,7 +15,6 @@
 #include "health/HealthElementColumns.h"
 #include "health/HealthLink.h"
 #include "ui/DateTimeHelper.h"
-#include "ui/MainFrame.h"
 
 #include <cwchar>
 
@@ -198,23 +197,3 @@ size_t CHealthResources::GetDevHisDataQueueSize() const {
     return m_dequeHisDataList.size();
 }
 
-// The page call carries itself to the main frame's thread (or runs at once
-// when already there) and gives up after the page-call time limit with an
-// undefined answer; anything but a text or number counts as no text.
-bool CHealthResources::CallMonitorValueTransFunc(const std::wstring& strFunc, int nValueNo,
-                                                 std::wstring& strText) {
-    CMainFrame* pFrame = g_pMainFrame;
-    if (strFunc.empty() || !pFrame || pFrame->GetWinState() == 0)
-        return false;
-    HELEMENT heMonitor = pFrame->GetTarget(TARGET_MONITOR);
-    if (!heMonitor)
-        return false;
-    CScriptValue result =
-        CSciterWindow::CallScriptFunctionArgW(heMonitor, strFunc.c_str(), CScriptValue(nValueNo));
-    if (!result.IsString() && !result.IsNumber())
-        return false;
-    strText = result.IsString() ? result.GetString() : result.ToString();
-    if (strText.size() > 259)
-        strText.resize(259);
-    return true;
-}

@@ -22,10 +22,10 @@
 #include "core/Halvora.h"
 #include "core/TextToInt.h"
 #include "core/global.h"
+#include "health/HealthLink.h"
 #include "health/ModuleBinder.h"
 #include "reminders/UserOperation.h"
 #include "ui/DateTimeHelper.h"
-#include "ui/MainFrame.h"
 
 #include <cstring>
 #include <cwchar>
@@ -72,8 +72,7 @@ bool IsComputerElement(const std::wstring& strID) {
 } // namespace
 
 bool CHealthResources::IsWatchReady() {
-    CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame || !pFrame->m_hWnd || !pFrame->GetVM() || pFrame->GetWinState() == 0)
+    if (!GetHealthLink()->IsMainFrameReady())
         return false;
     return g_Config.GetLoadPageState(kHealthElementPage) == 1;
 }
