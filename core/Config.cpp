@@ -3,7 +3,7 @@
 
 #include "core/CppSQLite3DB.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
+#include "core/ProcessState.h"
 #include "core/MyDatabase.h"
 #include "core/TextToInt.h"
 #include "core/global.h"

@@ -5,7 +5,7 @@
 #include "core/Config.h"
 #include "core/CppSQLite3DB.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
+#include "core/ProcessState.h"
 #include "core/MyDatabase.h"
 
 CSQLThread::CSQLThread(CMyDatabase* pOwner) : m_pOwner(pOwner) {}

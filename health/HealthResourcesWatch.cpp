@@ -19,7 +19,7 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
+#include "core/ProcessState.h"
 #include "core/TextToInt.h"
 #include "core/global.h"
 #include "health/HealthLink.h"

@@ -14,7 +14,7 @@
 
 #include "core/Config.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
+#include "core/ProcessState.h"
 #include "core/MyDatabase.h"
 #include "core/TextToInt.h"
 #include "core/global.h"
