@@ -3,8 +3,8 @@
 
 #include "core/CppSQLite3DB.h"
 #include "core/CxLog.h"
-#include "core/ProcessState.h"
 #include "core/MyDatabase.h"
+#include "core/ProcessState.h"
 #include "core/TextToInt.h"
 #include "core/global.h"
 

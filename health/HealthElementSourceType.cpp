@@ -2,8 +2,8 @@
 #include "health/HealthElementSourceType.h"
 
 #include "core/RecordColumns.h"
+#include "core/ScriptClassBinder.h"
 #include "health/HealthTable.h"
-#include "ui/ScriptClassBinder.h"
 
 CHealthElementSourceType* g_pHealthElementSourceType = nullptr;
 

@@ -11,10 +11,10 @@
 #include "health/HealthResources.h"
 
 #include "core/CxLog.h"
+#include "core/DateTimeHelper.h"
 #include "core/TextToInt.h"
 #include "health/HealthElementColumns.h"
 #include "health/HealthLink.h"
-#include "ui/DateTimeHelper.h"
 
 #include <cwchar>
 

@@ -7,10 +7,10 @@
 
 #include "core/Clock.h"
 #include "core/CxLog.h"
+#include "core/DateTimeHelper.h"
 #include "health/HealthElementType.h"
 #include "health/HealthLink.h"
 #include "health/HealthTable.h"
-#include "ui/DateTimeHelper.h"
 
 namespace {
 

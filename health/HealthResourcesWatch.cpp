@@ -19,13 +19,13 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/CxLog.h"
+#include "core/DateTimeHelper.h"
 #include "core/ProcessState.h"
 #include "core/TextToInt.h"
 #include "core/global.h"
 #include "health/HealthLink.h"
 #include "health/ModuleBinder.h"
 #include "reminders/UserOperation.h"
-#include "ui/DateTimeHelper.h"
 
 #include <cstring>
 #include <cwchar>

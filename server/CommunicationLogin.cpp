@@ -14,8 +14,8 @@
 
 #include "core/Config.h"
 #include "core/CxLog.h"
-#include "core/ProcessState.h"
 #include "core/MyDatabase.h"
+#include "core/ProcessState.h"
 #include "core/TextToInt.h"
 #include "core/global.h"
 #include "server/LoginHost.h"

@@ -5,11 +5,11 @@
 #include "core/Clock.h"
 #include "core/CxLog.h"
 #include "core/MyDatabase.h"
+#include "core/ScriptClassBinder.h"
 #include "core/global.h"
 #include "server/Communication.h"
 #include "server/userInfoColumns.h"
 #include "ui/MainFrame.h"
-#include "ui/ScriptClassBinder.h"
 
 #include <cwchar>
 
