@@ -29,6 +29,12 @@ int struScriptDB::Close() {
     return nRet;
 }
 
+void struScriptDB::RecordsetClosed(struScriptRecordset* pRecordset) {
+    setOpenRecordsets.erase(pRecordset);
+    if (bObjectCollected && setOpenRecordsets.empty())
+        Close();
+}
+
 namespace {
 
 typedef std::shared_ptr<struScriptDB> ScriptDBPtr;
@@ -132,7 +138,10 @@ CScriptValue Close(struScriptCall& call) {
 
 void Finalize(void* pNative) {
     ScriptDBPtr* pHolder = static_cast<ScriptDBPtr*>(pNative);
-    (*pHolder)->Close();
+    struScriptDB& db = **pHolder;
+    db.bObjectCollected = true;
+    if (db.setOpenRecordsets.empty())
+        db.Close();
     delete pHolder;
 }
 

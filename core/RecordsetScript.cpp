@@ -15,7 +15,7 @@ bool struScriptRecordset::Close() {
     sqlite3_finalize(pStmt);
     pStmt = nullptr;
     if (pDB)
-        pDB->setOpenRecordsets.erase(this);
+        pDB->RecordsetClosed(this);
     return true;
 }
 

@@ -2,7 +2,8 @@
 // "DB.exec" ran, walked forward from the first. Only "exec" makes one
 // (`new Recordset` raises). A recordset owns its prepared statement until it
 // runs past its last row, is closed, its DB is closed, or the script engine
-// collects it; every one of these finalises the statement once.
+// collects it; every one of these finalises the statement once. It keeps its
+// connection alive while the engine collects the "DB" object.
 //
 // Field values keep their SQLite type: integers as script integers (beyond
 // 32 bits as numbers, exact to 2^53), reals as numbers, texts as strings,
