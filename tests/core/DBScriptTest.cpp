@@ -6,52 +6,15 @@
 // outliving each other, errors).
 #include "core/Config.h"
 #include "core/MyDatabase.h"
-#include "engine/DomDocument.h"
-#include "engine/ScriptVM.h"
 #include "tests/common/ProgramLog.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/core/CoreFixture.h"
+#include "tests/core/ScriptPage.h"
 #include "ui/ContentLoader.h"
 
 #include <thread>
 
 namespace {
-
-// A page's script environment with the database classes bound, as every
-// window gets them.
-class CScriptPage {
-public:
-    bool Open(CMyDatabase& db) {
-        m_pVM = CScriptVM::AcquireForThread();
-        if (!m_pVM || db.RegisterScriptClass(m_pVM) != 1)
-            return false;
-        m_pDoc = std::make_shared<CDomDocument>();
-        m_nEnv = m_pVM->CreateEnv(m_pDoc);
-        return m_nEnv > 0;
-    }
-    // Ends the page and, with the thread's last page, its engine.
-    void Close() {
-        if (!m_pVM)
-            return;
-        m_pVM->DestroyEnv(m_nEnv);
-        m_pVM->Release();
-        m_pVM = nullptr;
-    }
-    ~CScriptPage() { Close(); }
-
-    CScriptValue Eval(const std::wstring& strCode) {
-        CScriptValue result;
-        if (m_pVM->Eval(m_nEnv, strCode, L"page.js", &result) != NIMBO_OK)
-            return CScriptValue(L"<script error>");
-        return result;
-    }
-    std::wstring Text(const std::wstring& strCode) { return Eval(strCode).ToString(); }
-
-private:
-    CScriptVM* m_pVM = nullptr;
-    std::shared_ptr<CDomDocument> m_pDoc;
-    int m_nEnv = 0;
-};
 
 class DBScriptTest : public CFreshDatabaseTest {
 protected:

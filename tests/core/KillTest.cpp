@@ -8,11 +8,10 @@
 #include "core/Config.h"
 #include "core/CppSQLite3DB.h"
 #include "core/MyDatabase.h"
-#include "engine/DomDocument.h"
-#include "engine/ScriptVM.h"
 #include "ui/ContentLoader.h"
 #include "tests/common/WaitFor.h"
 #include "tests/core/CoreFixture.h"
+#include "tests/core/ScriptPage.h"
 
 #include <mutex>
 #include <random>
@@ -40,15 +39,15 @@ int RunKillChild(const wchar_t* szDatabase) {
 
 namespace {
 
+// Acknowledged keys to the parent; script errors and other engine output to
+// the test's log.
 void WriteLineToOutput(const wchar_t* szText) {
     std::wstring strText = szText;
-    if (strText.compare(0, 1, L"k") != 0)
-        return; // script errors and other engine output
     std::string strLine(strText.begin(), strText.end());
     strLine += "\n";
     DWORD nWritten = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), strLine.data(), static_cast<DWORD>(strLine.size()), &nWritten,
-              nullptr);
+    WriteFile(GetStdHandle(strText.compare(0, 1, L"k") == 0 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), strLine.data(),
+              static_cast<DWORD>(strLine.size()), &nWritten, nullptr);
 }
 
 // A page that writes rows in turn through the layer and through a
@@ -76,13 +75,11 @@ int RunScriptKillChild(const wchar_t* szDatabase) {
         return 2;
     g_pMyDatabase = &db;
     SciterSetDebugOutput(WriteLineToOutput);
-    CScriptVM* pVM = CScriptVM::AcquireForThread();
-    if (db.RegisterScriptClass(pVM) != 1)
+    CScriptPage page;
+    if (!page.Open(db))
         return 3;
-    int nEnv = pVM->CreateEnv(std::make_shared<CDomDocument>());
-    std::wstring strCode = L"var FILE = '" + strPath.substr(nCut + 1) + L"', PREFIX = 'k" +
-                           std::to_wstring(GetCurrentProcessId()) + L"-';" + kWritingPage;
-    pVM->Eval(nEnv, strCode, L"writer.js", nullptr);
+    page.Eval(L"var FILE = '" + strPath.substr(nCut + 1) + L"', PREFIX = 'k" + std::to_wstring(GetCurrentProcessId()) +
+              L"-';" + kWritingPage);
     return 4; // the page's loop never ends by itself
 }
 
