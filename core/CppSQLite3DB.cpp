@@ -118,8 +118,8 @@ void CppSQLite3DB::Bind(sqlite3_stmt* pVM, const SQLParams& params) {
                                        SQLITE_TRANSIENT);
             break;
         case CSQLValue::KIND_BLOB:
-            nRet = sqlite3_bind_blob(pVM, nIndex, value.GetBlob().data(), static_cast<int>(value.GetBlob().size()),
-                                     SQLITE_TRANSIENT);
+            nRet = sqlite3_bind_blob(pVM, nIndex, value.GetBlob().data(),
+                                     static_cast<int>(value.GetBlob().size()), SQLITE_TRANSIENT);
             break;
         }
         if (nRet != SQLITE_OK)

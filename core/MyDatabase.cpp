@@ -5,8 +5,8 @@
 #include "core/Config.h"
 #include "core/CppSQLite3DB.h"
 #include "core/CxLog.h"
-#include "core/ScriptSQLValue.h"
 #include "core/SQLThread.h"
+#include "core/ScriptSQLValue.h"
 
 #include <climits>
 #include <cwchar>

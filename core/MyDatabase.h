@@ -127,8 +127,8 @@ private:
     int ReserveSerialNo(int nSerialCode, int nCount);
 
     std::atomic<bool> m_bInited{false};
-    bool m_bLocked = false;   // guarded by m_csLock
-    std::wstring m_strHolder; // guarded by m_csLock
+    bool m_bLocked = false;    // guarded by m_csLock
+    std::wstring m_strHolder;  // guarded by m_csLock
     uint64_t m_nPageOwner = 0; // guarded by m_csLock: the holding page's engine, 0 for the program
     uint64_t m_nLockTick = 0;  // guarded by m_csLock: when the hold began
     std::mutex m_csLock;

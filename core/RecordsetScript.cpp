@@ -68,7 +68,8 @@ CScriptValue GetItem(void* pNative, const CScriptValue& key) {
         throw CScriptError(rs.bClosedWithDB ? "DB is already closed" : "Recordset is already closed");
     int nCols = sqlite3_column_count(rs.pStmt);
     if (key.IsInt())
-        return key.GetInt() >= 0 && key.GetInt() < nCols ? FieldValue(rs.pStmt, key.GetInt()) : CScriptValue();
+        return key.GetInt() >= 0 && key.GetInt() < nCols ? FieldValue(rs.pStmt, key.GetInt())
+                                                         : CScriptValue();
     if (key.IsFloat())
         return CScriptValue(); // no column has a fractional or huge index
     int n = key.IsString() ? ColumnByName(rs.pStmt, key.GetString()) : -1;
@@ -132,8 +133,9 @@ void Finalize(void* pNative) {
 
 ScriptClassPtr MakeRecordsetClass() {
     return CScriptClassBinder("Recordset")
-        .Constructor([](struScriptCall&) -> void* { throw CScriptError("Recordset is creatable only by DB.exec()"); },
-                     Finalize)
+        .Constructor(
+            [](struScriptCall&) -> void* { throw CScriptError("Recordset is creatable only by DB.exec()"); },
+            Finalize)
         .InstanceMethod("next", Next)
         .InstanceMethod("close", Close)
         .InstanceMethod("name", Name)

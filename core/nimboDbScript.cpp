@@ -66,8 +66,7 @@ CScriptValue SelectSQL(struScriptCall& call) {
 }
 
 // A dictionary lookup by an integer key; empty without the database layer.
-template <std::wstring (CMyDatabase::*Lookup)(int)>
-CScriptValue LookupByNumber(struScriptCall& call) {
+template <std::wstring (CMyDatabase::*Lookup)(int)> CScriptValue LookupByNumber(struScriptCall& call) {
     int nKey = ScriptArgInt(call, 0);
     return g_pMyDatabase ? (g_pMyDatabase->*Lookup)(nKey) : std::wstring();
 }

@@ -38,7 +38,8 @@ protected:
     std::wstring Text(const std::wstring& strCode) { return m_page.Text(strCode); }
     CScriptValue Eval(const std::wstring& strCode) { return m_page.Eval(strCode); }
     std::wstring Caught(const std::wstring& strCode) {
-        return Text(L"(function () { try { " + strCode + L"; return 'no error'; } catch (e) { return e.message; } })()");
+        return Text(L"(function () { try { " + strCode +
+                    L"; return 'no error'; } catch (e) { return e.message; } })()");
     }
     bool CanRename(const std::wstring& strName) {
         std::wstring strFrom = m_folder.File(strName), strTo = m_folder.File(strName + L".moved");
@@ -57,10 +58,13 @@ protected:
 
 TEST_F(DBScriptTest, SelectSQLAnswersTextsAndUndefinedWithoutRows) {
     EXPECT_TRUE(Eval(L"nimboDb.SelectSQL('select v from tTest') === undefined").GetBool());
-    EXPECT_EQ(Eval(L"nimboDb.ExecSql('insert into tTest(v) values(?)', \"it's; drop table tTest\")").GetInt(), 1);
-    EXPECT_EQ(Text(L"var r = nimboDb.SelectSQL('select id, v, 2.5 as f, null as n, ? as p from tTest', 9007199254740993 - 1);"
-                   L"[r.length, typeof r[0].id, r[0].id, r[0].v, r[0].f, '[' + r[0].n + ']', r[0].p].join('|')"),
-              L"1|string|1|it's; drop table tTest|2.5|[]|9007199254740992");
+    EXPECT_EQ(Eval(L"nimboDb.ExecSql('insert into tTest(v) values(?)', \"it's; drop table tTest\")").GetInt(),
+              1);
+    EXPECT_EQ(
+        Text(L"var r = nimboDb.SelectSQL('select id, v, 2.5 as f, null as n, ? as p from tTest', "
+             L"9007199254740993 - 1);"
+             L"[r.length, typeof r[0].id, r[0].id, r[0].v, r[0].f, '[' + r[0].n + ']', r[0].p].join('|')"),
+        L"1|string|1|it's; drop table tTest|2.5|[]|9007199254740992");
 }
 
 TEST_F(DBScriptTest, InvalidSQLAnswersMinusOneAndIsLogged) {
@@ -71,14 +75,16 @@ TEST_F(DBScriptTest, InvalidSQLAnswersMinusOneAndIsLogged) {
 }
 
 TEST_F(DBScriptTest, ExecSqlSetRunsAnItemWithoutSqlAsAnEmptyStatement) {
-    EXPECT_EQ(Eval(L"nimboDb.ExecSqlSet([{sql: 'insert into tTest(v) values(?)', params: ['one']}, {}])").GetInt(),
-              0);
+    EXPECT_EQ(
+        Eval(L"nimboDb.ExecSqlSet([{sql: 'insert into tTest(v) values(?)', params: ['one']}, {}])").GetInt(),
+        0);
     EXPECT_EQ(Values(), L"one");
     EXPECT_EQ(Eval(L"nimboDb.ExecSqlSet([{sql: 'insert into tTest(v) values(?)', params: ['two']}, "
                    L"{sql: 'insert into tNoSuchTable values(1)'}])")
                   .GetInt(),
               -1);
-    EXPECT_EQ(Eval(L"nimboDb.ExecSqlSet([{sql: 'insert into tTest(v) values(?)', params: [{}]}])").GetInt(), -1)
+    EXPECT_EQ(Eval(L"nimboDb.ExecSqlSet([{sql: 'insert into tTest(v) values(?)', params: [{}]}])").GetInt(),
+              -1)
         << "a value that cannot be bound";
     EXPECT_EQ(Values(), L"one") << "the failed sets left nothing";
     EXPECT_EQ(Eval(L"nimboDb.ExecSqlSet([])").GetInt(), 0);
@@ -94,13 +100,16 @@ TEST_F(DBScriptTest, QueuedWritesAndCountersTakeBoundValues) {
 }
 
 TEST_F(DBScriptTest, TheLockPropertiesAroundLockAndUnlock) {
-    EXPECT_EQ(Text(L"[nimboDb._bWriteDBLock, nimboDb.LockSqliteTable('pageA', 0), nimboDb._bWriteDBLock].join()"),
-              L"false,-1,false")
+    EXPECT_EQ(
+        Text(L"[nimboDb._bWriteDBLock, nimboDb.LockSqliteTable('pageA', 0), nimboDb._bWriteDBLock].join()"),
+        L"false,-1,false")
         << "a time-out of 0 fails even when the lock is free";
-    EXPECT_EQ(Text(L"[nimboDb.LockSqliteTable('pageA', 1000), nimboDb._bWriteDBLock, nimboDb._tableNameLock].join()"),
+    EXPECT_EQ(Text(L"[nimboDb.LockSqliteTable('pageA', 1000), nimboDb._bWriteDBLock, "
+                   L"nimboDb._tableNameLock].join()"),
               L"0,true,pageA");
-    EXPECT_EQ(Text(L"[nimboDb.UnLockSqliteTable('pageB'), nimboDb._bWriteDBLock, nimboDb._tableNameLock].join()"),
-              L"0,false,pageA")
+    EXPECT_EQ(
+        Text(L"[nimboDb.UnLockSqliteTable('pageB'), nimboDb._bWriteDBLock, nimboDb._tableNameLock].join()"),
+        L"0,false,pageA")
         << "another page's name releases it; the last holder's name stays";
 }
 
@@ -144,7 +153,8 @@ TEST_F(DBScriptTest, AWrongArgumentRaisesAScriptError) {
         {L"nimboDb.LockSqliteTable('a', 'b')", L"integer expected as argument 2"},
         {L"nimboDb.ExecSqlSet('insert')", L"array expected as argument 1"},
         {L"nimboDb.GetDictAreaName('x')", L"integer expected as argument 1"},
-        {L"nimboDb.ExecSql('insert into tTest(v) values(?)', undefined)", L"wrong type of SQL parameter value"},
+        {L"nimboDb.ExecSql('insert into tTest(v) values(?)', undefined)",
+         L"wrong type of SQL parameter value"},
         {L"nimboDb.ExecSql_asyn('insert into tTest(v) values(?)', {})", L"wrong type of SQL parameter value"},
     };
     for (const auto& c : cases)
@@ -164,15 +174,18 @@ TEST_F(DBScriptBeforeLoginTest, EveryMethodAnswersMinusOne) {
                    L" nimboDb.ExecSql_asyn('insert into tTest(v) values(1)'), nimboDb.SelectSQL('select 1'),"
                    L" nimboDb.MakeSerialNo(5010, 1)].join()"),
               L"-1,-1,-1,-1,-1,-1,-1");
-    EXPECT_EQ(Text(L"'[' + nimboDb.GetDictAreaName(1) + nimboDb.GetDictLiveIndexIDName('x') + nimboDb._userDBName + "
-                   L"nimboDb._tableNameLock + ']' + nimboDb._bWriteDBLock"),
-              L"[]false")
+    EXPECT_EQ(
+        Text(
+            L"'[' + nimboDb.GetDictAreaName(1) + nimboDb.GetDictLiveIndexIDName('x') + nimboDb._userDBName + "
+            L"nimboDb._tableNameLock + ']' + nimboDb._bWriteDBLock"),
+        L"[]false")
         << "the lookups answer their empty text";
     g_pMyDatabase = nullptr;
-    EXPECT_EQ(Text(L"[nimboDb.LockSqliteTable('p', 100), nimboDb.UnLockSqliteTable('p'), nimboDb.ExecSql('x'),"
-                   L" nimboDb.ExecSqlSet([]), nimboDb.ExecSql_asyn('x'), nimboDb.SelectSQL('x'),"
-                   L" nimboDb.MakeSerialNo(5010, 1)].join()"),
-              L"-1,-1,-1,-1,-1,-1,-1")
+    EXPECT_EQ(
+        Text(L"[nimboDb.LockSqliteTable('p', 100), nimboDb.UnLockSqliteTable('p'), nimboDb.ExecSql('x'),"
+             L" nimboDb.ExecSqlSet([]), nimboDb.ExecSql_asyn('x'), nimboDb.SelectSQL('x'),"
+             L" nimboDb.MakeSerialNo(5010, 1)].join()"),
+        L"-1,-1,-1,-1,-1,-1,-1")
         << "without the database layer at all";
     EXPECT_EQ(RowCount(L"tTest"), 0);
 }
@@ -193,16 +206,19 @@ protected:
 };
 
 TEST_F(DBClassTest, TwoInsertsInOneTextAndTheLastRowId) {
-    EXPECT_EQ(Eval(L"db.exec(\"insert into tTest(v) values(?);  \\n\\t insert into tTest(v) values('b')\", 'a')")
-                  .GetInt(),
-              101);
+    EXPECT_EQ(
+        Eval(L"db.exec(\"insert into tTest(v) values(?);  \\n\\t insert into tTest(v) values('b')\", 'a')")
+            .GetInt(),
+        101);
     EXPECT_EQ(Values(), L"a,b");
-    EXPECT_EQ(Eval(L"db.lastInsertedID()").GetInt(), m_db.ReadFieldValueField(L"tTest", L"id", L"where v='b'", -1));
+    EXPECT_EQ(Eval(L"db.lastInsertedID()").GetInt(),
+              m_db.ReadFieldValueField(L"tTest", L"id", L"where v='b'", -1));
     EXPECT_EQ(Text(L"[DB.BUSY, DB.DONE, DB.ROW, DB.SCHEMA, DB.ERROR].join()"), L"5,101,100,17,1");
 }
 
 TEST_F(DBClassTest, BindingFlattensArraysAndKeepsKinds) {
-    EXPECT_EQ(Text(L"var rs = db.exec('select ?1, ?2, ?3, typeof(?1), typeof(?2), typeof(?3), ?4, ?5', [1, 2.5], 'x',"
+    EXPECT_EQ(Text(L"var rs = db.exec('select ?1, ?2, ?3, typeof(?1), typeof(?2), typeof(?3), ?4, ?5', [1, "
+                   L"2.5], 'x',"
                    L" [[true], null]);"
                    L"[rs[0] === 1, rs[1] === 2.5, rs[2], rs[3], rs[4], rs[5], rs[6], rs[7] === null].join()"),
               L"true,true,x,integer,real,text,1,true");
@@ -216,8 +232,10 @@ TEST_F(DBClassTest, ValuesThatCannotBeBoundAndWrongCounts) {
         {L"db.exec('select ?', undefined)", L"wrong type of SQL parameter value => 1"},
         {L"db.exec('select ?', {a: 1})", L"wrong type of SQL parameter value => 1"},
         {L"db.exec('select ?', [1, function () {}])", L"wrong type of SQL parameter value => 1"},
-        {L"db.exec('select ?', 1, 2)", L"CPPSQLITE_ERROR[1000]: Parameter count does not match the statement => 1"},
-        {L"db.exec('select ?, ?', 1)", L"CPPSQLITE_ERROR[1000]: Parameter count does not match the statement => 1"},
+        {L"db.exec('select ?', 1, 2)",
+         L"CPPSQLITE_ERROR[1000]: Parameter count does not match the statement => 1"},
+        {L"db.exec('select ?, ?', 1)",
+         L"CPPSQLITE_ERROR[1000]: Parameter count does not match the statement => 1"},
         {L"db.exec('  ', 1)", L"Parameter count does not match the statement => 1"},
     };
     for (const auto& c : cases)
@@ -228,14 +246,17 @@ TEST_F(DBClassTest, ResultCodesOfTextsWithoutRows) {
     EXPECT_EQ(Eval(L"db.exec('select * from tTest where 0')").GetInt(), 101);
     EXPECT_EQ(Eval(L"db.exec('')").GetInt(), 0);
     EXPECT_EQ(Eval(L"db.exec(' ; -- only a comment\\n ;')").GetInt(), 0) << "no statement: not SQLITE_MISUSE";
-    EXPECT_EQ(Text(L"var rs = db.exec('select 7; -- the end'); rs[0]"), L"7") << "a trailing comment keeps the rows";
-    EXPECT_EQ(Text(L"db.exec('select 1; select 2 union select 3')[0]"), L"2") << "only the last statement's rows";
+    EXPECT_EQ(Text(L"var rs = db.exec('select 7; -- the end'); rs[0]"), L"7")
+        << "a trailing comment keeps the rows";
+    EXPECT_EQ(Text(L"db.exec('select 1; select 2 union select 3')[0]"), L"2")
+        << "only the last statement's rows";
 }
 
 TEST_F(DBClassTest, WalkingPastTheLastRowClosesTheRecordset) {
     Eval(L"db.exec(\"insert into tTest(v) values('a'); insert into tTest(v) values('b')\")");
     EXPECT_EQ(Text(L"var rs = db.exec('select id, v from tTest order by id'); var seen = [];"
-                   L"do { var row = []; for (var i in rs) row.push(rs[i]); seen.push(row.join(':')); } while (rs.next());"
+                   L"do { var row = []; for (var i in rs) row.push(rs[i]); seen.push(row.join(':')); } while "
+                   L"(rs.next());"
                    L"seen.join('|') + '/' + rs.valid + '/' + rs.length"),
               L"1:a|2:b/false/undefined");
     EXPECT_EQ(Failure(L"rs[0]"), L"Recordset is already closed => undefined");
@@ -243,12 +264,14 @@ TEST_F(DBClassTest, WalkingPastTheLastRowClosesTheRecordset) {
     EXPECT_EQ(Failure(L"rs.next()"), L"Recordset is already closed => false");
     EXPECT_EQ(Failure(L"rs.name(0)"), L"Recordset is already closed => false");
     EXPECT_FALSE(Eval(L"rs.close()").GetBool());
-    EXPECT_EQ(Text(L"var r2 = db.exec('select 1'); [r2.close(), r2.close(), r2.valid].join()"), L"true,false,false");
+    EXPECT_EQ(Text(L"var r2 = db.exec('select 1'); [r2.close(), r2.close(), r2.valid].join()"),
+              L"true,false,false");
     EXPECT_EQ(Caught(L"new Recordset()"), L"Recordset is creatable only by DB.exec()");
 }
 
 TEST_F(DBClassTest, FieldNamesCompareExactly) {
-    EXPECT_EQ(Text(L"var rs = db.exec('select 5 as Value, 6 as value'); [rs['Value'], rs.value, rs['1'], rs[2]].join()"),
+    EXPECT_EQ(Text(L"var rs = db.exec('select 5 as Value, 6 as value'); [rs['Value'], rs.value, rs['1'], "
+                   L"rs[2]].join()"),
               L"5,6,6,");
     EXPECT_EQ(Caught(L"rs['VALUE']"), L"Field with the index is not found");
 }
@@ -256,8 +279,10 @@ TEST_F(DBClassTest, FieldNamesCompareExactly) {
 TEST_F(DBClassTest, TheNameKindsOnAJoin) {
     Eval(L"db.exec('create table tA(aid integer, an text); create table tB(bid integer, bn text);"
          L" insert into tA values(1, \\'x\\'); insert into tB values(1, \\'y\\')')");
-    EXPECT_EQ(Text(L"var rs = db.exec('select tA.an as first, tB.bn, 1 + 1 as sum from tA join tB on tA.aid = tB.bid');"
-                   L"[rs.name(0), rs.name(0, 'logical'), rs.name(0, 'field'), rs.name(0, 'table'), rs.name(0, 'database'),"
+    EXPECT_EQ(Text(L"var rs = db.exec('select tA.an as first, tB.bn, 1 + 1 as sum from tA join tB on tA.aid "
+                   L"= tB.bid');"
+                   L"[rs.name(0), rs.name(0, 'logical'), rs.name(0, 'field'), rs.name(0, 'table'), "
+                   L"rs.name(0, 'database'),"
                    L" rs.name(1), rs.name(1, 'table'), rs.name(2), rs.name(2, 'field') === undefined,"
                    L" rs.name(9) === undefined, rs.length].join()"),
               L"first,first,an,tA,main,bn,tB,sum,true,true,3");
@@ -266,12 +291,16 @@ TEST_F(DBClassTest, TheNameKindsOnAJoin) {
 
 TEST_F(DBClassTest, BlobNullAndSixtyFourBitValuesRoundTrip) {
     EXPECT_EQ(Eval(L"db.exec('create table tValue(b blob, n, i integer)')").GetInt(), 101);
-    EXPECT_EQ(Eval(L"db.exec('insert into tValue values(?, ?, ?)', new Uint8Array([0, 1, 255]), null, 4294967296 * 1024)")
+    EXPECT_EQ(Eval(L"db.exec('insert into tValue values(?, ?, ?)', new Uint8Array([0, 1, 255]), null, "
+                   L"4294967296 * 1024)")
                   .GetInt(),
               101);
-    EXPECT_EQ(Text(L"var rs = db.exec('select b, n, i, typeof(b), typeof(n), typeof(i) from tValue'); var b = rs[0];"
-                   L"[b.length, b[0], b[1], b[2], rs[1] === null, rs[2] === 4398046511104, rs[3], rs[4], rs[5]].join()"),
-              L"3,0,1,255,true,true,blob,null,integer");
+    EXPECT_EQ(
+        Text(
+            L"var rs = db.exec('select b, n, i, typeof(b), typeof(n), typeof(i) from tValue'); var b = rs[0];"
+            L"[b.length, b[0], b[1], b[2], rs[1] === null, rs[2] === 4398046511104, rs[3], rs[4], "
+            L"rs[5]].join()"),
+        L"3,0,1,255,true,true,blob,null,integer");
     EXPECT_TRUE(Eval(L"db.exec('select 9007199254740993')[0] === 9007199254740992").GetBool())
         << "exact to 2^53, never wrapped";
     EXPECT_TRUE(Eval(L"db.exec('select -5000000000')[0] === -5000000000").GetBool());
@@ -316,14 +345,17 @@ TEST_F(DBClassTest, TheFinalisersCloseWhatTheScriptForgot) {
 
 TEST_F(DBClassTest, SyntaxAndRuntimeErrors) {
     EXPECT_EQ(Failure(L"db.exec('selec 1')"), L"near \"selec\": syntax error => null");
-    EXPECT_EQ(Failure(L"db.exec(\"insert into tTest(id, v) values(1, 'a'); insert into tTest(id, v) values(1, 'b')\")"),
-              L"UNIQUE constraint failed: tTest.id => 19");
+    EXPECT_EQ(
+        Failure(
+            L"db.exec(\"insert into tTest(id, v) values(1, 'a'); insert into tTest(id, v) values(1, 'b')\")"),
+        L"UNIQUE constraint failed: tTest.id => 19");
     EXPECT_EQ(Values(), L"a") << "the statement before the failing one ran";
 }
 
 TEST_F(DBClassTest, OnlyFilesInsideTheProgramFolderOpen) {
-    EXPECT_EQ(Text(L"[DB.open('..\\\\outside.db'), DB.open('C:\\\\windows\\\\outside.db'), DB.open('')].join('|')"),
-              L"||");
+    EXPECT_EQ(
+        Text(L"[DB.open('..\\\\outside.db'), DB.open('C:\\\\windows\\\\outside.db'), DB.open('')].join('|')"),
+        L"||");
     EXPECT_TRUE(WaitForLog(L"DB.open refused a file outside the program folder: ..\\outside.db"));
     EXPECT_EQ(Caught(L"DB.open(5)"), L"string expected as argument 1");
 }

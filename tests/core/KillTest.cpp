@@ -8,10 +8,10 @@
 #include "core/Config.h"
 #include "core/CppSQLite3DB.h"
 #include "core/MyDatabase.h"
-#include "ui/ContentLoader.h"
 #include "tests/common/WaitFor.h"
 #include "tests/core/CoreFixture.h"
 #include "tests/core/ScriptPage.h"
+#include "ui/ContentLoader.h"
 
 #include <mutex>
 #include <random>
@@ -46,8 +46,8 @@ void WriteLineToOutput(const wchar_t* szText) {
     std::string strLine(strText.begin(), strText.end());
     strLine += "\n";
     DWORD nWritten = 0;
-    WriteFile(GetStdHandle(strText.compare(0, 1, L"k") == 0 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), strLine.data(),
-              static_cast<DWORD>(strLine.size()), &nWritten, nullptr);
+    WriteFile(GetStdHandle(strText.compare(0, 1, L"k") == 0 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE),
+              strLine.data(), static_cast<DWORD>(strLine.size()), &nWritten, nullptr);
 }
 
 // A page that writes rows in turn through the layer and through a
@@ -78,8 +78,8 @@ int RunScriptKillChild(const wchar_t* szDatabase) {
     CScriptPage page;
     if (!page.Open(db))
         return 3;
-    page.Eval(L"var FILE = '" + strPath.substr(nCut + 1) + L"', PREFIX = 'k" + std::to_wstring(GetCurrentProcessId()) +
-              L"-';" + kWritingPage);
+    page.Eval(L"var FILE = '" + strPath.substr(nCut + 1) + L"', PREFIX = 'k" +
+              std::to_wstring(GetCurrentProcessId()) + L"-';" + kWritingPage);
     return 4; // the page's loop never ends by itself
 }
 

@@ -28,21 +28,20 @@ std::shared_ptr<const struScriptClassDef> MakeHandleClass() {
     def->vecMethods.push_back({"open", [](struScriptCall& call) {
                                    if (call.vecArgs.empty() || !call.vecArgs[0].IsInt())
                                        return CScriptValue::MakeNull();
-                                   return call.ReturnInstance("Handle", new struHandle{call.vecArgs[0].GetInt()});
+                                   return call.ReturnInstance("Handle",
+                                                              new struHandle{call.vecArgs[0].GetInt()});
                                }});
-    def->vecMethods.push_back({"openOther", [](struScriptCall& call) {
-                                   return call.ReturnInstance("Plain", new struHandle{0});
-                               }});
-    def->vecMethods.push_back({"fail", [](struScriptCall&) -> CScriptValue {
-                                   throw CScriptError("failed with an answer", 101);
-                               }});
-    def->vecMethods.push_back({"kind", [](struScriptCall& call) {
-                                   static const wchar_t* const kNames[] = {
-                                       L"undefined", L"null",  L"bool",  L"int",    L"float",    L"string",
-                                       L"array",     L"map",   L"bytes", L"symbol", L"function", L"object"};
-                                   return CScriptValue(call.vecArgs.empty() ? L"none"
-                                                                            : kNames[call.vecArgs[0].GetType()]);
-                               }});
+    def->vecMethods.push_back(
+        {"openOther", [](struScriptCall& call) { return call.ReturnInstance("Plain", new struHandle{0}); }});
+    def->vecMethods.push_back(
+        {"fail", [](struScriptCall&) -> CScriptValue { throw CScriptError("failed with an answer", 101); }});
+    def->vecMethods.push_back(
+        {"kind", [](struScriptCall& call) {
+             static const wchar_t* const kNames[] = {L"undefined", L"null",   L"bool",     L"int",
+                                                     L"float",     L"string", L"array",    L"map",
+                                                     L"bytes",     L"symbol", L"function", L"object"};
+             return CScriptValue(call.vecArgs.empty() ? L"none" : kNames[call.vecArgs[0].GetType()]);
+         }});
     def->vecMethods.push_back({"bytes", [](struScriptCall&) {
                                    const unsigned char data[] = {0, 1, 254, 255};
                                    return CScriptValue::MakeBytes(data, sizeof data);
@@ -54,8 +53,9 @@ std::shared_ptr<const struScriptClassDef> MakeHandleClass() {
         delete static_cast<struHandle*>(p);
         ++g_nClosed;
     };
-    def->vecInstanceMethods.push_back(
-        {"id", [](struScriptCall& call) { return CScriptValue(static_cast<struHandle*>(call.pNative)->nId); }});
+    def->vecInstanceMethods.push_back({"id", [](struScriptCall& call) {
+                                           return CScriptValue(static_cast<struHandle*>(call.pNative)->nId);
+                                       }});
     def->fnVMEnd = [](CScriptVM* pVM) { g_vecEndedVMs.push_back(pVM->GetSerial()); };
     return def;
 }
@@ -63,7 +63,9 @@ std::shared_ptr<const struScriptClassDef> MakeHandleClass() {
 std::shared_ptr<const struScriptClassDef> MakeRefusingClass() {
     auto def = std::make_shared<struScriptClassDef>();
     def->strName = "Row";
-    def->fnConstruct = [](struScriptCall&) -> void* { throw CScriptError("Row is creatable only by Handle"); };
+    def->fnConstruct = [](struScriptCall&) -> void* {
+        throw CScriptError("Row is creatable only by Handle");
+    };
     def->fnFinalize = [](void*) {};
     return def;
 }
