@@ -59,6 +59,7 @@ const wchar_t kVersionKey = 0x5A;
 
 const int kMainFrameShutdownWaitMs = 5000;
 const int kLoginPollMs = 10;
+const int kMainFrameStartWaitMs = 30000;
 
 bool (*g_pfnCreateHook)(int) = nullptr;
 
@@ -112,6 +113,23 @@ int LoadParameters() {
     return result;
 }
 
+// The main frame's step: its window started on its own thread and its page
+// loaded (state 2). -1 when its thread ended without, or the page did not
+// come within the limit, so that the loading stops on this step's text.
+int StartMainFrame() {
+    CMainFrame* pFrame = g_pMainFrame;
+    if (pFrame->StartWin() != 0)
+        return -1;
+    uint64_t nEnd = GetClock()->Tick64() + kMainFrameStartWaitMs;
+    while (pFrame->GetWinState() != 2 && !pFrame->IsThreadEnded() && g_nRunState.load() != RUN_STATE_ENDING &&
+           GetClock()->Tick64() < nEnd)
+        GetClock()->SleepMs(kLoginPollMs);
+    if (pFrame->GetWinState() == 2 || g_nRunState.load() == RUN_STATE_ENDING)
+        return 0;
+    HLOG(LOG_LEVEL_ERROR, L"main frame [%ls] did not start", pFrame->m_strPagePath.c_str());
+    return -1;
+}
+
 #define LOAD_STEP(text, cls, global, call, stop) \
     {text, &Exists<cls, &global>, [] { return global->call; }, stop}
 
@@ -119,10 +137,10 @@ const struLoadStep kLoadSteps[] = {
     LOAD_STEP(L"加载用户基本信息", CUserInfo, g_pUserInfo, ReadUserFromDB(), LOAD_STOP_ON_ZERO),
     LOAD_STEP(L"加载用户扩展信息", CUserExInfo, g_pUserExInfo, ReadUserExFromDB(), LOAD_STOP_ON_ZERO),
     LOAD_STEP(L"加载健康来源类型信息", CHealthElementSourceType, g_pHealthElementSourceType, LoadFromDB(),
-              LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载健康来源信息", CHealthElementSource, g_pHealthElementSource, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载健康元素类型信息", CHealthElementType, g_pHealthElementType, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载健康元素信息", CHealthResources, g_pHealthResources, LoadFromDB(), LOAD_STOP_NEVER),
+              LOAD_STOP_ON_NEGATIVE),
+    LOAD_STEP(L"加载健康来源信息", CHealthElementSource, g_pHealthElementSource, LoadFromDB(), LOAD_STOP_ON_NEGATIVE),
+    LOAD_STEP(L"加载健康元素类型信息", CHealthElementType, g_pHealthElementType, LoadFromDB(), LOAD_STOP_ON_NEGATIVE),
+    LOAD_STEP(L"加载健康元素信息", CHealthResources, g_pHealthResources, LoadFromDB(), LOAD_STOP_ON_NEGATIVE),
     LOAD_STEP(L"加载用户操作信息", CUserOperation, g_pUserOperation, StartWork(), LOAD_STOP_ON_NEGATIVE),
     LOAD_STEP(L"加载天气预报信息", CWeatherForecast, g_pWeatherForecast, LoadFromDB(AreaCodeNo()), LOAD_STOP_NEVER),
     LOAD_STEP(L"加载天气实况信息", CRealWeather, g_pRealWeather, LoadFromDB(AreaCodeNo()), LOAD_STOP_NEVER),
@@ -141,7 +159,7 @@ const struLoadStep kLoadSteps[] = {
     {L"加载系统参数信息", &Exists<CParameter, &g_pParameter>, &LoadParameters, LOAD_STOP_ON_ZERO},
     LOAD_STEP(L"加载用户活动信息", CUserAction, g_pUserAction, LoadFromDB(), LOAD_STOP_NEVER),
     LOAD_STEP(L"加载健康笔记信息", CHealthNote, g_pHealthNote, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载主界面框架", CMainFrame, g_pMainFrame, StartWin(), LOAD_STOP_NEVER),
+    {L"加载主界面框架", &Exists<CMainFrame, &g_pMainFrame>, &StartMainFrame, LOAD_STOP_ON_NEGATIVE},
 };
 const int kLoadStepCount = sizeof kLoadSteps / sizeof kLoadSteps[0];
 

@@ -21,6 +21,7 @@
 #include "server/parameter.h"
 #include "server/publicMess.h"
 #include "server/realWeather.h"
+#include "server/UserDatabaseFile.h"
 #include "server/userAction.h"
 #include "server/userExInfo.h"
 #include "server/userGroupMess.h"
@@ -37,6 +38,16 @@ template <class T> int VersionOf(T* pObject) {
 
 template <class T> int Apply(T* pObject, const std::wstring& strReply) {
     return pObject ? pObject->BussDataProc(strReply) : -1;
+}
+
+// The element values; once applied they complete a first login's work.
+int ApplyElementValues(const std::wstring& strReply) {
+    if (!g_pHealthResources)
+        return -1;
+    int nResult = g_pHealthResources->BussDataProc_HealthElementValue(strReply);
+    if (nResult >= 0)
+        CUserDatabaseFile::OnElementValuesApplied();
+    return nResult;
 }
 
 } // namespace
@@ -85,7 +96,7 @@ int CSyncTables::ApplyReply(int nCommand, const std::wstring& strReply) {
     case COMMAND_USERINFO_DATA:
         return g_pUserInfo ? g_pUserInfo->UserInfoUp_BussDataProc(strReply) : -1;
     case COMMAND_QUEST_HEALTHELEMENTVALUE:
-        return g_pHealthResources ? g_pHealthResources->BussDataProc_HealthElementValue(strReply) : -1;
+        return ApplyElementValues(strReply);
     case COMMAND_QUEST_USEREXPINFO:
         return Apply(g_pUserExInfo, strReply);
     case COMMAND_QUEST_PARAMETER:

@@ -148,11 +148,11 @@ TEST(Startup, LoadingStopsExactlyWhereItsStopRuleMatches) {
     ASSERT_EQ(count, 25);
     // step index -> the stop rule of the loading order.
     const LoadStopRule rules[25] = {
-        LOAD_STOP_ON_ZERO,  LOAD_STOP_ON_ZERO,  LOAD_STOP_NEVER,       LOAD_STOP_NEVER, LOAD_STOP_NEVER,
-        LOAD_STOP_NEVER,    LOAD_STOP_ON_NEGATIVE, LOAD_STOP_NEVER,    LOAD_STOP_NEVER, LOAD_STOP_NEVER,
+        LOAD_STOP_ON_ZERO,  LOAD_STOP_ON_ZERO,  LOAD_STOP_ON_NEGATIVE, LOAD_STOP_ON_NEGATIVE, LOAD_STOP_ON_NEGATIVE,
+        LOAD_STOP_ON_NEGATIVE, LOAD_STOP_ON_NEGATIVE, LOAD_STOP_NEVER, LOAD_STOP_NEVER, LOAD_STOP_NEVER,
         LOAD_STOP_NEVER,    LOAD_STOP_NEVER,    LOAD_STOP_NEVER,       LOAD_STOP_NEVER, LOAD_STOP_ON_ZERO,
         LOAD_STOP_ON_ZERO,  LOAD_STOP_ON_NEGATIVE, LOAD_STOP_ON_ZERO,  LOAD_STOP_NEVER, LOAD_STOP_NEVER,
-        LOAD_STOP_NEVER,    LOAD_STOP_ON_ZERO,  LOAD_STOP_NEVER,       LOAD_STOP_NEVER, LOAD_STOP_NEVER,
+        LOAD_STOP_NEVER,    LOAD_STOP_ON_ZERO,  LOAD_STOP_NEVER,       LOAD_STOP_NEVER, LOAD_STOP_ON_NEGATIVE,
     };
     for (int i = 0; i < count; ++i) EXPECT_EQ(real[i].eStop, rules[i]) << real[i].szText;
     EXPECT_STREQ(real[0].szText, L"加载用户基本信息");
@@ -169,9 +169,10 @@ TEST(Startup, LoadingStopsExactlyWhereItsStopRuleMatches) {
         int result;
         bool stops;
     } cases[] = {
-        {0, 0, true},   {0, -1, false}, {1, 0, true},   {2, 0, false},  {6, -1, true}, {6, 0, false},
+        {0, 0, true},   {0, -1, false}, {1, 0, true},   {2, 0, false},  {2, -1, true}, {5, -1, true},
+        {6, -1, true},  {6, 0, false},
         {14, 0, true},  {15, 0, true},  {16, -5, true}, {16, 0, false}, {17, 0, true}, {21, 0, true},
-        {21, -1, false}, {24, -1, false},
+        {21, -1, false}, {24, -1, true}, {24, 0, false},
     };
     for (const auto& c : cases) {
         for (int& r : g_loadResults) r = 1;
