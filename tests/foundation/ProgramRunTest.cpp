@@ -1,5 +1,6 @@
 // The built program in a fresh copy of the install folder: its day log's
 // first entry, and the warning box of a second instance.
+#include "core/global.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
 
@@ -90,6 +91,62 @@ TEST_F(ProgramRun, ASecondInstanceWarnsAndEnds) {
     EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "the first instance still holds its mutex";
     ReleaseMutex(mutex);
     CloseHandle(mutex);
+}
+
+// A start that cannot go on says why in one box, then ends: a damaged
+// default database, a missing login page.
+TEST_F(ProgramRun, AFailedStartShowsItsReasonAndEnds) {
+    std::string good = ReadFileBytes(m_folder.File(L"Nimbo10.db"));
+    struct {
+        const char* szName;
+        const wchar_t* szFile; // what the case damages or removes
+        std::string strBytes;  // its new bytes; "-" removes it
+        const wchar_t* szReason;
+    } cases[] = {
+        {"default database with a junk header", L"Nimbo10.db", std::string(100, '\x5A') + good.substr(100),
+         L"Nimbo10.db"},
+        {"default database cut short", L"Nimbo10.db", good.substr(0, good.size() / 3), L"Nimbo10.db"},
+        {"default database empty", L"Nimbo10.db", "", L"Nimbo10.db"},
+        {"login page missing", L"content\\user-login\\default", "-", L"user-login/default.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szName);
+        std::wstring strFile = m_folder.File(c.szFile);
+        std::wstring strGoodCopy = m_folder.File(L"good.keep");
+        if (c.strBytes == "-") {
+            // The page and its encoded twin.
+            MoveFileW((strFile + L".htm").c_str(), (strFile + L".htm.keep").c_str());
+            MoveFileW((strFile + L".uih").c_str(), (strFile + L".uih.keep").c_str());
+        } else {
+            CopyFileW(strFile.c_str(), strGoodCopy.c_str(), FALSE);
+            HANDLE hFile = CreateFileW(strFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            DWORD nWritten = 0;
+            WriteFile(hFile, c.strBytes.data(), static_cast<DWORD>(c.strBytes.size()), &nWritten, nullptr);
+            CloseHandle(hFile);
+        }
+        Start();
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (box = FindWindowW(nullptr, L"警示")) != nullptr; }, 30000));
+        wchar_t text[1024] = {0};
+        GetDlgItemTextW(box, 0xFFFF, text, 1024);
+        std::wstring strText = text;
+        EXPECT_EQ(0u, strText.find(L"Halvora无法启动")) << WideToCodePage(strText, CP_UTF8);
+        EXPECT_NE(std::wstring::npos, strText.find(c.szReason)) << WideToCodePage(strText, CP_UTF8);
+        HWND ok = GetDlgItem(box, IDOK);
+        ASSERT_NE(ok, nullptr);
+        SendMessageW(ok, BM_CLICK, 0, 0);
+        EXPECT_EQ(static_cast<DWORD>(-1), WaitExit(30000));
+        EXPECT_EQ(nullptr, FindWindowW(nullptr, L"警示")) << "one box";
+        CloseHandle(m_process.hProcess);
+        CloseHandle(m_process.hThread);
+        m_process = PROCESS_INFORMATION{};
+        if (c.strBytes == "-") {
+            MoveFileW((strFile + L".htm.keep").c_str(), (strFile + L".htm").c_str());
+            MoveFileW((strFile + L".uih.keep").c_str(), (strFile + L".uih").c_str());
+        } else {
+            CopyFileW(strGoodCopy.c_str(), strFile.c_str(), FALSE);
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/Halvora.h"
 #include "core/WindowThreadCall.h"
 #include "server/Communication.h"
+#include "tests/common/TempFolder.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/common/WaitFor.h"
 #include "ui/MainFrame.h"
@@ -270,6 +271,29 @@ TEST(Startup, ShutdownWithoutAMainFrameWindowSetsTheRunState) {
     EXPECT_EQ(g_nRunState.load(), RUN_STATE_ENDING);
     g_nRunState = RUN_STATE_RUNNING;
     g_pMainFrame = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A main frame whose page is missing: its thread ends without the page, and
+// the loading stops on the main frame's step instead of waiting forever.
+TEST(Startup, AMainFrameThatCannotStartStopsTheLoadingOnItsStep) {
+    CTempFolder folder;
+    auto* frame = new CMainFrame(); // long-lived objects are never deleted
+    frame->m_strPagePath = folder.File(L"content\\halvora.htm");
+    CMainFrame* pOld = g_pMainFrame;
+    g_pMainFrame = frame;
+    if (!g_pCommunication) g_pCommunication = new CCommunication();
+    int count = 0;
+    const struLoadStep* steps = GetLoadSteps(count);
+    ASSERT_EQ(count, 25);
+    EXPECT_EQ(RunLoadSteps(steps + 24, 1), -1);
+    EXPECT_TRUE(frame->IsThreadEnded());
+    EXPECT_NE(frame->GetWinState(), 2);
+    EXPECT_EQ(g_pCommunication->GetLoginRetMsg(), L"加载主界面框架...");
+    g_pMainFrame = pOld;
 }
 
 } // namespace
