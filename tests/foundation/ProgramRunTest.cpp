@@ -1,8 +1,11 @@
 // The built program in a fresh copy of the install folder: its day log's
 // first entry, and the warning box of a second instance.
+#include "core/Config.h"
 #include "core/global.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
+#include "tools/testserver/TestServer.h"
+#include "tools/testserver/TestServerData.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +150,70 @@ TEST_F(ProgramRun, AFailedStartShowsItsReasonAndEnds) {
             CopyFileW(strGoodCopy.c_str(), strFile.c_str(), FALSE);
         }
     }
+}
+
+std::wstring ProgramLogText(const std::wstring& strFolder) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((strFolder + L"\\Log\\*.log").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return L"";
+    FindClose(find);
+    std::string bytes = ReadFileBytes(strFolder + L"\\Log\\" + data.cFileName);
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+}
+
+void WriteIniKey(const std::wstring& strIni, const wchar_t* szKey, const std::wstring& strValue) {
+    WritePrivateProfileStringW(L"Login", szKey, strValue.c_str(), strIni.c_str());
+}
+
+// The probe: the main page missing. The automatic login against the test
+// server loads the user's data; the main frame cannot start, so the login
+// window shows itself on that step's text, and its close button (a real
+// click) ends the program.
+TEST_F(ProgramRun, AMainFrameThatCannotStartShowsTheLoginWindowWhoseCloseEndsTheProgram) {
+    CTestServerData data;
+    std::string fixture = HALVORA_TESTSERVER_FIXTURE;
+    ASSERT_TRUE(data.Open(L":memory:", L"Z:" + std::wstring(fixture.begin(), fixture.end()))) << data.LastError();
+    CTestServer server(&data);
+    ASSERT_TRUE(server.Start(0));
+    ASSERT_TRUE(DeleteFileW(m_folder.File(L"content\\halvora.htm").c_str()));
+    DeleteFileW(m_folder.File(L"content\\halvora.uih").c_str());
+    std::wstring strIni = m_folder.File(L"Nimbo10.ini");
+    // UTF-16LE, so that every text round-trips.
+    HANDLE hIni = CreateFileW(strIni.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD nWritten = 0;
+    WriteFile(hIni, "\xFF\xFE", 2, &nWritten, nullptr);
+    CloseHandle(hIni);
+    std::wstring strPort = server.PortText();
+    const std::pair<const wchar_t*, std::wstring> keys[] = {
+        {L"LoginURL", L"127.0.0.1"}, {L"LoginPort", strPort},   {L"SocketType", L"TCP"},
+        {L"LoginURLBak", L"127.0.0.1"}, {L"LoginPortBak", strPort}, {L"SocketTypeBak", L"TCP"},
+        {L"LoginAccount", L"demo"},  {L"UserID", L"demo"},      {L"UserNo", L"10001"},
+        {L"RememberPassword", L"1"}, {L"AutoLoginWhenRun", L"1"},
+        {L"LoginPassword", CConfig::ProtectPassword(L"demo1234")},
+    };
+    for (const auto& key : keys) WriteIniKey(strIni, key.first, key.second);
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return ProgramLogText(m_folder.Path()).find(L"did not start") != std::wstring::npos; },
+                        60000));
+    HWND login = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        login = FindWindowW(L"NimboBaseWindow", nullptr);
+        return login && IsWindowVisible(login);
+    }, 30000)) << "the login window shows the stopped step";
+    EXPECT_EQ(STILL_ACTIVE, WaitExit(0));
+    RECT rect;
+    ASSERT_TRUE(GetWindowRect(login, &rect));
+    // The page's close button sits at 330,4 (24 x 22) of the window.
+    SetForegroundWindow(login);
+    SetCursorPos(rect.left + 342, rect.top + 15);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    EXPECT_EQ(0u, WaitExit(30000)) << "closing the login window ends the program\n"
+                                   << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
+    server.Stop();
 }
 
 } // namespace
