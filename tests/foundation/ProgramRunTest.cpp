@@ -165,33 +165,68 @@ void WriteIniKey(const std::wstring& strIni, const wchar_t* szKey, const std::ws
     WritePrivateProfileStringW(L"Login", szKey, strValue.c_str(), strIni.c_str());
 }
 
-// The probe: the main page missing. The automatic login against the test
-// server loads the user's data; the main frame cannot start, so the login
-// window shows itself on that step's text, and its close button (a real
-// click) ends the program.
-TEST_F(ProgramRun, AMainFrameThatCannotStartShowsTheLoginWindowWhoseCloseEndsTheProgram) {
-    CTestServerData data;
-    std::string fixture = HALVORA_TESTSERVER_FIXTURE;
-    ASSERT_TRUE(data.Open(L":memory:", L"Z:" + std::wstring(fixture.begin(), fixture.end()))) << data.LastError();
-    CTestServer server(&data);
-    ASSERT_TRUE(server.Start(0));
-    ASSERT_TRUE(DeleteFileW(m_folder.File(L"content\\halvora.htm").c_str()));
-    DeleteFileW(m_folder.File(L"content\\halvora.uih").c_str());
-    std::wstring strIni = m_folder.File(L"Nimbo10.ini");
+// An INI that logs the demo account in automatically against the server
+// at port strPort, with the stored password in its stored form.
+void WriteAutoLoginIni(const std::wstring& strIni, const std::wstring& strPort, const std::wstring& strStored) {
     // UTF-16LE, so that every text round-trips.
     HANDLE hIni = CreateFileW(strIni.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD nWritten = 0;
     WriteFile(hIni, "\xFF\xFE", 2, &nWritten, nullptr);
     CloseHandle(hIni);
-    std::wstring strPort = server.PortText();
     const std::pair<const wchar_t*, std::wstring> keys[] = {
         {L"LoginURL", L"127.0.0.1"}, {L"LoginPort", strPort},   {L"SocketType", L"TCP"},
         {L"LoginURLBak", L"127.0.0.1"}, {L"LoginPortBak", strPort}, {L"SocketTypeBak", L"TCP"},
         {L"LoginAccount", L"demo"},  {L"UserID", L"demo"},      {L"UserNo", L"10001"},
-        {L"RememberPassword", L"1"}, {L"AutoLoginWhenRun", L"1"},
-        {L"LoginPassword", CConfig::ProtectPassword(L"demo1234")},
+        {L"RememberPassword", L"1"}, {L"AutoLoginWhenRun", L"1"}, {L"LoginPassword", strStored},
     };
     for (const auto& key : keys) WriteIniKey(strIni, key.first, key.second);
+}
+
+std::wstring IniValue(const std::wstring& strIni, const wchar_t* szKey) {
+    wchar_t sz[4096] = {0};
+    GetPrivateProfileStringW(L"Login", szKey, L"", sz, 4096, strIni.c_str());
+    return sz;
+}
+
+// The test server in-process on a port of its own, with the demo data.
+class CProbeServer {
+public:
+    bool Start() {
+        std::string fixture = HALVORA_TESTSERVER_FIXTURE;
+        return m_data.Open(L":memory:", L"Z:" + std::wstring(fixture.begin(), fixture.end())) && m_server.Start(0);
+    }
+    ~CProbeServer() { m_server.Stop(); }
+    CTestServerData m_data;
+    CTestServer m_server{&m_data};
+};
+
+// The probe: an old-style ('$' + Base64) remembered password logs in
+// automatically, and the first successful login stores it protected.
+TEST_F(ProgramRun, AnOldStyleRememberedPasswordIsStoredProtectedByTheFirstLogin) {
+    CProbeServer probe;
+    ASSERT_TRUE(probe.Start());
+    std::wstring strIni = m_folder.File(L"Nimbo10.ini");
+    WriteAutoLoginIni(strIni, probe.m_server.PortText(), L"$ZGVtbzEyMzQ=");
+    Start();
+    std::wstring strStored;
+    EXPECT_TRUE(WaitFor([&] {
+        strStored = IniValue(strIni, L"LoginPassword");
+        return !strStored.empty() && strStored[0] != L'$';
+    }, 60000)) << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
+    EXPECT_EQ(L"demo1234", CConfig::UnprotectPassword(strStored));
+}
+
+// The probe: the main page missing. The automatic login against the test
+// server loads the user's data; the main frame cannot start, so the login
+// window shows itself on that step's text, and its close button (a real
+// click) ends the program.
+TEST_F(ProgramRun, AMainFrameThatCannotStartShowsTheLoginWindowWhoseCloseEndsTheProgram) {
+    CProbeServer probe;
+    ASSERT_TRUE(probe.Start());
+    CTestServer& server = probe.m_server;
+    ASSERT_TRUE(DeleteFileW(m_folder.File(L"content\\halvora.htm").c_str()));
+    DeleteFileW(m_folder.File(L"content\\halvora.uih").c_str());
+    WriteAutoLoginIni(m_folder.File(L"Nimbo10.ini"), server.PortText(), CConfig::ProtectPassword(L"demo1234"));
     Start();
     ASSERT_TRUE(WaitFor([&] { return ProgramLogText(m_folder.Path()).find(L"did not start") != std::wstring::npos; },
                         60000));
@@ -213,7 +248,6 @@ TEST_F(ProgramRun, AMainFrameThatCannotStartShowsTheLoginWindowWhoseCloseEndsThe
     SendInput(2, inputs, sizeof(INPUT));
     EXPECT_EQ(0u, WaitExit(30000)) << "closing the login window ends the program\n"
                                    << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
-    server.Stop();
 }
 
 } // namespace
