@@ -38,8 +38,8 @@ bool WriteLine(const std::wstring& strLine) {
     std::string strOut(strLine.begin(), strLine.end());
     strOut += "\n";
     DWORD nWritten = 0;
-    return WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), strOut.data(), static_cast<DWORD>(strOut.size()), &nWritten,
-                     nullptr) != FALSE;
+    return WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), strOut.data(), static_cast<DWORD>(strOut.size()),
+                     &nWritten, nullptr) != FALSE;
 }
 
 int RunRowsChild(CMyDatabase& db) {
@@ -59,7 +59,8 @@ int RunSetsChild(CMyDatabase& db) {
         std::wstring strSet = L"s" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(i);
         SQLStatementList list;
         for (int n = 0; n < kSetSize; ++n)
-            list.emplace_back(L"insert into tTest(v) values(?);", SQLParams{strSet + L"-" + std::to_wstring(n)});
+            list.emplace_back(L"insert into tTest(v) values(?);",
+                              SQLParams{strSet + L"-" + std::to_wstring(n)});
         if (db.ExecSQLSet(list) == 0 && !WriteLine(L"S " + strSet))
             return 3;
         int nFirst = db.MakeSerialNo(SERIAL_ELEMENT_DATA_REC_NO, kSerialCount);
@@ -84,9 +85,11 @@ public:
 std::wstring KillLoginReply() {
     const wchar_t kSep = FIELD_SEPARATOR;
     std::wstring out;
-    for (const wchar_t* sz : {L"0", L"登录成功", L"1", L"101010100", L"127.0.0.1", L"0", L"10001", L"demo", L"演示用户",
-                              L"", L"2012", L"", L"1", L"", L"", L"", L"127.0.0.1", L"1", L"101010100", L"A", L"1",
-                              L"1", L"0", L"0", L"0", L"0", L"0", L"0", L"0", L"1", L"1", L""})
+    for (const wchar_t* sz :
+         {L"0",         L"登录成功", L"1",         L"101010100", L"127.0.0.1", L"0", L"10001", L"demo",
+          L"演示用户",  L"",         L"2012",      L"",          L"1",         L"",  L"",      L"",
+          L"127.0.0.1", L"1",        L"101010100", L"A",         L"1",         L"1", L"0",     L"0",
+          L"0",         L"0",        L"0",         L"0",         L"0",         L"1", L"1",     L""})
         out += std::wstring(sz) + kSep;
     return out;
 }
@@ -145,7 +148,8 @@ struct struChildRun {
     std::string strOutput;
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
-        for (size_t nStart = 0, nEnd; (nEnd = strOutput.find('\n', nStart)) != std::string::npos; nStart = nEnd + 1)
+        for (size_t nStart = 0, nEnd; (nEnd = strOutput.find('\n', nStart)) != std::string::npos;
+             nStart = nEnd + 1)
             lines.push_back(strOutput.substr(nStart, nEnd - nStart));
         return lines;
     }
@@ -172,7 +176,8 @@ protected:
         SetHandleInformation(hRead, HANDLE_FLAG_INHERIT, 0);
         wchar_t szExe[MAX_PATH];
         GetModuleFileNameW(nullptr, szExe, MAX_PATH);
-        std::wstring strCmd = L"\"" + std::wstring(szExe) + L"\" --kill-child " + strMode + L" \"" + strPath + L"\"";
+        std::wstring strCmd =
+            L"\"" + std::wstring(szExe) + L"\" --kill-child " + strMode + L" \"" + strPath + L"\"";
         STARTUPINFOW si{};
         si.cb = sizeof si;
         si.dwFlags = STARTF_USESTDHANDLES;
@@ -280,7 +285,8 @@ TEST_F(KillTest, DISABLED_KillTestStatementSetsAreWholeOrAbsentAndSerialsNeverRe
         for (const auto& set : rowsOfSet)
             ASSERT_EQ(set.second, kSetSize) << "round " << nRound << ": set " << set.first << " is partial";
         for (const std::string& strSet : ackedSets)
-            ASSERT_EQ(rowsOfSet.count(strSet), 1u) << "round " << nRound << ": acknowledged set " << strSet << " lost";
+            ASSERT_EQ(rowsOfSet.count(strSet), 1u)
+                << "round " << nRound << ": acknowledged set " << strSet << " lost";
         CppSQLite3Query counter =
             db.RunQuery(L"select serialNo from tSerialNo where serialCode=?;", {SERIAL_ELEMENT_DATA_REC_NO});
         int nNext = counter.IsEof() ? 1 : static_cast<int>(wcstol(counter.GetFieldText(0), nullptr, 10));
@@ -304,7 +310,8 @@ TEST_F(KillTest, DISABLED_KillTestFirstLoginIsMadeWholeAndItsWorkDoneOnce) {
         db.Open(strDefault);
         db.RunStatement(L"create table tPadding(b blob);");
         db.RunStatement(L"insert into tPadding values(zeroblob(24000000));");
-        db.RunStatement(L"insert into tHealthElement (userNo, healthElementID) values (-1, 'pedoNumberOfSteps');");
+        db.RunStatement(
+            L"insert into tHealthElement (userNo, healthElementID) values (-1, 'pedoNumberOfSteps');");
         db.Close();
     }
     std::wstring strFolder = strWork + L"\\nimbo_demo";
@@ -321,14 +328,16 @@ TEST_F(KillTest, DISABLED_KillTestFirstLoginIsMadeWholeAndItsWorkDoneOnce) {
         DeleteFileW((strUserDB + L".tmp").c_str());
         DeleteFileW((strUserDB + L"-journal").c_str());
         RemoveDirectoryW(strFolder.c_str());
-        struChildRun killed = RunChild(L"login", strWork, std::uniform_int_distribution<int>(0, nWholeMs)(random));
+        struChildRun killed =
+            RunChild(L"login", strWork, std::uniform_int_distribution<int>(0, nWholeMs)(random));
         ASSERT_TRUE(killed.bStarted) << "round " << nRound;
         if (killed.Has("W") && !killed.Has("M"))
             ++nKilledInWork;
         std::wstring strReason;
         CUserDatabaseFile::eCheck eState = CUserDatabaseFile::Check(strUserDB, strReason);
         ASSERT_NE(eState, CUserDatabaseFile::DB_DAMAGED) << "round " << nRound << ": a half-made database";
-        bool bMarked = eState == CUserDatabaseFile::DB_SOUND && CUserDatabaseFile::IsFirstLoginDone(strUserDB);
+        bool bMarked =
+            eState == CUserDatabaseFile::DB_SOUND && CUserDatabaseFile::IsFirstLoginDone(strUserDB);
         nNoFile += eState == CUserDatabaseFile::DB_MISSING ? 1 : 0;
         nUnmarked += eState != CUserDatabaseFile::DB_MISSING && !bMarked ? 1 : 0;
         nTmpLeft += GetFileAttributesW((strUserDB + L".tmp").c_str()) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
@@ -352,7 +361,8 @@ TEST_F(KillTest, DISABLED_KillTestFirstLoginIsMadeWholeAndItsWorkDoneOnce) {
         EXPECT_FALSE(third.Has("W")) << "round " << nRound;
     }
     // Where the kills landed, for the record.
-    printf("a first login took %d ms; kills: %d before the database was in place (%d mid-copy), %d with it unmarked, %d during the work\n",
+    printf("a first login took %d ms; kills: %d before the database was in place (%d mid-copy), %d with it "
+           "unmarked, %d during the work\n",
            nWholeMs, nNoFile, nTmpLeft, nUnmarked, nKilledInWork);
     EXPECT_GT(nNoFile + nUnmarked, 0) << "no kill landed before the work was marked";
 }

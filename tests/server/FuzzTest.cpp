@@ -9,8 +9,8 @@
 // each its own ctest entry, so that they run side by side.
 #include "tests/server/ServerLinkFixture.h"
 
-#include "core/Halvora.h"
 #include "core/CppSQLite3DB.h"
+#include "core/Halvora.h"
 #include "core/MyDatabase.h"
 #include "health/HealthElementSource.h"
 #include "health/HealthElementSourceType.h"
@@ -235,9 +235,9 @@ TEST_F(FuzzTest, RandomRepliesNeitherCrashNorHangAndTheLinkRecovers) {
     CppSQLite3Query check = db.RunQuery(L"PRAGMA integrity_check;");
     EXPECT_STREQ(L"ok", check.GetFieldText(0));
     check.Finalize();
-    CppSQLite3Query applied = db.RunQuery(
-        L"select (select count(*) from tDictHealthElementOpList) + (select count(*) from tHealthElementSourceOpList)"
-        L" + (select count(*) from tHealthElementSourceTypeOpList);");
+    CppSQLite3Query applied = db.RunQuery(L"select (select count(*) from tDictHealthElementOpList) + (select "
+                                          L"count(*) from tHealthElementSourceOpList)"
+                                          L" + (select count(*) from tHealthElementSourceTypeOpList);");
     EXPECT_GT(wcstol(applied.GetFieldText(0), nullptr, 10), 0) << "the handlers wrote what they took";
     applied.Finalize();
     db.Close();

@@ -189,8 +189,9 @@ TEST(ContentLoading, DecodedTextMustBeTextOfItsEncodingAndAPageMustOpenWithMarku
         {"lone UTF-16LE surrogate", std::string("\xFF\xFE<\0\x00\xD8", 6), true, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.bUsable, CContentLoader::IsUsableText(reinterpret_cast<const unsigned char*>(c.strBytes.data()),
-                                                          c.strBytes.size(), c.bPage))
+        EXPECT_EQ(c.bUsable,
+                  CContentLoader::IsUsableText(reinterpret_cast<const unsigned char*>(c.strBytes.data()),
+                                               c.strBytes.size(), c.bPage))
             << c.szName;
 }
 
