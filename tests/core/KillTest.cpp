@@ -1,12 +1,14 @@
 // The kill tests: a child process writes through the program's own code and
 // reports each acknowledged write on its standard output; the parent ends it
 // with TerminateProcess at a seeded random moment, then checks the files.
-// Three children: single rows (every acknowledged row survives); statement
-// sets and serial numbers (every set whole or absent, no reserved number
-// handed out twice); the first login (the user's database never half-copied
-// under its name, the first-login work done once, and again only while its
-// mark is missing). Run as their own ctest entry (core_kill_test); disabled
-// in the main entry.
+// The children: single rows through the database layer, or from a page
+// script through "nimboDb" and a "DB" connection of its own (every
+// acknowledged row survives); statement sets and serial numbers (every set
+// whole or absent, no reserved number handed out twice); the first login
+// (the user's database never half-copied under its name, the first-login
+// work done once, and again only while its mark is missing). They run as
+// their own ctest entries (core_kill_test, dbscript_kill_test); disabled in
+// the main entry.
 #include "core/Config.h"
 #include "core/CppSQLite3DB.h"
 #include "core/MyDatabase.h"
@@ -20,6 +22,8 @@
 #include "server/userInfo.h"
 #include "tests/common/WaitFor.h"
 #include "tests/core/CoreFixture.h"
+#include "tests/core/ScriptPage.h"
+#include "ui/ContentLoader.h"
 
 #include <cstdio>
 #include <map>
@@ -126,6 +130,43 @@ int RunLoginChild(const std::wstring& strWorkDir) {
     ExitProcess(0); // the objects of a program run are never torn down
 }
 
+// Acknowledged keys to the parent; script errors and other engine output to
+// the test's log.
+void WriteLineToOutput(const wchar_t* szText) {
+    std::wstring strText = szText;
+    std::string strLine(strText.begin(), strText.end());
+    strLine += "\n";
+    DWORD nWritten = 0;
+    WriteFile(GetStdHandle(strText.compare(0, 1, L"k") == 0 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE),
+              strLine.data(), static_cast<DWORD>(strLine.size()), &nWritten, nullptr);
+}
+
+// A page that writes rows in turn through the layer and through a
+// connection of its own, telling each acknowledged one to the parent.
+const wchar_t kWritingPage[] = LR"JS(
+var db = DB.open(FILE);
+for (var i = 0; ; i++) {
+    var key = PREFIX + i;
+    var done = i % 2 === 0 ? nimboDb.ExecSql('insert into tTest(v) values(?)', key) === 1
+                           : db.exec('insert into tTest(v) values(?)', key) === DB.DONE;
+    if (done)
+        debug(key);
+}
+)JS";
+
+int RunScriptChild(CMyDatabase& db, const std::wstring& strPath) {
+    size_t nCut = strPath.find_last_of(L"\\/");
+    CContentLoader::SetContentRoot(strPath.substr(0, nCut));
+    g_pMyDatabase = &db;
+    SciterSetDebugOutput(WriteLineToOutput);
+    CScriptPage page;
+    if (!page.Open(db))
+        return 3;
+    page.Eval(L"var FILE = '" + strPath.substr(nCut + 1) + L"', PREFIX = 'k" +
+              std::to_wstring(GetCurrentProcessId()) + L"-';" + kWritingPage);
+    return 4; // the page's loop never ends by itself
+}
+
 } // namespace
 
 int RunKillChild(const wchar_t* szMode, const wchar_t* szPath) {
@@ -136,6 +177,8 @@ int RunKillChild(const wchar_t* szMode, const wchar_t* szPath) {
     CMyDatabase db;
     if (db.Init() != 0)
         return 2;
+    if (strMode == L"script")
+        return RunScriptChild(db, szPath);
     return strMode == L"sets" ? RunSetsChild(db) : RunRowsChild(db);
 }
 
@@ -220,6 +263,8 @@ protected:
         return run;
     }
 
+    void KillRounds(const std::wstring& strMode, int nRounds);
+
     static std::wstring IntegrityOf(const std::wstring& strDB) {
         CppSQLite3DB db;
         db.Open(strDB);
@@ -231,11 +276,13 @@ protected:
     }
 };
 
-TEST_F(KillTest, DISABLED_KillTestAcknowledgedRowsSurvive) {
+// Each round: start the child, let it write for a random moment, kill it,
+// and check the file and the rows acknowledged so far.
+void KillTest::KillRounds(const std::wstring& strMode, int nRounds) {
     std::mt19937 random(20261219);
     std::set<std::wstring> acked;
-    for (int nRound = 0; nRound < 50; ++nRound) {
-        struChildRun run = RunChild(L"rows", m_strDB, std::uniform_int_distribution<int>(0, 150)(random));
+    for (int nRound = 0; nRound < nRounds; ++nRound) {
+        struChildRun run = RunChild(strMode, m_strDB, std::uniform_int_distribution<int>(0, 150)(random));
         ASSERT_TRUE(run.bStarted) << "round " << nRound << ": the child wrote nothing";
         for (const std::string& line : run.Lines())
             acked.insert(std::wstring(line.begin(), line.end()));
@@ -250,7 +297,15 @@ TEST_F(KillTest, DISABLED_KillTestAcknowledgedRowsSurvive) {
         for (const std::wstring& strKey : acked)
             ASSERT_EQ(stored.count(strKey), 1u) << "round " << nRound;
     }
-    EXPECT_GT(acked.size(), 50u);
+    EXPECT_GT(acked.size(), static_cast<size_t>(nRounds));
+}
+
+TEST_F(KillTest, DISABLED_KillTestAcknowledgedRowsSurvive) {
+    KillRounds(L"rows", 50);
+}
+
+TEST_F(KillTest, DISABLED_ScriptKillTestAcknowledgedRowsSurvive) {
+    KillRounds(L"script", 20);
 }
 
 TEST_F(KillTest, DISABLED_KillTestStatementSetsAreWholeOrAbsentAndSerialsNeverRepeat) {

@@ -1,5 +1,6 @@
-// The core tests' entry. Started with "--kill-child <mode> <path>" it is a
-// child of the kill tests instead (see KillTest.cpp).
+// The core tests' entry. Started with "--kill-child <mode> <path>" (mode
+// rows, script, sets or login) it is a child of the kill tests instead (see
+// KillTest.cpp).
 #include <gtest/gtest.h>
 
 #include <cwchar>
