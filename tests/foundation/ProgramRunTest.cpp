@@ -200,20 +200,52 @@ public:
     CTestServer m_server{&m_data};
 };
 
-// The probe: an old-style ('$' + Base64) remembered password logs in
-// automatically, and the first successful login stores it protected.
+// Clicks the left button at a point of a window's client area.
+void ClickClient(HWND hWnd, int x, int y) {
+    POINT point = {x, y};
+    ClientToScreen(hWnd, &point);
+    SetForegroundWindow(hWnd);
+    SetCursorPos(point.x, point.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+// The probe: an old-style ('$' + Base64) remembered password, used by the
+// automatic login and by the page's login (a real click on its button with
+// the remembered password's mask), is stored protected by the first login.
 TEST_F(ProgramRun, AnOldStyleRememberedPasswordIsStoredProtectedByTheFirstLogin) {
     CProbeServer probe;
     ASSERT_TRUE(probe.Start());
     std::wstring strIni = m_folder.File(L"Nimbo10.ini");
-    WriteAutoLoginIni(strIni, probe.m_server.PortText(), L"$ZGVtbzEyMzQ=");
-    Start();
-    std::wstring strStored;
-    EXPECT_TRUE(WaitFor([&] {
-        strStored = IniValue(strIni, L"LoginPassword");
-        return !strStored.empty() && strStored[0] != L'$';
-    }, 60000)) << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
-    EXPECT_EQ(L"demo1234", CConfig::UnprotectPassword(strStored));
+    for (bool bAutomatic : {true, false}) {
+        SCOPED_TRACE(bAutomatic ? "automatic login" : "the page's login");
+        WriteAutoLoginIni(strIni, probe.m_server.PortText(), L"$ZGVtbzEyMzQ=");
+        if (!bAutomatic) WriteIniKey(strIni, L"AutoLoginWhenRun", L"0");
+        Start();
+        if (!bAutomatic) {
+            HWND login = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                login = FindWindowW(L"NimboBaseWindow", nullptr);
+                return login && IsWindowVisible(login);
+            }, 30000));
+            // The login button at 100,162 (220 x 30) of the page.
+            ClickClient(login, 210, 177);
+        }
+        std::wstring strStored;
+        EXPECT_TRUE(WaitFor([&] {
+            strStored = IniValue(strIni, L"LoginPassword");
+            return !strStored.empty() && strStored[0] != L'$';
+        }, 60000)) << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
+        EXPECT_EQ(L"demo1234", CConfig::UnprotectPassword(strStored));
+        TerminateProcess(m_process.hProcess, 1);
+        WaitForSingleObject(m_process.hProcess, 10000);
+        CloseHandle(m_process.hProcess);
+        CloseHandle(m_process.hThread);
+        m_process = PROCESS_INFORMATION{};
+    }
 }
 
 // The probe: the main page missing. The automatic login against the test
@@ -236,16 +268,8 @@ TEST_F(ProgramRun, AMainFrameThatCannotStartShowsTheLoginWindowWhoseCloseEndsThe
         return login && IsWindowVisible(login);
     }, 30000)) << "the login window shows the stopped step";
     EXPECT_EQ(STILL_ACTIVE, WaitExit(0));
-    RECT rect;
-    ASSERT_TRUE(GetWindowRect(login, &rect));
     // The page's close button sits at 330,4 (24 x 22) of the window.
-    SetForegroundWindow(login);
-    SetCursorPos(rect.left + 342, rect.top + 15);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, inputs, sizeof(INPUT));
+    ClickClient(login, 342, 15);
     EXPECT_EQ(0u, WaitExit(30000)) << "closing the login window ends the program\n"
                                    << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
 }
