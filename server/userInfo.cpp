@@ -107,8 +107,10 @@ int CUserInfo::ReadUserFromDB() {
     if (!g_pMyDatabase)
         return 1;
     SQLResultTable table;
-    if (g_pMyDatabase->SelectTableWithReturn(SelectUserSQL(), table) == 0 && !table.empty() &&
-        table[0].size() >= static_cast<size_t>(UserInfoColumns().Count(COLUMN_TABLE))) {
+    // A table that cannot be read stops the loading.
+    if (g_pMyDatabase->SelectTableWithReturn(SelectUserSQL(), table) != 0)
+        return 0;
+    if (!table.empty() && table[0].size() >= static_cast<size_t>(UserInfoColumns().Count(COLUMN_TABLE))) {
         struUserInfo record;
         UserInfoColumns().ReadRow(record, table[0], COLUMN_TABLE);
         // A password a former version may have stored is never taken in.
