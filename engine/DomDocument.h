@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class CStyleResolver;
+
 class CDomDocument : public std::enable_shared_from_this<CDomDocument> {
 public:
     // A new element of this document (not yet in the tree).
@@ -27,6 +29,7 @@ public:
     CScriptVM* m_pVM = nullptr;
     int m_nEnvId = 0;                         // 0: no script environment
     std::weak_ptr<CDomElement> m_pFrameOwner; // the <frame> that holds this document
+    std::shared_ptr<CStyleResolver> m_pStyles; // its style sheets and cascade
 
 private:
     HELEMENT m_pRoot;
