@@ -204,11 +204,18 @@ bool CLayoutEngine::IntrinsicSize(CDomElement* he, int& nWidth, int& nHeight) {
     } else {
         return false;
     }
-    // The width and height attributes of an image or chart.
-    if (he->HasAttribute(L"width"))
-        nWidth = _wtoi(he->GetAttribute(L"width").c_str());
-    if (he->HasAttribute(L"height"))
-        nHeight = _wtoi(he->GetAttribute(L"height").c_str());
+    // The width and height attributes of an image or chart; one alone keeps
+    // the picture's proportions.
+    int width = he->HasAttribute(L"width") ? _wtoi(he->GetAttribute(L"width").c_str()) : -1;
+    int height = he->HasAttribute(L"height") ? _wtoi(he->GetAttribute(L"height").c_str()) : -1;
+    if (width >= 0 && height < 0 && nWidth > 0)
+        height = nHeight * width / nWidth;
+    if (height >= 0 && width < 0 && nHeight > 0)
+        width = nWidth * height / nHeight;
+    if (width >= 0)
+        nWidth = width;
+    if (height >= 0)
+        nHeight = height;
     return true;
 }
 
@@ -219,7 +226,8 @@ int CLayoutEngine::LayoutBlock(CDomElement* he, const struPlace& place, int nDep
     box->m_vecFragments.clear();
     int fs = s.nFontSize;
     for (int side = 0; side < 4; ++side) {
-        box->m_nMargin[side] = Resolve(s.margin[side], place.nCbWidth, fs, 0);
+        // A box placed by pixels from its parent sits exactly there.
+        box->m_nMargin[side] = s.bParentPlaced ? 0 : Resolve(s.margin[side], place.nCbWidth, fs, 0);
         box->m_nPadding[side] = Resolve(s.padding[side], place.nCbWidth, fs, 0);
         box->m_nBorder[side] = s.nBorderWidth[side];
     }
