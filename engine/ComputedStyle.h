@@ -12,6 +12,8 @@
 
 #include <string>
 
+struct struFont;
+
 enum class EDisplay { Inline, Block, InlineBlock, None, Table, TableRowGroup, TableRow, TableCell };
 enum class EPosition { Static, Relative, Absolute };
 enum class EOverflow { Visible, Hidden, Auto };
@@ -65,6 +67,8 @@ struct struComputedStyle {
     // The element placed by left/top without a position: the engine's older
     // placement, relative to its parent's box.
     bool bParentPlaced = false;
+    // The font of the text properties, found on first use by the layout.
+    mutable struFont* pFont = nullptr;
 
     bool IsOutOfFlow() const { return ePosition == EPosition::Absolute || bParentPlaced; }
     bool IsPositioned() const { return ePosition != EPosition::Static || bParentPlaced; }

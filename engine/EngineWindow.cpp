@@ -348,6 +348,7 @@ bool CEngineWindow::IsElementRendered(const HELEMENT& he) {
 }
 
 void CEngineWindow::Paint(HDC hdc) {
+    m_bPaintPending = false;
     EnsureLayout();
     RECT client;
     GetClientRect(m_hWnd, &client);
@@ -367,7 +368,17 @@ void CEngineWindow::Paint(HDC hdc) {
 }
 
 void CEngineWindow::Invalidate() {
+    m_pLayout->RestyleAll();
+    MarkLayoutDirty();
+}
+
+// One invalidation per paint: a script changing a thousand elements asks the
+// window system once.
+void CEngineWindow::MarkLayoutDirty() {
     m_bLayoutDirty = true;
+    if (m_bPaintPending)
+        return;
+    m_bPaintPending = true;
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -375,7 +386,8 @@ void CEngineWindow::UpdateElement(const HELEMENT& he) {
     CEngineWindow* engine = FromElement(he);
     if (!engine)
         return;
-    engine->Invalidate();
+    CLayoutEngine::MarkChanged(he);
+    engine->MarkLayoutDirty();
     if (he->m_hControl) {
         RECT rc = GetElementRect(he);
         MoveWindow(he->m_hControl, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
@@ -396,7 +408,7 @@ UINT CEngineWindow::GetMinWidth() const {
         CLayoutBox* box = m_pLayout->PlacedBox(he.get());
         if (!box)
             continue;
-        if (!box->m_style.width.IsAuto()) {
+        if (!box->Style().width.IsAuto()) {
             RECT rc = m_pLayout->ElementRect(he);
             if (rc.right > 0 && static_cast<UINT>(rc.right) > width)
                 width = static_cast<UINT>(rc.right);
@@ -419,7 +431,7 @@ UINT CEngineWindow::GetMinHeight() const {
         CLayoutBox* box = m_pLayout->PlacedBox(he.get());
         if (!box)
             continue;
-        if (!box->m_style.height.IsAuto()) {
+        if (!box->Style().height.IsAuto()) {
             RECT rc = m_pLayout->ElementRect(he);
             if (rc.bottom > 0 && static_cast<UINT>(rc.bottom) > height)
                 height = static_cast<UINT>(rc.bottom);
@@ -442,7 +454,7 @@ bool CEngineWindow::OnMouseWheel(int nScreenX, int nScreenY, int nDelta) {
         return false;
     CLayoutBox* box = m_pLayout->PlacedBox(target.get());
     box->m_nScrollTop = std::max(0, std::min(box->m_nScrollTop + pixels, box->MaxScroll()));
-    Invalidate();
+    MarkLayoutDirty();
     return true;
 }
 
@@ -585,7 +597,7 @@ LRESULT CEngineWindow::ProcND(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHa
         }
         return 0;
     case WM_SIZE:
-        Invalidate();
+        MarkLayoutDirty();
         return 0;
     case WM_RBUTTONDOWN:
         if (m_pDoc) {

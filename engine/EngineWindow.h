@@ -78,6 +78,7 @@ private:
     void Paint(HDC hdc);
     void EnsureLayout() const;
     void EnsureLayoutOf(const HELEMENT& he);
+    void MarkLayoutDirty();
     HELEMENT HitTest(const HELEMENT& he, int x, int y, int nX, int nY);
     void OnClick(int x, int y, bool bUp);
     bool OnMouseWheel(int nScreenX, int nScreenY, int nDelta);
@@ -94,4 +95,5 @@ private:
     // The layout is a cache of the documents' state: rebuilt when dirty.
     std::unique_ptr<CLayoutEngine> m_pLayout;
     mutable bool m_bLayoutDirty = true;
+    bool m_bPaintPending = false; // invalidated, WM_PAINT not yet seen
 };

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,35 @@ struct struLineFragment {
     size_t nLen = 0;
 };
 
+// The input of a block's layout: where its margin box starts and what room
+// and containing block it has. The same input on an unchanged subtree gives
+// the same result, which the layout reuses.
+struct struLayoutPlace {
+    int x = 0, y = 0;       // margin box top left
+    int nAvail = 0;         // width available for the margin box
+    int nCbWidth = 0;       // containing block, for percentages
+    int nCbHeight = -1;     // -1: not definite
+    int nForcedWidth = -1;  // border box width fixed by a table or by left+right
+    int nForcedHeight = -1; // border box height fixed by top+bottom
+    int nMinHeight = 0;     // the root and the body fill the viewport
+    bool bShrink = false;   // shrink-to-fit width
+
+    bool SameRoom(const struLayoutPlace& o) const {
+        return nAvail == o.nAvail && nCbWidth == o.nCbWidth && nCbHeight == o.nCbHeight &&
+               nForcedWidth == o.nForcedWidth && nForcedHeight == o.nForcedHeight && nMinHeight == o.nMinHeight &&
+               bShrink == o.bShrink;
+    }
+};
+
 class CLayoutBox {
 public:
-    struComputedStyle m_style;
+    // Shared by every node the cascade gave the same style (see CStyleResolver).
+    std::shared_ptr<const struComputedStyle> m_pStyle;
+    const struComputedStyle& Style() const { return m_pStyle ? *m_pStyle : InitialStyle(); }
+    static const struComputedStyle& InitialStyle() {
+        static const struComputedStyle s_initial;
+        return s_initial;
+    }
     unsigned m_nPass = 0; // the layout pass that placed this box last
     RECT m_rcBorder{0, 0, 0, 0};
     int m_nBorder[4] = {0, 0, 0, 0}; // top, right, bottom, left
@@ -44,10 +71,24 @@ public:
     int m_nScrollTop = 0;
     int m_nContentHeight = 0;
     bool m_bScrollBar = false;
-    // Intrinsic widths (border box) of this pass, for shrink-to-fit.
-    unsigned m_nIntrinsicPass = 0;
+    // Intrinsic widths (border box) for shrink-to-fit; valid until the
+    // subtree changes.
+    bool m_bIntrinsicValid = false;
     int m_nMinWidth = 0;
     int m_nMaxWidth = 0;
+    // What changed since the last layout: the node was told of a change (its
+    // style or content), or something in its subtree changed.
+    bool m_bStyleDirty = true;
+    bool m_bSubtreeDirty = true;
+    size_t m_nChildCount = 0;
+    // The last layout of this block as its own call left it, for reuse: a
+    // subtree without out-of-flow boxes or frames inside, unchanged and given
+    // the same room, is only moved.
+    bool m_bReusable = false;
+    struLayoutPlace m_lastPlace;
+    RECT m_rcLaid{0, 0, 0, 0};
+    int m_nLaidHeight = 0;
+    int m_nContentShift = 0; // moved down by its table row after its layout
 
     RECT PaddingBox() const {
         return {m_rcBorder.left + m_nBorder[3], m_rcBorder.top + m_nBorder[0], m_rcBorder.right - m_nBorder[1],
@@ -62,5 +103,5 @@ public:
         int visible = rc.bottom - rc.top;
         return m_nContentHeight > visible ? m_nContentHeight - visible : 0;
     }
-    bool ClipsChildren() const { return m_style.eOverflow != EOverflow::Visible; }
+    bool ClipsChildren() const { return Style().eOverflow != EOverflow::Visible; }
 };

@@ -130,23 +130,60 @@ const struImage& CLayoutEngine::ImageFor(const CDomElement* he, const std::wstri
 
 // --- style ----------------------------------------------------------------
 
-void CLayoutEngine::StyleTree(CDomElement* he, const struComputedStyle& parent, int nDepth, CDomDocument& doc) {
+void CLayoutEngine::MarkChanged(const HELEMENT& he) {
+    if (he && he->m_pBox)
+        he->m_pBox->m_bStyleDirty = true;
+}
+
+bool CLayoutEngine::StyleTree(CDomElement* he, const std::shared_ptr<const struComputedStyle>& parent,
+                              bool bParentRestyled, bool bParentChanged, int nDepth, CDomDocument& doc,
+                              bool& bHasOutOfFlow) {
     CLayoutBox* box = Box(he);
+    std::shared_ptr<const struComputedStyle> old = box->m_pStyle;
     if (nDepth > kMaxDepth) {
-        box->m_style = CComputedStyle::Inherit(parent);
-        box->m_style.eDisplay = EDisplay::None;
+        if (!m_pCutStyle) {
+            auto cut = std::make_shared<struComputedStyle>();
+            cut->eDisplay = EDisplay::None;
+            m_pCutStyle = cut;
+        }
+        box->m_pStyle = m_pCutStyle;
         doc.m_pStyles->LogDeepNestingOnce(doc.m_strUrl, kMaxDepth);
-        return;
+        return old != m_pCutStyle;
     }
-    box->m_style = doc.m_pStyles->Resolve(he->shared_from_this(), parent);
+    bool told = box->m_bStyleDirty || m_bRestyleAll || !old;
+    bool restyle = told || bParentRestyled;
+    if (restyle)
+        box->m_pStyle = doc.m_pStyles->Resolve(he->shared_from_this(), parent);
+    box->m_bStyleDirty = false;
+    const struComputedStyle& s = *box->m_pStyle;
+    bool dirty = told || box->m_pStyle != old || (he->IsText() && bParentChanged);
     if (he->IsText()) {
-        box->m_pFont = &m_fonts.Get(box->m_style);
-        return;
+        if (!s.pFont)
+            s.pFont = &m_fonts.Get(s);
+        box->m_pFont = s.pFont;
+    } else if (s.eDisplay != EDisplay::None && !IsReplaced(he)) {
+        const std::vector<HELEMENT>& children = he->GetChildren();
+        if (children.size() != box->m_nChildCount)
+            dirty = true;
+        box->m_nChildCount = children.size();
+        bool inner = false;
+        for (const HELEMENT& child : children) {
+            if (StyleTree(child.get(), box->m_pStyle, restyle, told, nDepth + 1, doc, inner))
+                dirty = true;
+            if (!child->IsText() && child->m_pBox->Style().IsOutOfFlow())
+                inner = true;
+        }
+        box->m_bReusable = !inner;
+        bHasOutOfFlow = bHasOutOfFlow || inner;
     }
-    if (box->m_style.eDisplay == EDisplay::None || IsReplaced(he))
-        return;
-    for (const HELEMENT& child : he->GetChildren())
-        StyleTree(child.get(), box->m_style, nDepth + 1, doc);
+    if (he->GetTag() == L"frame") {
+        box->m_bReusable = false;
+        bHasOutOfFlow = true;
+    }
+    box->m_bSubtreeDirty = dirty;
+    if (dirty)
+        box->m_bIntrinsicValid = false;
+    return dirty;
 }
 
 // --- documents ------------------------------------------------------------
@@ -154,6 +191,7 @@ void CLayoutEngine::StyleTree(CDomElement* he, const struComputedStyle& parent, 
 void CLayoutEngine::Layout(const std::shared_ptr<CDomDocument>& doc, const RECT& rcViewport) {
     ++m_nPass;
     LayoutDocument(doc, rcViewport, 0);
+    m_bRestyleAll = false;
 }
 
 void CLayoutEngine::LayoutDocument(const std::shared_ptr<CDomDocument>& doc, const RECT& rcViewport,
@@ -163,9 +201,10 @@ void CLayoutEngine::LayoutDocument(const std::shared_ptr<CDomDocument>& doc, con
     if (!doc->m_pStyles)
         doc->m_pStyles = CStyleResolver::Build(*doc, nullptr);
     CDomElement* root = doc->GetRoot().get();
-    StyleTree(root, CStyleResolver::InitialStyle(), nDepth, *doc);
+    bool outOfFlow = false;
+    StyleTree(root, nullptr, false, false, nDepth, *doc, outOfFlow);
     doc->m_pStyles->LogSkippedOnce(doc->m_strUrl);
-    if (Box(root)->m_style.eDisplay == EDisplay::None)
+    if (Box(root)->Style().eDisplay == EDisplay::None)
         return;
     int savedHeight = m_nViewportHeight;
     std::vector<struPending>* savedAbsolute = m_pAbsolute;
@@ -221,8 +260,11 @@ bool CLayoutEngine::IntrinsicSize(CDomElement* he, int& nWidth, int& nHeight) {
 
 int CLayoutEngine::LayoutBlock(CDomElement* he, const struPlace& place, int nDepth) {
     CLayoutBox* box = Box(he);
-    const struComputedStyle& s = box->m_style;
+    if (box->m_bReusable && !box->m_bSubtreeDirty && box->m_nPass + 1 == m_nPass && place.SameRoom(box->m_lastPlace))
+        return ReuseLayout(he, place);
+    const struComputedStyle& s = box->Style();
     box->m_nPass = m_nPass;
+    box->m_nContentShift = 0;
     box->m_vecFragments.clear();
     int fs = s.nFontSize;
     for (int side = 0; side < 4; ++side) {
@@ -338,19 +380,58 @@ int CLayoutEngine::LayoutBlock(CDomElement* he, const struPlace& place, int nDep
                                  : -Resolve(s.bottom, place.nCbHeight, fs, 0);
         Translate(he, dx, dy);
     }
-    return m[0] + h + extraH + m[2];
+    box->m_lastPlace = place;
+    box->m_rcLaid = box->m_rcBorder;
+    box->m_nLaidHeight = m[0] + h + extraH + m[2];
+    return box->m_nLaidHeight;
+}
+
+// The last layout of an unchanged subtree given the same room, moved to the
+// new place: the box back to how its own layout left it, its content with it.
+int CLayoutEngine::ReuseLayout(CDomElement* he, const struPlace& place) {
+    CLayoutBox* box = Box(he);
+    int dx = place.x - box->m_lastPlace.x, dy = place.y - box->m_lastPlace.y;
+    RECT target = box->m_rcLaid;
+    Offset(target, dx, dy);
+    int childDx = target.left - box->m_rcBorder.left;
+    int childDy = target.top - box->m_rcBorder.top - box->m_nContentShift;
+    unsigned old = box->m_nPass;
+    Restamp(he, old, childDx, childDy);
+    box->m_nPass = m_nPass;
+    box->m_rcBorder = target;
+    box->m_rcLaid = target;
+    box->m_lastPlace = place;
+    box->m_nContentShift = 0;
+    return box->m_nLaidHeight;
+}
+
+void CLayoutEngine::Restamp(CDomElement* he, unsigned nOldPass, int dx, int dy) {
+    for (const HELEMENT& child : he->GetChildren()) {
+        CLayoutBox* box = child->m_pBox.get();
+        if (!box || box->m_nPass != nOldPass)
+            continue;
+        box->m_nPass = m_nPass;
+        if (dx || dy) {
+            Offset(box->m_rcBorder, dx, dy);
+            for (struLineFragment& piece : box->m_vecFragments) {
+                Offset(piece.rc, dx, dy);
+                piece.nBaseline += dy;
+            }
+        }
+        Restamp(child.get(), nOldPass, dx, dy);
+    }
 }
 
 int CLayoutEngine::LayoutContent(CDomElement* he, CLayoutBox* box, int x, int y, int w, int nCbHeight,
                                  int nDepth) {
-    if (box->m_style.eDisplay == EDisplay::Table)
+    if (box->Style().eDisplay == EDisplay::Table)
         return LayoutTable(he, x, y, w, nDepth);
     return LayoutChildren(he, x, y, w, nCbHeight, nDepth);
 }
 
 void CLayoutEngine::LayoutOutOfFlow(const struPending& pending, const RECT& rc, int nDepth) {
     CDomElement* he = pending.pElement;
-    const struComputedStyle& s = Box(he)->m_style;
+    const struComputedStyle& s = Box(he)->Style();
     int cbW = rc.right - rc.left, cbH = rc.bottom - rc.top, fs = s.nFontSize;
     bool hasLeft = !s.left.IsAuto(), hasRight = !s.right.IsAuto();
     bool hasTop = !s.top.IsAuto(), hasBottom = !s.bottom.IsAuto();
@@ -408,7 +489,7 @@ int CLayoutEngine::LayoutChildren(CDomElement* he, int x, int y, int w, int nCbH
             run.push_back(child);
             continue;
         }
-        const struComputedStyle& s = box->m_style;
+        const struComputedStyle& s = box->Style();
         if (s.eDisplay == EDisplay::None)
             continue;
         if (s.IsOutOfFlow()) {
@@ -433,7 +514,7 @@ int CLayoutEngine::LayoutChildren(CDomElement* he, int x, int y, int w, int nCbH
         if (s.eDisplay == EDisplay::TableRow || s.eDisplay == EDisplay::TableCell ||
             s.eDisplay == EDisplay::TableRowGroup)
             place.bShrink = false;
-        if (child->GetTag() == L"body" && !he->GetParent() && Box(he)->m_style.height.IsAuto())
+        if (child->GetTag() == L"body" && !he->GetParent() && Box(he)->Style().height.IsAuto())
             place.nMinHeight = m_nViewportHeight;
         int h = LayoutBlock(child, place, nDepth + 1);
         cursor = place.y + h;
@@ -452,7 +533,7 @@ void CLayoutEngine::CollectUnits(CDomElement* he, CDomElement* inlineParent, std
         box->m_strText = Collapse(he->GetOwnText(), bSpace);
         const std::wstring& text = box->m_strText;
         struFont& font = *box->m_pFont;
-        bool noWrap = box->m_style.bNoWrap;
+        bool noWrap = box->Style().bNoWrap;
         int spaceWidth = m_fonts.CharWidth(font, L' ');
         size_t i = 0;
         while (i < text.size()) {
@@ -488,7 +569,7 @@ void CLayoutEngine::CollectUnits(CDomElement* he, CDomElement* inlineParent, std
         }
         return;
     }
-    const struComputedStyle& s = box->m_style;
+    const struComputedStyle& s = box->Style();
     if (s.eDisplay == EDisplay::None)
         return;
     if (he->GetTag() == L"br") {
@@ -534,7 +615,7 @@ int CLayoutEngine::LayoutInlineRun(CDomElement* block, const std::vector<CDomEle
         CollectUnits(item, nullptr, units, space, w, nDepth);
     if (units.empty())
         return 0;
-    const struComputedStyle& blockStyle = Box(block)->m_style;
+    const struComputedStyle& blockStyle = Box(block)->Style();
     struFont& strutFont = m_fonts.Get(blockStyle);
     int strutAbove, strutBelow;
     LineExtent(strutFont, blockStyle, strutAbove, strutBelow);
@@ -562,7 +643,7 @@ int CLayoutEngine::LayoutInlineRun(CDomElement* block, const std::vector<CDomEle
             const struUnit& u = units[i];
             if (u.pText) {
                 int a, b;
-                LineExtent(*u.pText->m_pFont, u.pText->m_style, a, b);
+                LineExtent(*u.pText->m_pFont, u.pText->Style(), a, b);
                 above = std::max(above, a);
                 below = std::max(below, b);
             } else if (u.pAtom) {
@@ -637,7 +718,7 @@ int CLayoutEngine::LayoutInlineRun(CDomElement* block, const std::vector<CDomEle
             CDomElement* node = stack.back();
             stack.pop_back();
             CLayoutBox* box = PlacedBox(node);
-            if (!box || (!node->IsText() && box->m_style.eDisplay != EDisplay::Inline) || IsReplaced(node))
+            if (!box || (!node->IsText() && box->Style().eDisplay != EDisplay::Inline) || IsReplaced(node))
                 continue;
             bool firstPiece = true;
             box->m_rcBorder = {x, y, x, y};
@@ -657,7 +738,7 @@ namespace {
 // The rows of a table (directly or in row groups) and their cells.
 void TableGrid(CDomElement* table, std::vector<CDomElement*>& rows, std::vector<std::vector<CDomElement*>>& cells) {
     auto displayOf = [](const HELEMENT& he) {
-        return he->m_pBox && !he->IsText() ? he->m_pBox->m_style.eDisplay : EDisplay::None;
+        return he->m_pBox && !he->IsText() ? he->m_pBox->Style().eDisplay : EDisplay::None;
     };
     auto addRow = [&](const HELEMENT& row) {
         rows.push_back(row.get());
@@ -716,7 +797,7 @@ int CLayoutEngine::LayoutTable(CDomElement* table, int x, int y, int w, int nDep
     std::vector<int> mins, maxs;
     TableColumns(table, mins, maxs);
     size_t n = mins.size();
-    int spacing = Box(table)->m_style.nBorderSpacing;
+    int spacing = Box(table)->Style().nBorderSpacing;
     int avail = std::max(0, w - spacing * static_cast<int>(n + 1));
     long long sumMin = 0, sumMax = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -742,7 +823,7 @@ int CLayoutEngine::LayoutTable(CDomElement* table, int x, int y, int w, int nDep
     for (size_t r = 0; r < rows.size(); ++r) {
         CLayoutBox* rowBox = Box(rows[r]);
         rowBox->m_nPass = m_nPass;
-        int rowH = Resolve(rowBox->m_style.height, -1, rowBox->m_style.nFontSize, 0);
+        int rowH = Resolve(rowBox->Style().height, -1, rowBox->Style().nFontSize, 0);
         size_t col = 0;
         for (CDomElement* cell : cells[r]) {
             size_t span = static_cast<size_t>(ColSpan(cell));
@@ -761,11 +842,10 @@ int CLayoutEngine::LayoutTable(CDomElement* table, int x, int y, int w, int nDep
             CLayoutBox* box = Box(cell);
             int spare = cursor + rowH - box->m_rcBorder.bottom;
             box->m_rcBorder.bottom = cursor + rowH;
-            EVerticalAlign align = box->m_style.eVerticalAlign;
-            if (spare > 0 && align == EVerticalAlign::Middle)
-                TranslateChildren(cell, 0, spare / 2);
-            else if (spare > 0 && align == EVerticalAlign::Bottom)
-                TranslateChildren(cell, 0, spare);
+            EVerticalAlign align = box->Style().eVerticalAlign;
+            int shift = spare <= 0 ? 0 : align == EVerticalAlign::Middle ? spare / 2 : align == EVerticalAlign::Bottom ? spare : 0;
+            TranslateChildren(cell, 0, shift);
+            box->m_nContentShift += shift;
         }
         rowBox->m_rcBorder = {x, cursor, x + w, cursor + rowH};
         cursor += rowH + spacing;
@@ -773,7 +853,7 @@ int CLayoutEngine::LayoutTable(CDomElement* table, int x, int y, int w, int nDep
     // Row groups span their rows.
     for (const HELEMENT& child : table->GetChildren()) {
         CLayoutBox* box = child->IsText() ? nullptr : Box(child.get());
-        if (!box || box->m_style.eDisplay != EDisplay::TableRowGroup)
+        if (!box || box->Style().eDisplay != EDisplay::TableRowGroup)
             continue;
         box->m_nPass = m_nPass;
         bool firstRow = true;
@@ -789,13 +869,13 @@ int CLayoutEngine::LayoutTable(CDomElement* table, int x, int y, int w, int nDep
 
 void CLayoutEngine::Intrinsic(CDomElement* he, int& nMin, int& nMax) {
     CLayoutBox* box = Box(he);
-    if (box->m_nIntrinsicPass == m_nPass) {
+    if (box->m_bIntrinsicValid) {
         nMin = box->m_nMinWidth;
         nMax = box->m_nMaxWidth;
         return;
     }
     nMin = nMax = 0;
-    const struComputedStyle& s = box->m_style;
+    const struComputedStyle& s = box->Style();
     int fs = s.nFontSize;
     if (he->IsText()) {
         std::vector<struUnit> units;
@@ -837,7 +917,7 @@ void CLayoutEngine::Intrinsic(CDomElement* he, int& nMin, int& nMax) {
                 CDomElement* child = childRef.get();
                 int least = 0, most = 0;
                 Intrinsic(child, least, most);
-                const struComputedStyle& cs = Box(child)->m_style;
+                const struComputedStyle& cs = Box(child)->Style();
                 int margins = child->IsText() ? 0 : Resolve(cs.margin[1], 0, cs.nFontSize, 0) +
                                                         Resolve(cs.margin[3], 0, cs.nFontSize, 0);
                 nMin = std::max(nMin, least + margins);
@@ -859,7 +939,7 @@ void CLayoutEngine::Intrinsic(CDomElement* he, int& nMin, int& nMax) {
         nMin = std::max(nMin, minW);
         nMax = std::max(nMax, minW);
     }
-    box->m_nIntrinsicPass = m_nPass;
+    box->m_bIntrinsicValid = true;
     box->m_nMinWidth = nMin;
     box->m_nMaxWidth = nMax;
 }
@@ -920,13 +1000,13 @@ RECT CLayoutEngine::ElementRect(const HELEMENT& he) const {
 
 bool CLayoutEngine::IsRendered(const HELEMENT& he) const {
     CLayoutBox* box = PlacedBox(he.get());
-    if (!box || box->m_style.bVisibilityHidden)
+    if (!box || box->Style().bVisibilityHidden)
         return false;
     RECT rc = ElementRect(he);
     // Clipped out by a scroll container or a frame above it?
     for (CDomElement* up = LayoutParent(he.get()); up; up = LayoutParent(up)) {
         CLayoutBox* upBox = PlacedBox(up);
-        if (!upBox || upBox->m_style.eDisplay == EDisplay::None)
+        if (!upBox || upBox->Style().eDisplay == EDisplay::None)
             return false;
         if (!upBox->ClipsChildren() && up->GetTag() != L"frame")
             continue;
@@ -941,12 +1021,12 @@ bool CLayoutEngine::IsRendered(const HELEMENT& he) const {
 
 HELEMENT CLayoutEngine::HitNode(const HELEMENT& he, int dy, const POINT& pt) const {
     CLayoutBox* box = PlacedBox(he.get());
-    if (!box || he->IsText() || box->m_style.eDisplay == EDisplay::None)
+    if (!box || he->IsText() || box->Style().eDisplay == EDisplay::None)
         return nullptr;
     RECT rc = box->m_rcBorder;
     Offset(rc, 0, dy);
     bool inside = PtInRect(&rc, pt) != FALSE;
-    if (!inside && box->m_style.eDisplay == EDisplay::Inline)
+    if (!inside && box->Style().eDisplay == EDisplay::Inline)
         for (const struLineFragment& piece : box->m_vecFragments) {
             RECT frag = piece.rc;
             Offset(frag, 0, dy);
@@ -962,7 +1042,7 @@ HELEMENT CLayoutEngine::HitNode(const HELEMENT& he, int dy, const POINT& pt) con
             if (HELEMENT hit = HitNode(*it, childDy, pt))
                 return hit;
     }
-    return inside && !box->m_style.bVisibilityHidden ? he : nullptr;
+    return inside && !box->Style().bVisibilityHidden ? he : nullptr;
 }
 
 HELEMENT CLayoutEngine::HitTest(const HELEMENT& root, int nX, int nY) const {

@@ -38,6 +38,10 @@ public:
     explicit CLayoutEngine(CImageCache::FetchFn fnFetch);
 
     void Layout(const std::shared_ptr<CDomDocument>& doc, const RECT& rcViewport);
+    // The next layout restyles every node (a change not tied to one element).
+    void RestyleAll() { m_bRestyleAll = true; }
+    // The node's style or content changed: restyle it and lay out its block.
+    static void MarkChanged(const HELEMENT& he);
     unsigned GetPass() const { return m_nPass; }
     CFontCache& Fonts() { return m_fonts; }
     CImageCache& Images() { return m_images; }
@@ -56,23 +60,19 @@ public:
     const struImage& ImageFor(const CDomElement* he, const std::wstring& strRef);
 
 private:
-    struct struPlace {
-        int x = 0, y = 0;       // margin box top left
-        int nAvail = 0;         // width available for the margin box
-        int nCbWidth = 0;       // containing block, for percentages
-        int nCbHeight = -1;     // -1: not definite
-        int nForcedWidth = -1;  // border box width fixed by a table or by left+right
-        int nForcedHeight = -1; // border box height fixed by top+bottom
-        int nMinHeight = 0;     // the root and the body fill the viewport
-        bool bShrink = false;   // shrink-to-fit width
-    };
+    using struPlace = struLayoutPlace;
     struct struPending {
         CDomElement* pElement;
         int nStaticX, nStaticY;
     };
 
     void LayoutDocument(const std::shared_ptr<CDomDocument>& doc, const RECT& rcViewport, int nDepth);
-    void StyleTree(CDomElement* he, const struComputedStyle& parent, int nDepth, CDomDocument& doc);
+    // Restyles what changed; answers whether the node's subtree changed, and
+    // tells whether it holds out-of-flow boxes or frames.
+    bool StyleTree(CDomElement* he, const std::shared_ptr<const struComputedStyle>& parent, bool bParentRestyled,
+                   bool bParentChanged, int nDepth, CDomDocument& doc, bool& bHasOutOfFlow);
+    int ReuseLayout(CDomElement* he, const struPlace& place);
+    void Restamp(CDomElement* he, unsigned nOldPass, int dx, int dy);
     int LayoutBlock(CDomElement* he, const struPlace& place, int nDepth);
     int LayoutContent(CDomElement* he, CLayoutBox* box, int x, int y, int w, int nCbHeight, int nDepth);
     int LayoutChildren(CDomElement* he, int x, int y, int w, int nCbHeight, int nDepth);
@@ -95,6 +95,8 @@ private:
     CFontCache m_fonts;
     CImageCache m_images;
     unsigned m_nPass = 0;
+    bool m_bRestyleAll = true;
+    std::shared_ptr<const struComputedStyle> m_pCutStyle; // display:none for nodes below the depth limit
     int m_nViewportHeight = 0;
     std::vector<struPending>* m_pAbsolute = nullptr; // the nearest positioned box's list
     std::vector<struPending>* m_pPlaced = nullptr;   // the current parent's list

@@ -41,10 +41,10 @@ void CPainter::Paint(HDC hdc, const HELEMENT& root) {
 
 void CPainter::PaintText(HDC hdc, CDomElement* he, int dy) {
     CLayoutBox* box = m_layout.PlacedBox(he);
-    if (!box || box->m_style.bVisibilityHidden || !box->m_pFont)
+    if (!box || box->Style().bVisibilityHidden || !box->m_pFont)
         return;
     SelectObject(hdc, box->m_pFont->hFont);
-    SetTextColor(hdc, box->m_style.crColor);
+    SetTextColor(hdc, box->Style().crColor);
     for (const struLineFragment& piece : box->m_vecFragments)
         TextOutW(hdc, piece.rc.left, piece.rc.top + dy, box->m_strText.c_str() + piece.nStart,
                  static_cast<int>(piece.nLen));
@@ -86,9 +86,9 @@ void CPainter::PaintNode(HDC hdc, CDomElement* he, int dy) {
         return;
     }
     CLayoutBox* box = m_layout.PlacedBox(he);
-    if (!box || box->m_style.eDisplay == EDisplay::None)
+    if (!box || box->Style().eDisplay == EDisplay::None)
         return;
-    const struComputedStyle& s = box->m_style;
+    const struComputedStyle& s = box->Style();
     RECT border = Moved(box->m_rcBorder, dy);
     bool pieces = s.eDisplay == EDisplay::Inline && !box->m_vecFragments.empty();
     if (!s.bVisibilityHidden) {

@@ -58,11 +58,6 @@ struct struDefaults {
 
 } // namespace
 
-const struComputedStyle& CStyleResolver::InitialStyle() {
-    static const struComputedStyle s_initial;
-    return s_initial;
-}
-
 std::shared_ptr<CStyleResolver> CStyleResolver::Build(const CDomDocument& doc, const FetchFn& fnFetch) {
     auto resolver = std::make_shared<CStyleResolver>();
     static const struDefaults s_defaults;
@@ -125,31 +120,41 @@ int CStyleResolver::ApplyDeclarations(struComputedStyle& style,
     return failed;
 }
 
-struComputedStyle CStyleResolver::Resolve(const HELEMENT& he, const struComputedStyle& parent) {
-    struComputedStyle style = CComputedStyle::Inherit(parent);
+CStyleResolver::StylePtr CStyleResolver::Resolve(const HELEMENT& he, const StylePtr& parent) {
+    const size_t kMaxShared = 20000; // a bound on the styles kept for sharing
+    std::vector<size_t> matched;
+    if (!he->IsText())
+        for (size_t i = 0; i < m_vecRules.size(); ++i)
+            if (m_vecRules[i].pSelector->Matches(he))
+                matched.push_back(i);
+    bool hidden = !he->IsText() && ((he->m_nState & NIMBO_STATE_HIDDEN) || he->HasAttribute(L"hidden"));
+    std::wstring key = std::to_wstring(reinterpret_cast<uintptr_t>(parent.get())) + (he->IsText() ? L"t" : L"e") +
+                       (hidden ? L"h" : L"v");
+    for (size_t index : matched)
+        key += L"," + std::to_wstring(index);
+    key += L"|" + he->GetAttribute(L"style");
+    auto it = m_mapShared.find(key);
+    if (it != m_mapShared.end())
+        return it->second.pStyle;
+    StylePtr style = Cascade(he, matched, parent);
+    if (m_mapShared.size() >= kMaxShared)
+        m_mapShared.clear();
+    m_mapShared[key] = {style, parent};
+    return style;
+}
+
+CStyleResolver::StylePtr CStyleResolver::Cascade(const HELEMENT& he, const std::vector<size_t>& vecMatched,
+                                                 const StylePtr& parent) {
+    static const struComputedStyle s_initial;
+    auto style = std::make_shared<struComputedStyle>(CComputedStyle::Inherit(parent ? *parent : s_initial));
     if (he->IsText())
         return style;
-    // The matching rules in cascade order: (specificity, order) ascending.
-    struct struMatch {
-        long long nKey;
-        const struRule* pRule;
-    };
-    struMatch matches[64];
-    std::vector<struMatch> more;
-    size_t count = 0;
-    for (size_t i = 0; i < m_vecRules.size(); ++i) {
-        const struRule& rule = m_vecRules[i];
-        if (!rule.pSelector->Matches(he))
-            continue;
-        struMatch match{rule.nKey, &rule};
-        if (count < 64)
-            matches[count++] = match;
-        else
-            more.push_back(match);
-    }
-    more.insert(more.begin(), matches, matches + count);
-    std::stable_sort(more.begin(), more.end(),
-                     [](const struMatch& a, const struMatch& b) { return a.nKey < b.nKey; });
+    // The matching rules in cascade order.
+    std::vector<const struRule*> rules;
+    for (size_t index : vecMatched)
+        rules.push_back(&m_vecRules[index]);
+    std::stable_sort(rules.begin(), rules.end(),
+                     [](const struRule* a, const struRule* b) { return a->nKey < b->nKey; });
     std::vector<struCssDeclaration> attribute;
     if (he->HasAttribute(L"style")) {
         int skipped = CCssParser::ParseDeclarations(he->GetAttribute(L"style"), attribute);
@@ -157,17 +162,17 @@ struComputedStyle CStyleResolver::Resolve(const HELEMENT& he, const struComputed
             m_nSkipped += skipped;
     }
     for (int important = 0; important < 2; ++important) {
-        for (const struMatch& match : more)
-            ApplyDeclarations(style, match.pRule->vecDeclarations, important != 0);
-        int failed = ApplyDeclarations(style, attribute, important != 0);
+        for (const struRule* rule : rules)
+            ApplyDeclarations(*style, rule->vecDeclarations, important != 0);
+        int failed = ApplyDeclarations(*style, attribute, important != 0);
         if (!m_bLogged)
             m_nSkipped += failed;
     }
     // Left or top without a position: the older placement by pixels.
-    if (style.ePosition == EPosition::Static && (!style.left.IsAuto() || !style.top.IsAuto()))
-        style.bParentPlaced = true;
+    if (style->ePosition == EPosition::Static && (!style->left.IsAuto() || !style->top.IsAuto()))
+        style->bParentPlaced = true;
     if ((he->m_nState & NIMBO_STATE_HIDDEN) || he->HasAttribute(L"hidden"))
-        style.eDisplay = EDisplay::None;
+        style->eDisplay = EDisplay::None;
     return style;
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDomDocument;
@@ -33,10 +34,12 @@ public:
     // Adds the rules of one style sheet text (author origin, after the others).
     void AddSheet(const std::wstring& strText);
 
-    // The computed style of element he whose parent's style is parent.
-    struComputedStyle Resolve(const HELEMENT& he, const struComputedStyle& parent);
-    // The style of the root's parent: the initial values.
-    static const struComputedStyle& InitialStyle();
+    using StylePtr = std::shared_ptr<const struComputedStyle>;
+    // The computed style of element he whose parent's style is parent (null
+    // for the root). Nodes that match the same rules under the same parent
+    // style with the same style attribute share one style object, so a long
+    // list costs one cascade per kind of row.
+    StylePtr Resolve(const HELEMENT& he, const StylePtr& parent);
     // Writes the skip count to the debug output the first time it is non-zero.
     void LogSkippedOnce(const std::wstring& strUrl);
     int GetSkipped() const { return m_nSkipped; }
@@ -53,7 +56,16 @@ private:
     int ApplyDeclarations(struComputedStyle& style, const std::vector<struCssDeclaration>& vecDeclarations,
                           bool bImportant);
 
+    StylePtr Cascade(const HELEMENT& he, const std::vector<size_t>& vecMatched, const StylePtr& parent);
+
     std::vector<struRule> m_vecRules;
+    // The shared styles by (parent style, matched rules, style attribute);
+    // each entry keeps its parent style alive so its address stays unique.
+    struct struShared {
+        StylePtr pStyle;
+        StylePtr pParent;
+    };
+    std::unordered_map<std::wstring, struShared> m_mapShared;
     int m_nSkipped = 0;
     bool m_bLogged = false;
     bool m_bDeepLogged = false;

@@ -22,7 +22,7 @@ const struComputedStyle& StyleOf(CEngineHost& host, const wchar_t* szSelector) {
     RECT rc;
     if (!he || !SciterGetElementLocation(he, &rc) || !he->m_pBox)
         return s_none;
-    return he->m_pBox->m_style;
+    return he->m_pBox->Style();
 }
 
 int CountDebugLines(const std::wstring& strPart) {
