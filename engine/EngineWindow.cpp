@@ -49,6 +49,8 @@ CEngineWindow::CEngineWindow(HWND hWnd) : m_hWnd(hWnd) {
 
 CEngineWindow::~CEngineWindow() {
     DropDocument();
+    if (m_hBackBuffer)
+        DeleteObject(m_hBackBuffer);
     if (m_pVM)
         m_pVM->Release();
 }
@@ -354,8 +356,14 @@ void CEngineWindow::Paint(HDC hdc) {
     GetClientRect(m_hWnd, &client);
     int width = client.right, height = client.bottom;
     HDC memory = CreateCompatibleDC(hdc);
-    HBITMAP bitmap = CreateCompatibleBitmap(hdc, width > 0 ? width : 1, height > 0 ? height : 1);
-    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    // The back buffer is kept from paint to paint while the size stays.
+    if (!m_hBackBuffer || m_sizeBackBuffer.cx != width || m_sizeBackBuffer.cy != height) {
+        if (m_hBackBuffer)
+            DeleteObject(m_hBackBuffer);
+        m_hBackBuffer = CreateCompatibleBitmap(hdc, width > 0 ? width : 1, height > 0 ? height : 1);
+        m_sizeBackBuffer = {width, height};
+    }
+    HGDIOBJ oldBitmap = SelectObject(memory, m_hBackBuffer);
     HGDIOBJ oldFont = GetCurrentObject(memory, OBJ_FONT);
     FillRect(memory, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     if (m_pDoc)
@@ -363,7 +371,6 @@ void CEngineWindow::Paint(HDC hdc) {
     BitBlt(hdc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
     SelectObject(memory, oldFont);
     SelectObject(memory, oldBitmap);
-    DeleteObject(bitmap);
     DeleteDC(memory);
 }
 

@@ -96,4 +96,6 @@ private:
     std::unique_ptr<CLayoutEngine> m_pLayout;
     mutable bool m_bLayoutDirty = true;
     bool m_bPaintPending = false; // invalidated, WM_PAINT not yet seen
+    HBITMAP m_hBackBuffer = nullptr;
+    SIZE m_sizeBackBuffer{0, 0};
 };

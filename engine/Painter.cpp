@@ -36,7 +36,13 @@ void CPainter::Paint(HDC hdc, const HELEMENT& root) {
     if (!root)
         return;
     SetBkMode(hdc, TRANSPARENT);
+    GetClipBox(hdc, &m_rcClip);
     PaintNode(hdc, root.get(), 0);
+}
+
+bool CPainter::Visible(const RECT& rc) const {
+    return rc.right > m_rcClip.left && rc.left < m_rcClip.right && rc.bottom > m_rcClip.top &&
+           rc.top < m_rcClip.bottom;
 }
 
 void CPainter::PaintText(HDC hdc, CDomElement* he, int dy) {
@@ -46,8 +52,9 @@ void CPainter::PaintText(HDC hdc, CDomElement* he, int dy) {
     SelectObject(hdc, box->m_pFont->hFont);
     SetTextColor(hdc, box->Style().crColor);
     for (const struLineFragment& piece : box->m_vecFragments)
-        TextOutW(hdc, piece.rc.left, piece.rc.top + dy, box->m_strText.c_str() + piece.nStart,
-                 static_cast<int>(piece.nLen));
+        if (Visible(Moved(piece.rc, dy)))
+            TextOutW(hdc, piece.rc.left, piece.rc.top + dy, box->m_strText.c_str() + piece.nStart,
+                     static_cast<int>(piece.nLen));
 }
 
 void CPainter::PaintReplaced(HDC hdc, CDomElement* he, const RECT& rcContent) {
@@ -91,7 +98,7 @@ void CPainter::PaintNode(HDC hdc, CDomElement* he, int dy) {
     const struComputedStyle& s = box->Style();
     RECT border = Moved(box->m_rcBorder, dy);
     bool pieces = s.eDisplay == EDisplay::Inline && !box->m_vecFragments.empty();
-    if (!s.bVisibilityHidden) {
+    if (!s.bVisibilityHidden && (pieces || Visible(border))) {
         if (s.bHasBackground) {
             if (pieces)
                 for (const struLineFragment& piece : box->m_vecFragments)

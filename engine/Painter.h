@@ -26,7 +26,10 @@ private:
     void PaintReplaced(HDC hdc, CDomElement* he, const RECT& rcContent);
     void PaintScrollBar(HDC hdc, CDomElement* he, int dy);
 
+    bool Visible(const RECT& rc) const;
+
     CLayoutEngine& m_layout;
+    RECT m_rcClip{0, 0, 0, 0}; // what the paint can reach; boxes outside it are not drawn
 };
 
 // Replaced elements of tag "chart" paint through this hook; the chart view
