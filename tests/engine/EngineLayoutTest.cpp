@@ -268,3 +268,63 @@ TEST(EngineLayout, AScrollBoxScrollsItsContentWithTheWheelWithinItsRange) {
     EXPECT_EQ(RectOf(host, L"#deep").top, 150);
     EXPECT_EQ(RectOf(host, L"#deep").right, 100);
 }
+
+namespace {
+
+// Every element's box of two pages whose trees have the same shape.
+void ExpectSameBoxes(const HELEMENT& changed, const HELEMENT& fresh, const char* szCase) {
+    ASSERT_EQ(changed->GetChildren().size(), fresh->GetChildren().size()) << szCase;
+    if (!changed->IsText()) {
+        RECT a{}, b{};
+        SciterGetElementLocation(changed, &a);
+        SciterGetElementLocation(fresh, &b);
+        EXPECT_TRUE(EqualRect(&a, &b)) << szCase << ": <" << Narrow(changed->GetTag()) << " id="
+                                       << Narrow(changed->GetAttribute(L"id")) << "> " << a.left << "," << a.top
+                                       << "," << a.right << "," << a.bottom << " fresh " << b.left << "," << b.top
+                                       << "," << b.right << "," << b.bottom;
+    }
+    for (size_t i = 0; i < changed->GetChildren().size(); ++i)
+        ExpectSameBoxes(changed->GetChildren()[i], fresh->GetChildren()[i], szCase);
+}
+
+std::string ListPage(const std::string& cell, const std::string& rowClass, const std::string& hidden) {
+    std::string rows;
+    for (int i = 0; i < 6; ++i)
+        rows += "<tr" + std::string(i == 2 ? " id=r2 class='" + rowClass + "'" : "") + "><td id=c" +
+                std::to_string(i) + ">" + (i == 1 ? cell : "cell " + std::to_string(i)) + "</td><td>" +
+                "<span style='display:inline-block;width:20px;height:8px'></span> x</td></tr>";
+    return Page("<style>.tall td { height: 40px } td { vertical-align: middle }</style>"
+                "<div style='width:300px'><table id=t style='width:100%'>" + rows + "</table>"
+                "<div id=h style='display:" + hidden + ";height:25px'></div><p id=after>after</p>"
+                "<div style='position:relative;height:20px'><div id=abs style='position:absolute;bottom:0;"
+                "right:0;width:10px;height:10px'></div></div></div>");
+}
+
+} // namespace
+
+// The layout redoes only what changed; the result must be what a fresh load
+// of the changed page lays out.
+TEST(EngineLayout, AChangedPageLaysOutAsAFreshLoadOfIt) {
+    const std::string longText = "a much longer text that wraps over several lines of the narrow cell";
+    struct {
+        const char* szCase;
+        const wchar_t* szScript;
+        std::string strFresh;
+    } cases[] = {
+        {"a cell's text grows", L"document.$('#c1').text = 'a much longer text that wraps over several lines of "
+                                L"the narrow cell'",
+         ListPage(longText, "", "none")},
+        {"a row's class makes it taller", L"document.$('#r2').attr('class', 'tall')", ListPage("cell 1", "tall", "none")},
+        {"a hidden block is shown", L"document.$('#h').style('display', 'block')", ListPage("cell 1", "", "block")},
+    };
+    for (const auto& c : cases) {
+        CEngineHost changed(false, 400, 300);
+        ASSERT_TRUE(changed.LoadHtml(ListPage("cell 1", "", "none")));
+        RECT rc;
+        SciterGetElementLocation(changed.Root(), &rc); // laid out before the change
+        changed.Eval(c.szScript);
+        CEngineHost fresh(false, 400, 300);
+        ASSERT_TRUE(fresh.LoadHtml(c.strFresh));
+        ExpectSameBoxes(changed.Root(), fresh.Root(), c.szCase);
+    }
+}
