@@ -292,7 +292,7 @@ std::string ListPage(const std::string& cell, const std::string& rowClass, const
     for (int i = 0; i < 6; ++i)
         rows += "<tr" + std::string(i == 2 ? " id=r2 class='" + rowClass + "'" : "") + "><td id=c" +
                 std::to_string(i) + ">" + (i == 1 ? cell : "cell " + std::to_string(i)) + "</td><td>" +
-                "<span style='display:inline-block;width:20px;height:8px'></span> x</td></tr>";
+                "<span style='display:inline-block;width:20px;height:30px'></span> x</td></tr>";
     return Page("<style>.tall td { height: 40px } td { vertical-align: middle }</style>"
                 "<div style='width:300px'><table id=t style='width:100%'>" + rows + "</table>"
                 "<div id=h style='display:" + hidden + ";height:25px'></div><p id=after>after</p>"
