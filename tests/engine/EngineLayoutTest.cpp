@@ -274,10 +274,14 @@ namespace {
 // Every element's box of two pages whose trees have the same shape.
 void ExpectSameBoxes(const HELEMENT& changed, const HELEMENT& fresh, const char* szCase) {
     ASSERT_EQ(changed->GetChildren().size(), fresh->GetChildren().size()) << szCase;
-    if (!changed->IsText()) {
+    {
         RECT a{}, b{};
         SciterGetElementLocation(changed, &a);
         SciterGetElementLocation(fresh, &b);
+        if (changed->IsText() && changed->m_pBox && fresh->m_pBox) { // a text's box: its lines
+            a = changed->m_pBox->m_rcBorder;
+            b = fresh->m_pBox->m_rcBorder;
+        }
         EXPECT_TRUE(EqualRect(&a, &b)) << szCase << ": <" << Narrow(changed->GetTag()) << " id="
                                        << Narrow(changed->GetAttribute(L"id")) << "> " << a.left << "," << a.top
                                        << "," << a.right << "," << a.bottom << " fresh " << b.left << "," << b.top
