@@ -12,9 +12,9 @@ struct struGenericFamily {
     const wchar_t* szFamilies;
 };
 const struGenericFamily kGenericFamilies[] = {
-    {L"sans-serif", L"Microsoft YaHei, WenQuanYi Micro Hei, Tahoma, Arial"},
-    {L"serif", L"SimSun, Times New Roman, WenQuanYi Micro Hei, Tahoma"},
-    {L"monospace", L"Courier New, WenQuanYi Micro Hei Mono, Tahoma"},
+    {L"sans-serif", L"Microsoft YaHei, WenQuanYi Micro Hei, Tahoma, DejaVu Sans, Arial"},
+    {L"serif", L"SimSun, Times New Roman, DejaVu Serif"},
+    {L"monospace", L"Courier New, DejaVu Sans Mono, WenQuanYi Micro Hei Mono"},
 };
 
 std::wstring Trim(const std::wstring& s) {
