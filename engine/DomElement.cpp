@@ -103,9 +103,14 @@ std::wstring CDomElement::GetText() const {
     if (IsText())
         return m_strText;
     std::wstring text;
-    for (const HELEMENT& child : m_vecChildren)
-        if (child->GetTag() != L"script" && child->GetTag() != L"style")
+    for (size_t i = 0; i < m_vecChildren.size(); ++i) {
+        const HELEMENT& child = m_vecChildren[i];
+        // The blanks the parser keeps between inline elements separate words
+        // on the screen; the text reads as the page wrote its words.
+        bool separator = i > 0 && child->IsText() && child->m_strText.find_first_not_of(L" \t\r\n") == std::wstring::npos;
+        if (child->GetTag() != L"script" && child->GetTag() != L"style" && !separator)
             text += child->GetText();
+    }
     return text;
 }
 

@@ -880,9 +880,7 @@ void CLayoutEngine::Intrinsic(CDomElement* he, int& nMin, int& nMax) {
     if (he->IsText()) {
         std::vector<struUnit> units;
         bool space = true;
-        std::vector<struPending>* savedPlaced = m_pPlaced;
         CollectUnits(he, nullptr, units, space, 0, 0);
-        m_pPlaced = savedPlaced;
         int line = 0;
         for (size_t i = 0; i < units.size(); ++i) {
             if (units[i].bBreakBefore && i > 0) {
