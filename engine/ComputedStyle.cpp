@@ -74,17 +74,14 @@ const struKeyword<EOverflow> kOverflows[] = {{L"visible", EOverflow::Visible},
                                              {L"hidden", EOverflow::Hidden},
                                              {L"auto", EOverflow::Auto},
                                              {L"scroll", EOverflow::Auto}};
-const struKeyword<ETextAlign> kTextAligns[] = {{L"left", ETextAlign::Left},
-                                               {L"start", ETextAlign::Left},
-                                               {L"justify", ETextAlign::Left},
-                                               {L"center", ETextAlign::Center},
-                                               {L"right", ETextAlign::Right},
-                                               {L"end", ETextAlign::Right}};
+const struKeyword<ETextAlign> kTextAligns[] = {
+    {L"left", ETextAlign::Left},     {L"start", ETextAlign::Left},  {L"justify", ETextAlign::Left},
+    {L"center", ETextAlign::Center}, {L"right", ETextAlign::Right}, {L"end", ETextAlign::Right}};
 const struKeyword<EVerticalAlign> kVerticalAligns[] = {
-    {L"top", EVerticalAlign::Top},           {L"middle", EVerticalAlign::Middle},
-    {L"bottom", EVerticalAlign::Bottom},     {L"baseline", EVerticalAlign::Baseline},
-    {L"text-top", EVerticalAlign::Top},      {L"text-bottom", EVerticalAlign::Bottom}};
-const struKeyword<int> kFontSizes[] = {{L"xx-small", 9}, {L"x-small", 10}, {L"small", 13},  {L"medium", 16},
+    {L"top", EVerticalAlign::Top},       {L"middle", EVerticalAlign::Middle},
+    {L"bottom", EVerticalAlign::Bottom}, {L"baseline", EVerticalAlign::Baseline},
+    {L"text-top", EVerticalAlign::Top},  {L"text-bottom", EVerticalAlign::Bottom}};
+const struKeyword<int> kFontSizes[] = {{L"xx-small", 9}, {L"x-small", 10}, {L"small", 13},   {L"medium", 16},
                                        {L"large", 18},   {L"x-large", 24}, {L"xx-large", 32}};
 
 using ApplyFn = bool (*)(struComputedStyle&, const std::wstring&, int);
@@ -107,13 +104,27 @@ bool ApplyVerticalAlign(struComputedStyle& s, const std::wstring& v, int) {
 
 // The offset of a length member, so one function serves every box length.
 struCssLength* LengthOf(struComputedStyle& s, int nWhich) {
-    struCssLength* table[] = {&s.left,     &s.top,       &s.right,    &s.bottom,    &s.width,     &s.height,
-                              &s.minWidth, &s.minHeight, &s.maxWidth, &s.maxHeight, &s.margin[0], &s.margin[1],
-                              &s.margin[2], &s.margin[3], &s.padding[0], &s.padding[1], &s.padding[2],
-                              &s.padding[3], &s.lineHeight};
+    struCssLength* table[] = {&s.left,       &s.top,        &s.right,      &s.bottom,    &s.width,
+                              &s.height,     &s.minWidth,   &s.minHeight,  &s.maxWidth,  &s.maxHeight,
+                              &s.margin[0],  &s.margin[1],  &s.margin[2],  &s.margin[3], &s.padding[0],
+                              &s.padding[1], &s.padding[2], &s.padding[3], &s.lineHeight};
     return table[nWhich];
 }
-enum { kLeft, kTop, kRight, kBottom, kWidth, kHeight, kMinW, kMinH, kMaxW, kMaxH, kMargin, kPadding = 14, kLine = 18 };
+enum {
+    kLeft,
+    kTop,
+    kRight,
+    kBottom,
+    kWidth,
+    kHeight,
+    kMinW,
+    kMinH,
+    kMaxW,
+    kMaxH,
+    kMargin,
+    kPadding = 14,
+    kLine = 18
+};
 
 bool ApplyLength(struComputedStyle& s, const std::wstring& v, int nWhich) {
     bool allowAuto = nWhich < kPadding || nWhich == kLine;
@@ -314,8 +325,8 @@ bool ApplyFontWeight(struComputedStyle& s, const std::wstring& v, int) {
         s.nFontWeight = 700;
     else if (w == L"lighter")
         s.nFontWeight = 300;
-    else if (!w.empty() && w.find_first_not_of(L"0123456789") == std::wstring::npos && _wtoi(w.c_str()) >= 100 &&
-             _wtoi(w.c_str()) <= 900)
+    else if (!w.empty() && w.find_first_not_of(L"0123456789") == std::wstring::npos &&
+             _wtoi(w.c_str()) >= 100 && _wtoi(w.c_str()) <= 900)
         s.nFontWeight = _wtoi(w.c_str());
     else
         return false;
@@ -452,7 +463,8 @@ bool CComputedStyle::ParseLength(const std::wstring& strValue, struCssLength& le
     return true;
 }
 
-bool CComputedStyle::Apply(struComputedStyle& style, const std::wstring& strName, const std::wstring& strValue) {
+bool CComputedStyle::Apply(struComputedStyle& style, const std::wstring& strName,
+                           const std::wstring& strValue) {
     for (const struProperty& property : kProperties)
         if (strName == property.szName)
             return property.fn(style, strValue, property.nArg);

@@ -81,7 +81,8 @@ std::wstring CCssParser::StripComments(const std::wstring& strText) {
     return out;
 }
 
-int CCssParser::ParseDeclarations(const std::wstring& strText, std::vector<struCssDeclaration>& vecDeclarations) {
+int CCssParser::ParseDeclarations(const std::wstring& strText,
+                                  std::vector<struCssDeclaration>& vecDeclarations) {
     int skipped = 0;
     std::wstring text = StripComments(strText);
     size_t pos = 0;
@@ -141,7 +142,8 @@ int CCssParser::ParseSheet(const std::wstring& strText, std::vector<struCssRule>
         }
         size_t close = BlockEnd(text, open);
         std::wstring prelude = Trim(text.substr(pos, open - pos));
-        std::wstring body = text.substr(open + 1, (close == std::wstring::npos ? text.size() : close) - open - 1);
+        std::wstring body =
+            text.substr(open + 1, (close == std::wstring::npos ? text.size() : close) - open - 1);
         pos = close == std::wstring::npos ? text.size() : close + 1;
         if (prelude.empty() || prelude[0] == L'@') {
             ++skipped; // media queries and the like are not part of the engine

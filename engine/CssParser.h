@@ -25,7 +25,8 @@ public:
     static int ParseSheet(const std::wstring& strText, std::vector<struCssRule>& vecRules);
     // Appends the declarations of a block or style attribute; answers how
     // many were skipped.
-    static int ParseDeclarations(const std::wstring& strText, std::vector<struCssDeclaration>& vecDeclarations);
+    static int ParseDeclarations(const std::wstring& strText,
+                                 std::vector<struCssDeclaration>& vecDeclarations);
     static std::wstring StripComments(const std::wstring& strText);
     // A style attribute with property strName set to strValue in place of
     // any earlier value (an empty value removes the property).

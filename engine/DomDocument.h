@@ -27,8 +27,8 @@ public:
     HWND m_hWnd = nullptr;
     DWORD m_dwThreadId = 0;
     CScriptVM* m_pVM = nullptr;
-    int m_nEnvId = 0;                         // 0: no script environment
-    std::weak_ptr<CDomElement> m_pFrameOwner; // the <frame> that holds this document
+    int m_nEnvId = 0;                          // 0: no script environment
+    std::weak_ptr<CDomElement> m_pFrameOwner;  // the <frame> that holds this document
     std::shared_ptr<CStyleResolver> m_pStyles; // its style sheets and cascade
 
 private:

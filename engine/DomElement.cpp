@@ -107,7 +107,8 @@ std::wstring CDomElement::GetText() const {
         const HELEMENT& child = m_vecChildren[i];
         // The blanks the parser keeps between inline elements separate words
         // on the screen; the text reads as the page wrote its words.
-        bool separator = i > 0 && child->IsText() && child->m_strText.find_first_not_of(L" \t\r\n") == std::wstring::npos;
+        bool separator =
+            i > 0 && child->IsText() && child->m_strText.find_first_not_of(L" \t\r\n") == std::wstring::npos;
         if (child->GetTag() != L"script" && child->GetTag() != L"style" && !separator)
             text += child->GetText();
     }

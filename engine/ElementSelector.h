@@ -28,7 +28,7 @@ private:
         std::wstring strId;
         std::vector<std::wstring> vecClasses;
         std::vector<std::pair<std::wstring, std::wstring>> vecAttrs; // value "\x01": presence only
-        UINT nStates = 0;                                              // NIMBO_STATE_* bits all required
+        UINT nStates = 0;                                            // NIMBO_STATE_* bits all required
     };
     bool ParseCompound(const std::wstring& text, struCompound& compound);
     static bool MatchesCompound(const struCompound& compound, const HELEMENT& element);

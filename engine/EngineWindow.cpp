@@ -43,8 +43,8 @@ bool IsScriptType(const std::wstring& type) {
 
 CEngineWindow::CEngineWindow(HWND hWnd) : m_hWnd(hWnd) {
     m_pVM = CScriptVM::AcquireForThread();
-    m_pLayout.reset(
-        new CLayoutEngine([this](const std::wstring& strUrl, std::string& bytes) { return Fetch(strUrl, bytes); }));
+    m_pLayout.reset(new CLayoutEngine(
+        [this](const std::wstring& strUrl, std::string& bytes) { return Fetch(strUrl, bytes); }));
 }
 
 CEngineWindow::~CEngineWindow() {

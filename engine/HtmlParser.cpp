@@ -15,8 +15,8 @@ const wchar_t* const kSelfClosingSiblings[] = {L"li", L"p", L"option", L"tr", L"
 const wchar_t* const kRawTextTags[] = {L"script", L"style", L"textarea"};
 // Elements that sit in lines of text: a blank after one of them separates
 // it from the next word, so the blank is kept.
-const wchar_t* const kInlineTags[] = {L"span", L"a",     L"b",     L"i",   L"em",  L"strong", L"u",
-                                      L"s",    L"small", L"big",   L"sub", L"sup", L"code",   L"label",
+const wchar_t* const kInlineTags[] = {L"span", L"a",     L"b",      L"i",     L"em",     L"strong", L"u",
+                                      L"s",    L"small", L"big",    L"sub",   L"sup",    L"code",   L"label",
                                       L"font", L"img",   L"button", L"input", L"select", L"chart"};
 
 template <size_t N> bool InList(const wchar_t* const (&list)[N], const std::wstring& tag) {

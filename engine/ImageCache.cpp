@@ -77,7 +77,8 @@ bool CImageCache::Decode(const std::string& bytes, struImage& image) {
                                                     static_cast<DWORD>(bytes.size()))) &&
              SUCCEEDED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand,
                                                         &decoder)) &&
-             SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
+             SUCCEEDED(decoder->GetFrame(0, &frame)) &&
+             SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
              SUCCEEDED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone,
                                              nullptr, 0.0, WICBitmapPaletteTypeCustom)) &&
              SUCCEEDED(converter->GetSize(&width, &height)) && width > 0 && height > 0 && width <= 16384 &&
@@ -100,8 +101,8 @@ void CImageCache::Paint(HDC hdc, const struImage& image, const RECT& rcDest) {
     HDC memory = CreateCompatibleDC(hdc);
     HGDIOBJ old = SelectObject(memory, image.hBitmap);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(hdc, rcDest.left, rcDest.top, rcDest.right - rcDest.left, rcDest.bottom - rcDest.top, memory, 0, 0,
-               image.nWidth, image.nHeight, blend);
+    AlphaBlend(hdc, rcDest.left, rcDest.top, rcDest.right - rcDest.left, rcDest.bottom - rcDest.top, memory,
+               0, 0, image.nWidth, image.nHeight, blend);
     SelectObject(memory, old);
     DeleteDC(memory);
 }

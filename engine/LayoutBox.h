@@ -43,8 +43,8 @@ struct struLayoutPlace {
 
     bool SameRoom(const struLayoutPlace& o) const {
         return nAvail == o.nAvail && nCbWidth == o.nCbWidth && nCbHeight == o.nCbHeight &&
-               nForcedWidth == o.nForcedWidth && nForcedHeight == o.nForcedHeight && nMinHeight == o.nMinHeight &&
-               bShrink == o.bShrink;
+               nForcedWidth == o.nForcedWidth && nForcedHeight == o.nForcedHeight &&
+               nMinHeight == o.nMinHeight && bShrink == o.bShrink;
     }
 };
 
@@ -91,12 +91,13 @@ public:
     int m_nContentShift = 0; // moved down by its table row after its layout
 
     RECT PaddingBox() const {
-        return {m_rcBorder.left + m_nBorder[3], m_rcBorder.top + m_nBorder[0], m_rcBorder.right - m_nBorder[1],
-                m_rcBorder.bottom - m_nBorder[2]};
+        return {m_rcBorder.left + m_nBorder[3], m_rcBorder.top + m_nBorder[0],
+                m_rcBorder.right - m_nBorder[1], m_rcBorder.bottom - m_nBorder[2]};
     }
     RECT ContentBox() const {
         RECT rc = PaddingBox();
-        return {rc.left + m_nPadding[3], rc.top + m_nPadding[0], rc.right - m_nPadding[1], rc.bottom - m_nPadding[2]};
+        return {rc.left + m_nPadding[3], rc.top + m_nPadding[0], rc.right - m_nPadding[1],
+                rc.bottom - m_nPadding[2]};
     }
     int MaxScroll() const {
         RECT rc = PaddingBox();

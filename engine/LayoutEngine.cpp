@@ -15,14 +15,14 @@
 // One unbreakable piece of an inline run: a word (or one CJK character) of a
 // text node, an atomic inline box, or a forced line break.
 struct struUnit {
-    CLayoutBox* pText = nullptr;        // the text node's box, for words
-    CDomElement* pAtom = nullptr;       // an inline-block or replaced element
-    CDomElement* pInline = nullptr;     // the innermost inline element around it
-    size_t nStart = 0, nLen = 0;        // the word in pText->m_strText
-    int nWidth = 0;                     // margin box width for atoms
-    int nSpace = 0;                     // width of the blank after it (0: none)
-    bool bBreakBefore = true;           // a line may end before this unit
-    bool bForcedBreak = false;          // <br>
+    CLayoutBox* pText = nullptr;    // the text node's box, for words
+    CDomElement* pAtom = nullptr;   // an inline-block or replaced element
+    CDomElement* pInline = nullptr; // the innermost inline element around it
+    size_t nStart = 0, nLen = 0;    // the word in pText->m_strText
+    int nWidth = 0;                 // margin box width for atoms
+    int nSpace = 0;                 // width of the blank after it (0: none)
+    bool bBreakBefore = true;       // a line may end before this unit
+    bool bForcedBreak = false;      // <br>
 };
 
 namespace {
@@ -40,8 +40,9 @@ bool IsCjk(wchar_t c) {
 
 // CJK punctuation that must not start a line.
 bool IsClosingPunctuation(wchar_t c) {
-    static const wchar_t kClosing[] = L"\x3001\x3002\xFF0C\xFF0E\xFF1A\xFF1B\xFF01\xFF1F\xFF09\x300D\x300F\x3011"
-                                      L"\x300B\x3009";
+    static const wchar_t kClosing[] =
+        L"\x3001\x3002\xFF0C\xFF0E\xFF1A\xFF1B\xFF01\xFF1F\xFF09\x300D\x300F\x3011"
+        L"\x300B\x3009";
     return wcschr(kClosing, c) != nullptr && c != 0;
 }
 
@@ -260,7 +261,8 @@ bool CLayoutEngine::IntrinsicSize(CDomElement* he, int& nWidth, int& nHeight) {
 
 int CLayoutEngine::LayoutBlock(CDomElement* he, const struPlace& place, int nDepth) {
     CLayoutBox* box = Box(he);
-    if (box->m_bReusable && !box->m_bSubtreeDirty && box->m_nPass + 1 == m_nPass && place.SameRoom(box->m_lastPlace))
+    if (box->m_bReusable && !box->m_bSubtreeDirty && box->m_nPass + 1 == m_nPass &&
+        place.SameRoom(box->m_lastPlace))
         return ReuseLayout(he, place);
     const struComputedStyle& s = box->Style();
     box->m_nPass = m_nPass;
@@ -304,7 +306,9 @@ int CLayoutEngine::LayoutBlock(CDomElement* he, const struPlace& place, int nDep
         borderW = avail;
     }
     int minW = Resolve(s.minWidth, place.nCbWidth, fs, 0) + (s.bBorderBox ? 0 : extraW);
-    int maxW = s.maxWidth.IsAuto() ? INT_MAX : Resolve(s.maxWidth, place.nCbWidth, fs, INT_MAX) + (s.bBorderBox ? 0 : extraW);
+    int maxW = s.maxWidth.IsAuto()
+                   ? INT_MAX
+                   : Resolve(s.maxWidth, place.nCbWidth, fs, INT_MAX) + (s.bBorderBox ? 0 : extraW);
     if (place.nForcedWidth < 0)
         borderW = std::max(std::min(borderW, maxW), minW);
     borderW = std::max(borderW, extraW);
@@ -331,7 +335,8 @@ int CLayoutEngine::LayoutBlock(CDomElement* he, const struPlace& place, int nDep
     int contentH;
     box->m_bScrollBar = false;
     if (replaced) {
-        contentH = explicitH >= 0 ? explicitH : (s.width.IsAuto() || naturalW == 0 ? naturalH : naturalH * cw / naturalW);
+        contentH = explicitH >= 0 ? explicitH
+                                  : (s.width.IsAuto() || naturalW == 0 ? naturalH : naturalH * cw / naturalW);
     } else {
         contentH = LayoutContent(he, box, cx, cy, cw, childCbH, nDepth);
         int visibleH = explicitH;
@@ -360,7 +365,8 @@ int CLayoutEngine::LayoutBlock(CDomElement* he, const struPlace& place, int nDep
     box->m_nScrollTop = std::max(0, std::min(box->m_nScrollTop, box->MaxScroll()));
     // A button's label sits in its middle.
     if (he->GetTag() == L"button" && h > contentH && s.eVerticalAlign != EVerticalAlign::Top)
-        TranslateChildren(he, 0, s.eVerticalAlign == EVerticalAlign::Bottom ? h - contentH : (h - contentH) / 2);
+        TranslateChildren(he, 0,
+                          s.eVerticalAlign == EVerticalAlign::Bottom ? h - contentH : (h - contentH) / 2);
     if (he->GetTag() == L"frame" && he->m_pFrameDoc)
         LayoutDocument(he->m_pFrameDoc, box->ContentBox(), nDepth + 1);
 
@@ -448,8 +454,8 @@ void CLayoutEngine::LayoutOutOfFlow(const struPending& pending, const RECT& rc, 
     place.y = hasTop ? rc.top + top : staticY;
     place.nAvail = hasLeft ? cbW - left - (hasRight ? right : 0) : cbW - (place.x - rc.left);
     if (s.width.IsAuto() && hasLeft && hasRight) {
-        place.nForcedWidth = std::max(0, cbW - left - right -
-                                             Resolve(s.margin[1], cbW, fs, 0) - Resolve(s.margin[3], cbW, fs, 0));
+        place.nForcedWidth = std::max(0, cbW - left - right - Resolve(s.margin[1], cbW, fs, 0) -
+                                             Resolve(s.margin[3], cbW, fs, 0));
         place.bShrink = false;
     }
     if (s.height.IsAuto() && hasTop && hasBottom)
@@ -497,7 +503,8 @@ int CLayoutEngine::LayoutChildren(CDomElement* he, int x, int y, int w, int nCbH
             if (list)
                 list->push_back({child, x, cursor});
             else
-                LayoutOutOfFlow({child, x, cursor}, RECT{x, y, x + w, y + std::max(0, m_nViewportHeight)}, nDepth);
+                LayoutOutOfFlow({child, x, cursor}, RECT{x, y, x + w, y + std::max(0, m_nViewportHeight)},
+                                nDepth);
             continue;
         }
         if (s.IsInlineLevel()) {
@@ -561,8 +568,8 @@ void CLayoutEngine::CollectUnits(CDomElement* he, CDomElement* inlineParent, std
             bool afterCjk = start > 0 && IsCjk(text[start - 1]);
             bool glued = !units.empty() && units.back().nSpace == 0 && !units.back().pAtom &&
                          !(IsCjk(text[start]) || afterCjk || units.back().bForcedBreak);
-            if (!units.empty() && units.back().pText && units.back().pText != box && units.back().nSpace == 0 &&
-                !IsCjk(text[start]))
+            if (!units.empty() && units.back().pText && units.back().pText != box &&
+                units.back().nSpace == 0 && !IsCjk(text[start]))
                 glued = true; // a word split over two elements stays one word
             unit.bBreakBefore = !noWrap && !glued;
             units.push_back(unit);
@@ -648,7 +655,8 @@ int CLayoutEngine::LayoutInlineRun(CDomElement* block, const std::vector<CDomEle
                 below = std::max(below, b);
             } else if (u.pAtom) {
                 CLayoutBox* atom = Box(u.pAtom);
-                int h = atom->m_rcBorder.bottom - atom->m_rcBorder.top + atom->m_nMargin[0] + atom->m_nMargin[2];
+                int h =
+                    atom->m_rcBorder.bottom - atom->m_rcBorder.top + atom->m_nMargin[0] + atom->m_nMargin[2];
                 above = std::max(above, h);
             }
         }
@@ -685,7 +693,8 @@ int CLayoutEngine::LayoutInlineRun(CDomElement* block, const std::vector<CDomEle
             } else if (u.pAtom) {
                 CLayoutBox* atom = Box(u.pAtom);
                 int h = atom->m_rcBorder.bottom - atom->m_rcBorder.top + atom->m_nMargin[2];
-                Translate(u.pAtom, pen + atom->m_nMargin[3] - atom->m_rcBorder.left, baseline - h - atom->m_rcBorder.top);
+                Translate(u.pAtom, pen + atom->m_nMargin[3] - atom->m_rcBorder.left,
+                          baseline - h - atom->m_rcBorder.top);
                 rc = atom->m_rcBorder;
             } else {
                 rc.top = baseline - strutFont.nAscent;
@@ -736,7 +745,8 @@ int CLayoutEngine::LayoutInlineRun(CDomElement* block, const std::vector<CDomEle
 namespace {
 
 // The rows of a table (directly or in row groups) and their cells.
-void TableGrid(CDomElement* table, std::vector<CDomElement*>& rows, std::vector<std::vector<CDomElement*>>& cells) {
+void TableGrid(CDomElement* table, std::vector<CDomElement*>& rows,
+               std::vector<std::vector<CDomElement*>>& cells) {
     auto displayOf = [](const HELEMENT& he) {
         return he->m_pBox && !he->IsText() ? he->m_pBox->Style().eDisplay : EDisplay::None;
     };
@@ -811,10 +821,11 @@ int CLayoutEngine::LayoutTable(CDomElement* table, int x, int y, int w, int nDep
         if (avail <= sumMin)
             widths[i] = mins[i];
         else if (avail <= sumMax)
-            widths[i] = mins[i] + static_cast<int>((avail - sumMin) * (maxs[i] - mins[i]) / std::max(1LL, sumMax - sumMin));
+            widths[i] = mins[i] + static_cast<int>((avail - sumMin) * (maxs[i] - mins[i]) /
+                                                   std::max(1LL, sumMax - sumMin));
         else
             widths[i] = maxs[i] + static_cast<int>(sumMax > 0 ? (avail - sumMax) * maxs[i] / sumMax
-                                                               : (avail - sumMax) / static_cast<long long>(n));
+                                                              : (avail - sumMax) / static_cast<long long>(n));
     }
     std::vector<int> starts(n + 1, x + spacing);
     for (size_t i = 0; i < n; ++i)
@@ -843,7 +854,10 @@ int CLayoutEngine::LayoutTable(CDomElement* table, int x, int y, int w, int nDep
             int spare = cursor + rowH - box->m_rcBorder.bottom;
             box->m_rcBorder.bottom = cursor + rowH;
             EVerticalAlign align = box->Style().eVerticalAlign;
-            int shift = spare <= 0 ? 0 : align == EVerticalAlign::Middle ? spare / 2 : align == EVerticalAlign::Bottom ? spare : 0;
+            int shift = spare <= 0                        ? 0
+                        : align == EVerticalAlign::Middle ? spare / 2
+                        : align == EVerticalAlign::Bottom ? spare
+                                                          : 0;
             TranslateChildren(cell, 0, shift);
             box->m_nContentShift += shift;
         }
@@ -916,8 +930,9 @@ void CLayoutEngine::Intrinsic(CDomElement* he, int& nMin, int& nMax) {
                 int least = 0, most = 0;
                 Intrinsic(child, least, most);
                 const struComputedStyle& cs = Box(child)->Style();
-                int margins = child->IsText() ? 0 : Resolve(cs.margin[1], 0, cs.nFontSize, 0) +
-                                                        Resolve(cs.margin[3], 0, cs.nFontSize, 0);
+                int margins = child->IsText() ? 0
+                                              : Resolve(cs.margin[1], 0, cs.nFontSize, 0) +
+                                                    Resolve(cs.margin[3], 0, cs.nFontSize, 0);
                 nMin = std::max(nMin, least + margins);
                 bool inlineLevel = child->IsText() || cs.IsInlineLevel();
                 if (child->GetTag() == L"br" || !inlineLevel) {

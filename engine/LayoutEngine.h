@@ -69,8 +69,9 @@ private:
     void LayoutDocument(const std::shared_ptr<CDomDocument>& doc, const RECT& rcViewport, int nDepth);
     // Restyles what changed; answers whether the node's subtree changed, and
     // tells whether it holds out-of-flow boxes or frames.
-    bool StyleTree(CDomElement* he, const std::shared_ptr<const struComputedStyle>& parent, bool bParentRestyled,
-                   bool bParentChanged, int nDepth, CDomDocument& doc, bool& bHasOutOfFlow);
+    bool StyleTree(CDomElement* he, const std::shared_ptr<const struComputedStyle>& parent,
+                   bool bParentRestyled, bool bParentChanged, int nDepth, CDomDocument& doc,
+                   bool& bHasOutOfFlow);
     int ReuseLayout(CDomElement* he, const struPlace& place);
     void Restamp(CDomElement* he, unsigned nOldPass, int dx, int dy);
     int LayoutBlock(CDomElement* he, const struPlace& place, int nDepth);

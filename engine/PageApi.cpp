@@ -170,7 +170,8 @@ int SetAttr(duk_context* ctx, char* szError, size_t nSize) {
 
 int SetStyle(duk_context* ctx, char* szError, size_t nSize) {
     NEED_ELEMENT(he);
-    he->SetAttribute(L"style", CCssParser::SetDeclaration(he->GetAttribute(L"style"), TextArg(ctx, 1), TextArg(ctx, 2)));
+    he->SetAttribute(
+        L"style", CCssParser::SetDeclaration(he->GetAttribute(L"style"), TextArg(ctx, 1), TextArg(ctx, 2)));
     CEngineWindow::UpdateElement(he);
     return 0;
 }

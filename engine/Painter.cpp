@@ -111,8 +111,9 @@ void CPainter::PaintNode(HDC hdc, CDomElement* he, int dy) {
             const struImage& image = m_layout.ImageFor(he, s.strBackgroundImage);
             int saved = SaveDC(hdc);
             IntersectClipRect(hdc, padding.left, padding.top, padding.right, padding.bottom);
-            CImageCache::Paint(hdc, image,
-                               RECT{padding.left, padding.top, padding.left + image.nWidth, padding.top + image.nHeight});
+            CImageCache::Paint(
+                hdc, image,
+                RECT{padding.left, padding.top, padding.left + image.nWidth, padding.top + image.nHeight});
             RestoreDC(hdc, saved);
         }
         const int* b = box->m_nBorder;

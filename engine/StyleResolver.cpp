@@ -112,7 +112,8 @@ void CStyleResolver::AddRules(std::vector<struCssRule>& vecRules, bool bAuthor) 
 }
 
 int CStyleResolver::ApplyDeclarations(struComputedStyle& style,
-                                      const std::vector<struCssDeclaration>& vecDeclarations, bool bImportant) {
+                                      const std::vector<struCssDeclaration>& vecDeclarations,
+                                      bool bImportant) {
     int failed = 0;
     for (const struCssDeclaration& decl : vecDeclarations)
         if (decl.bImportant == bImportant && !CComputedStyle::Apply(style, decl.strName, decl.strValue))
@@ -128,8 +129,8 @@ CStyleResolver::StylePtr CStyleResolver::Resolve(const HELEMENT& he, const Style
             if (m_vecRules[i].pSelector->Matches(he))
                 matched.push_back(i);
     bool hidden = !he->IsText() && ((he->m_nState & NIMBO_STATE_HIDDEN) || he->HasAttribute(L"hidden"));
-    std::wstring key = std::to_wstring(reinterpret_cast<uintptr_t>(parent.get())) + (he->IsText() ? L"t" : L"e") +
-                       (hidden ? L"h" : L"v");
+    std::wstring key = std::to_wstring(reinterpret_cast<uintptr_t>(parent.get())) +
+                       (he->IsText() ? L"t" : L"e") + (hidden ? L"h" : L"v");
     for (size_t index : matched)
         key += L"," + std::to_wstring(index);
     key += L"|" + he->GetAttribute(L"style");
@@ -188,6 +189,6 @@ void CStyleResolver::LogDeepNestingOnce(const std::wstring& strUrl, int nLimit) 
     if (m_bDeepLogged)
         return;
     m_bDeepLogged = true;
-    CScriptVM::DebugOutput(L"elements nested deeper than " + std::to_wstring(nLimit) + L" levels not shown: " +
-                           strUrl);
+    CScriptVM::DebugOutput(L"elements nested deeper than " + std::to_wstring(nLimit) +
+                           L" levels not shown: " + strUrl);
 }

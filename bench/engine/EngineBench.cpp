@@ -35,8 +35,8 @@ HWND MakeWindow() {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"NimboBench";
     RegisterClassW(&wc);
-    HWND hWnd = CreateWindowExW(0, L"NimboBench", L"engine bench", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hWnd = CreateWindowExW(0, L"NimboBench", L"engine bench", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     return hWnd;
 }
 
@@ -45,10 +45,11 @@ std::string CellText(int row, int col) {
 }
 
 std::string BenchPage() {
-    std::string html = "<html><head><style>"
-                       "table { width: 100%; border-spacing: 0 } td { padding: 2px 4px; border-bottom: 1px solid "
-                       "#dddddd } tr.odd td { background-color: #f4f4f4 } .num { text-align: right }"
-                       "</style></head><body><table id=t>";
+    std::string html =
+        "<html><head><style>"
+        "table { width: 100%; border-spacing: 0 } td { padding: 2px 4px; border-bottom: 1px solid "
+        "#dddddd } tr.odd td { background-color: #f4f4f4 } .num { text-align: right }"
+        "</style></head><body><table id=t>";
     for (int r = 0; r < kRows; ++r) {
         html += r % 2 ? "<tr class=odd>" : "<tr>";
         for (int c = 0; c < 4; ++c)

@@ -69,8 +69,8 @@ protected:
     void SetUp() override {
         std::string rows;
         for (int i = 0; i < 20; ++i)
-            rows += std::string("<div class='row") + (i < 2 ? " first" : "") + "' id=row" + std::to_string(i) +
-                    "></div>";
+            rows += std::string("<div class='row") + (i < 2 ? " first" : "") + "' id=row" +
+                    std::to_string(i) + "></div>";
         std::string page = kPage;
         page.replace(page.find("ROWS"), 4, rows);
         m_host.m_mapServed[L"file://C:/pages/pic.bmp"] = SolidBmp(20, RGB(255, 0, 255));
@@ -101,7 +101,8 @@ protected:
         return true;
     }
     // The colours at the client points once the window shows them all.
-    std::vector<std::string> Colors(const std::vector<POINT>& client, const std::vector<std::string>& expected) {
+    std::vector<std::string> Colors(const std::vector<POINT>& client,
+                                    const std::vector<std::string>& expected) {
         std::vector<POINT> points;
         for (const POINT& pt : client)
             points.push_back(Screen(pt.x, pt.y));
@@ -119,7 +120,8 @@ protected:
 
 bool IsDark(const std::string& color) {
     return color.size() == 6 && std::stoi(color.substr(0, 2), nullptr, 16) < 0x80 &&
-           std::stoi(color.substr(2, 2), nullptr, 16) < 0x80 && std::stoi(color.substr(4, 2), nullptr, 16) < 0x80;
+           std::stoi(color.substr(2, 2), nullptr, 16) < 0x80 &&
+           std::stoi(color.substr(4, 2), nullptr, 16) < 0x80;
 }
 
 // Whether the screen shows dark (text) pixels inside the client rect.

@@ -75,12 +75,14 @@ TEST(EngineStyle, TheCascadeAndInheritanceDecideEachProperty) {
         "button:hover { color: #aa0000 } button:disabled { color: #00aa00 } .cur:current { color: #0000aa }"
         "span { font-weight: bold }"
         "</style></head><body>"
-        "<div id=plain>x</div><div class=c id=cls>x</div><div class=c id=i>x</div><span class=c id=spanc>x</span>"
+        "<div id=plain>x</div><div class=c id=cls>x</div><div class=c id=i>x</div><span class=c "
+        "id=spanc>x</span>"
         "<div id=late class=late>x</div><div id=attr style='color:#445566'>x</div>"
         "<p id=imp style='color:#999999'>x</p><div id=linked>x</div>"
         "<div class=box id=box><span id=child>x</span></div>"
         "<button id=hover>x</button><button id=off disabled>x</button><div class=cur id=cur>x</div>"
-        "<div style='font-family:Tahoma;font-style:italic;text-align:right;line-height:30px;white-space:nowrap'>"
+        "<div "
+        "style='font-family:Tahoma;font-style:italic;text-align:right;line-height:30px;white-space:nowrap'>"
         "<i id=inh>x</i></div>"
         "</body></html>"));
     HELEMENT hover = SciterSelectElement(host.Root(), L"#hover");
@@ -97,7 +99,8 @@ TEST(EngineStyle, TheCascadeAndInheritanceDecideEachProperty) {
         {L"#cls", [](const struComputedStyle& s) { return s.crColor == RGB(0x12, 0x34, 0x56); },
          "tag.class beats .class"},
         {L"#i", [](const struComputedStyle& s) { return s.crColor == RGB(0, 128, 0); }, "id beats classes"},
-        {L"#spanc", [](const struComputedStyle& s) { return s.crColor == RGB(0, 0, 255); }, ".class on a span"},
+        {L"#spanc", [](const struComputedStyle& s) { return s.crColor == RGB(0, 0, 255); },
+         ".class on a span"},
         {L"#late", [](const struComputedStyle& s) { return s.crColor == RGB(0x33, 0x33, 0x33); },
          "the later of equal rules, and the page's sheet after the linked one"},
         {L"#attr", [](const struComputedStyle& s) { return s.crColor == RGB(0x44, 0x55, 0x66); },
@@ -143,15 +146,16 @@ TEST(EngineStyle, TheCascadeAndInheritanceDecideEachProperty) {
 TEST(EngineStyle, MalformedCssIsSkippedDeclarationByDeclarationAndLoggedOnce) {
     ClearDebugOutput();
     CEngineHost host;
-    ASSERT_TRUE(host.LoadHtml(
-        "<html><head><style>"
-        "div { color: ; width: 10qx; height: 20px; foo: bar; background-color: notacolour; border: 2px solid blue }"
-        "@media print { div { height: 5px } }"
-        "p color red }"
-        "div[ { height: 99px }"
-        "/* unclosed { comment */ .ok { width: 30px"
-        "</style></head><body><div id=a style='height:;;width:40px;color:rgb(1,2'>x</div>"
-        "<div class=ok id=b style='height:5px'></div></body></html>"));
+    ASSERT_TRUE(
+        host.LoadHtml("<html><head><style>"
+                      "div { color: ; width: 10qx; height: 20px; foo: bar; background-color: notacolour; "
+                      "border: 2px solid blue }"
+                      "@media print { div { height: 5px } }"
+                      "p color red }"
+                      "div[ { height: 99px }"
+                      "/* unclosed { comment */ .ok { width: 30px"
+                      "</style></head><body><div id=a style='height:;;width:40px;color:rgb(1,2'>x</div>"
+                      "<div class=ok id=b style='height:5px'></div></body></html>"));
     RECT rc;
     ASSERT_TRUE(SciterGetElementLocation(SciterSelectElement(host.Root(), L"#a"), &rc));
     EXPECT_EQ(rc.bottom - rc.top, 24) << "20px and the 2px border survive";
@@ -185,9 +189,10 @@ TEST(EngineStyle, ImagesTakeTheirSizeAndUnreadableOnesTakeNoRoom) {
     CEngineHost host;
     host.m_mapServed[L"file://C:/pages/pic.bmp"] = Bmp(7, 5, RGB(1, 2, 3));
     host.m_mapServed[L"file://C:/pages/bad.png"] = "\x89PNG not really an image";
-    ASSERT_TRUE(host.LoadHtml("<html><body><img id=pic src='pic.bmp'><img id=bad src='bad.png'>"
-                              "<img id=sized src='pic.bmp' width=14><img id=missing src='none.png'>"
-                              "<div id=bg style=\"background-image:url('pic.bmp');height:3px\"></div></body></html>"));
+    ASSERT_TRUE(host.LoadHtml(
+        "<html><body><img id=pic src='pic.bmp'><img id=bad src='bad.png'>"
+        "<img id=sized src='pic.bmp' width=14><img id=missing src='none.png'>"
+        "<div id=bg style=\"background-image:url('pic.bmp');height:3px\"></div></body></html>"));
     RECT rc;
     ASSERT_TRUE(SciterGetElementLocation(SciterSelectElement(host.Root(), L"#pic"), &rc));
     EXPECT_EQ(rc.right - rc.left, 7);
