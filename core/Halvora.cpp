@@ -55,10 +55,8 @@ const struStartLists& StartLists() {
         const struMainObjectRow* rows = GetMainObjectTable(count);
         for (int i = 0; i < count; ++i) {
             made.objects.push_back(rows[i].object);
-            if (rows[i].nLoadStep == NO_LOAD_STEP)
-                continue;
-            if (made.steps.size() <= static_cast<size_t>(rows[i].nLoadStep))
-                made.steps.resize(rows[i].nLoadStep + 1);
+            if (rows[i].nLoadStep == NO_LOAD_STEP) continue;
+            if (made.steps.size() <= static_cast<size_t>(rows[i].nLoadStep)) made.steps.resize(rows[i].nLoadStep + 1);
             made.steps[rows[i].nLoadStep] = rows[i].load;
         }
         return made;
@@ -72,13 +70,10 @@ bool StopsOn(LoadStopRule eStop, int nResult) {
 
 // Creates the server link with its send-queue thread and both servers.
 bool CreateCommunication() {
-    if (!g_pCommunication)
-        g_pCommunication = new (std::nothrow) CCommunication();
-    if (!g_pCommunication)
-        return false;
+    if (!g_pCommunication) g_pCommunication = new (std::nothrow) CCommunication();
+    if (!g_pCommunication) return false;
     g_pCommunication->CreateSocketThread();
-    g_pCommunication->SetServerAddr(g_Config.m_strLoginURL, g_Config.m_strLoginPort, g_Config.m_nSocketType,
-                                    3000);
+    g_pCommunication->SetServerAddr(g_Config.m_strLoginURL, g_Config.m_strLoginPort, g_Config.m_nSocketType, 3000);
     g_pCommunication->SetServerAddrBak(g_Config.m_strLoginURLBak, g_Config.m_strLoginPortBak,
                                        g_Config.m_nSocketTypeBak, 3000);
     return true;
@@ -93,8 +88,7 @@ int CreateObjects() {
         return -1;
     }
     g_Config.m_bAutoRun = wcsstr(GetCommandLineW(), L"autoRun") != nullptr;
-    if (!g_pMyDatabase)
-        g_pMyDatabase = new (std::nothrow) CMyDatabase();
+    if (!g_pMyDatabase) g_pMyDatabase = new (std::nothrow) CMyDatabase();
     if (!g_pMyDatabase) {
         WINMAIN_LOG(LOG_LEVEL_ERROR, L"g_pMyDatabase == NULL!!!");
         return -1;
@@ -104,10 +98,8 @@ int CreateObjects() {
         return -1;
     }
     WINMAIN_LOG(LOG_LEVEL_MESSAGE, L"InitMainObiect");
-    if (InitMainObiect() == -1)
-        return -1;
-    if (!g_pLoginWin)
-        g_pLoginWin = new (std::nothrow) CLoginWin();
+    if (InitMainObiect() == -1) return -1;
+    if (!g_pLoginWin) g_pLoginWin = new (std::nothrow) CLoginWin();
     if (!g_pLoginWin) {
         WINMAIN_LOG(LOG_LEVEL_ERROR, L"g_pLoginWin == NULL!!!");
         return -1;
@@ -137,19 +129,14 @@ int SetCurDir() {
 }
 
 int OSVersionCode(bool bQueryOk, DWORD dwPlatformId, DWORD dwMajor, DWORD dwMinor, DWORD dwBuild) {
-    if (!bQueryOk || dwPlatformId != VER_PLATFORM_WIN32_NT)
-        return 1;
+    if (!bQueryOk || dwPlatformId != VER_PLATFORM_WIN32_NT) return 1;
     if (dwMajor == 5) {
-        if (dwMinor == 0)
-            return 2;
-        if (dwMinor == 1)
-            return 3;
-        if (dwMinor == 2)
-            return 4;
+        if (dwMinor == 0) return 2;
+        if (dwMinor == 1) return 3;
+        if (dwMinor == 2) return 4;
         return 1;
     }
-    if (dwMajor > 5)
-        return dwBuild <= 6999 ? 5 : 6;
+    if (dwMajor > 5) return dwBuild <= 6999 ? 5 : 6;
     return 1;
 }
 
@@ -167,8 +154,7 @@ int InitOSVersion() {
 }
 
 void UnscrambleVersion(wchar_t* szVersion) {
-    for (wchar_t* p = szVersion; *p; ++p)
-        *p = static_cast<wchar_t>(*p ^ kVersionKey);
+    for (wchar_t* p = szVersion; *p; ++p) *p = static_cast<wchar_t>(*p ^ kVersionKey);
 }
 
 const struMainObject* GetMainObjects(int& nCount) {
@@ -176,22 +162,17 @@ const struMainObject* GetMainObjects(int& nCount) {
     return StartLists().objects.data();
 }
 
-void SetMainObjectCreateHook(bool (*pfnHook)(int nIndex)) {
-    g_pfnCreateHook = pfnHook;
-}
+void SetMainObjectCreateHook(bool (*pfnHook)(int nIndex)) { g_pfnCreateHook = pfnHook; }
 
 int InitMainObiect() {
     int count = 0;
     const struMainObject* objects = GetMainObjects(count);
     for (int i = 0; i < count; ++i) {
         const struMainObject& object = objects[i];
-        if (*object.ppObject)
-            continue;
+        if (*object.ppObject) continue;
         bool created = (!g_pfnCreateHook || g_pfnCreateHook(i)) && object.pfnCreate();
-        if (created)
-            continue;
-        if (i == count - 1)
-            ExitProcess(static_cast<UINT>(-1));
+        if (created) continue;
+        if (i == count - 1) ExitProcess(static_cast<UINT>(-1));
         return -1;
     }
     return 0;
@@ -204,8 +185,7 @@ bool IsAutoLogin(const CConfig& config) {
 
 int StartLogin() {
     bool automatic = IsAutoLogin(g_Config);
-    if (!automatic)
-        g_pLoginWin->m_bVisible = true;
+    if (!automatic) g_pLoginWin->m_bVisible = true;
     g_pLoginWin->StartWin();
     while (g_pLoginWin->GetWinState() != 2 && !g_pLoginWin->IsThreadEnded() &&
            g_nRunState.load() != RUN_STATE_ENDING)
@@ -220,10 +200,8 @@ int StartLogin() {
 }
 
 void SetLoginStepText(const std::wstring& strText) {
-    if (g_pCommunication)
-        g_pCommunication->SetLoginRetMsg(strText + L"...");
-    if (g_pLoginWin)
-        g_pLoginWin->PostUpdateLoginStatus();
+    if (g_pCommunication) g_pCommunication->SetLoginRetMsg(strText + L"...");
+    if (g_pLoginWin) g_pLoginWin->PostUpdateLoginStatus();
 }
 
 const struLoadStep* GetLoadSteps(int& nCount) {
@@ -235,20 +213,16 @@ int RunLoadSteps(const struLoadStep* pSteps, int nCount) {
     for (int i = 0; i < nCount; ++i) {
         const struLoadStep& step = pSteps[i];
         SetLoginStepText(step.szText);
-        if (!step.pfnExists())
-            continue;
-        if (StopsOn(step.eStop, step.pfnLoad()))
-            return -1;
+        if (!step.pfnExists()) continue;
+        if (StopsOn(step.eStop, step.pfnLoad())) return -1;
     }
     return 0;
 }
 
 int LoadUserData() {
-    if (g_bUserDataLoaded)
-        return 0;
+    if (g_bUserDataLoaded) return 0;
     g_bUserDataLoaded = true;
-    if (g_pMyDatabase)
-        g_pMyDatabase->Init();
+    if (g_pMyDatabase) g_pMyDatabase->Init();
     int count = 0;
     const struLoadStep* steps = GetLoadSteps(count);
     return RunLoadSteps(steps, count);
@@ -260,8 +234,7 @@ int RegisterScriptClasses(HVM vm) {
     const struMainObjectRow* rows = GetMainObjectTable(count);
     for (int i = 0; i < count; ++i) {
         CUserDataObject* object = rows[i].pfnData ? rows[i].pfnData() : nullptr;
-        if (object)
-            object->RegisterScriptClass(vm);
+        if (object) object->RegisterScriptClass(vm);
     }
     return 1;
 }
@@ -269,8 +242,7 @@ int RegisterScriptClasses(HVM vm) {
 void ShutdownApp() {
     CMainFrame* frame = g_pMainFrame;
     if (frame && frame->m_hWnd) {
-        CWindowThreadCall::Run(
-            frame->m_hWnd, [frame] { frame->Shutdown(); }, kMainFrameShutdownWaitMs);
+        CWindowThreadCall::Run(frame->m_hWnd, [frame] { frame->Shutdown(); }, kMainFrameShutdownWaitMs);
         g_pMainFrame = nullptr;
     }
     g_nRunState = RUN_STATE_ENDING;
@@ -283,11 +255,9 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
         MessageBoxW(nullptr, L"Halvora客户端已经被引导或正在运行, 不允许重复运行。", L"警示", MB_ICONWARNING);
         return 0;
     }
-    if (!SetCurDir())
-        return 0;
+    if (!SetCurDir()) return 0;
     WINMAIN_LOG(LOG_LEVEL_MESSAGE, L"Start.....................");
-    if (g_nOSVersion == 0)
-        InitOSVersion();
+    if (g_nOSVersion == 0) InitOSVersion();
     SetSoundInfo(134, GetModuleHandleW(nullptr), 0, false);
     g_hInst = hInstance;
     UnscrambleVersion(g_szVersion);

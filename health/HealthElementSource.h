@@ -10,9 +10,9 @@
 // walk of SetSourceStatus runs after the links' lock is released).
 #pragma once
 
-#include "core/ServerTableVersion.h"
 #include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
+#include "core/ServerTableVersion.h"
 
 #include <cstdint>
 #include <memory>

@@ -13,9 +13,9 @@
 // cannot lose them. Lock order: source types, then sources, then elements.
 #pragma once
 
-#include "core/ServerTableVersion.h"
 #include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
+#include "core/ServerTableVersion.h"
 
 #include <atomic>
 #include <cstdint>
