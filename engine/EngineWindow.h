@@ -46,6 +46,9 @@ public:
     HVM m_pVM = nullptr;
 
     // Element helpers for the page API and the public calls.
+    // The element's style, attributes, state, text or children changed: its
+    // subtree is restyled and the page laid out again before the next paint,
+    // hit test or rect query. Invalidate() does the same for the whole page.
     static void UpdateElement(const HELEMENT& he);
     // The element's laid-out border box in client coordinates.
     static RECT GetElementRect(const HELEMENT& he);
