@@ -591,7 +591,7 @@ void CLayoutEngine::CollectUnits(CDomElement* he, CDomElement* inlineParent, std
     if (s.IsOutOfFlow()) {
         std::vector<struPending>* list = s.bParentPlaced ? m_pPlaced : m_pAbsolute;
         if (list)
-            list->push_back({he, 0, 0}); // its static place is not tracked inside lines
+            list->push_back({he, m_ptRunOrigin.x, m_ptRunOrigin.y}); // the start of its line run
         return;
     }
     if (s.eDisplay == EDisplay::Inline && !IsReplaced(he)) {
@@ -618,6 +618,7 @@ int CLayoutEngine::LayoutInlineRun(CDomElement* block, const std::vector<CDomEle
                                    int w, int nDepth) {
     std::vector<struUnit> units;
     bool space = true;
+    m_ptRunOrigin = {x, y};
     for (CDomElement* item : items)
         CollectUnits(item, nullptr, units, space, w, nDepth);
     if (units.empty())

@@ -101,4 +101,5 @@ private:
     int m_nViewportHeight = 0;
     std::vector<struPending>* m_pAbsolute = nullptr; // the nearest positioned box's list
     std::vector<struPending>* m_pPlaced = nullptr;   // the current parent's list
+    POINT m_ptRunOrigin{0, 0};                       // where the inline run being collected starts
 };
