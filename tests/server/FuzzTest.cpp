@@ -132,6 +132,7 @@ TEST_F(FuzzTest, RandomRepliesNeitherCrashNorHangAndTheLinkRecovers) {
     EXPECT_TRUE(m_pComm->GetNetState());
     EXPECT_EQ("ok", data.QueryText("PRAGMA integrity_check;"));
     fuzzed.Stop();
+    ExpectServerViolations(fuzzed, 0);
 }
 
 } // namespace

@@ -35,11 +35,6 @@ struct struWaiter {
     }
 };
 
-HANDLE g_hMainFrameThread = nullptr;
-HANDLE MainFrameThread() {
-    return g_hMainFrameThread;
-}
-
 // Runs the wait on a thread of its own; answers once it has returned.
 struct struWaitRun {
     CUIThreadList& list;
@@ -74,10 +69,11 @@ TEST(UIThreadList, TheWaitReturnsWhenTheTableEmpties) {
 TEST(UIThreadList, TheMainFramesThreadEndingEndsTheWaitWhileOthersRun) {
     CUIThreadList list;
     struWaiter note, frame;
-    g_hMainFrameThread = frame.Duplicate();
-    list.SetMainThreadSource(&MainFrameThread);
+    // The table holds a duplicate of the frame's handle, as every window's
+    // thread start gives it: the frame's thread is known by its id.
+    list.SetMainFrameThreadId(GetThreadId(frame.hThread));
     ASSERT_TRUE(list.AddThread(note.Duplicate()));
-    ASSERT_TRUE(list.AddThread(g_hMainFrameThread));
+    ASSERT_TRUE(list.AddThread(frame.Duplicate()));
     {
         struWaitRun run(list);
         SetEvent(frame.hEvent);
