@@ -28,11 +28,13 @@ TEST_F(FramingTest, SequenceNumbersStrictlyIncreaseInOneMillisecond) {
 }
 
 TEST_F(FramingTest, RequestOf2048BytesIsSentAnd2049IsRefusedWithNothingOnTheWire) {
-    std::string strMax(2047, 'a');
+    // Three fields, the last one long enough for 2047 bytes of text.
+    std::string strMax = Fields({"10001", "0", std::string(2047 - 9, 'a')});
+    ASSERT_EQ(2047u, strMax.size());
     EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, strMax), 0);
     ASSERT_EQ(1u, m_primary.RequestCount());
     EXPECT_EQ(2047u, m_primary.Requests()[0].strPayload.size());
-    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, std::string(2048, 'a')));
+    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, Fields({"10001", "0", std::string(2048 - 9, 'a')})));
     EXPECT_EQ(1u, m_primary.RequestCount() + m_backup.RequestCount());
     EXPECT_TRUE(m_pComm->GetNetState());
 }
@@ -40,7 +42,7 @@ TEST_F(FramingTest, RequestOf2048BytesIsSentAnd2049IsRefusedWithNothingOnTheWire
 TEST_F(FramingTest, ReplyTextIsDecodedAndZeroTerminated) {
     m_primary.AddStep(ReplyStep("0\x02hello\x02"));
     std::string strReply;
-    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply), 0);
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest(), &strReply), 0);
     EXPECT_EQ("0\x02hello\x02", strReply);
 }
 
@@ -49,7 +51,7 @@ TEST_F(FramingTest, PlainReplyFlagIsTakenAsPlainText) {
     step.bPlain = true;
     m_primary.AddStep(step);
     std::string strReply;
-    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply), 0);
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest(), &strReply), 0);
     EXPECT_EQ("plain\x02", strReply);
 }
 
@@ -60,7 +62,7 @@ TEST_F(FramingTest, ReplySplitAcrossSeveralSendsArrivesWhole) {
     step.nPieces = 7;
     m_primary.AddStep(step);
     std::string strReply;
-    EXPECT_EQ(11 + 1501, Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply));
+    EXPECT_EQ(11 + 1501, Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest(), &strReply));
     EXPECT_EQ(strText, strReply);
 }
 
@@ -68,7 +70,7 @@ TEST_F(FramingTest, ReplyOfExactly4096BytesPasses) {
     std::string strText(4096 - 11 - 1, 'q');
     m_primary.AddStep(ReplyStep(strText));
     std::string strReply;
-    EXPECT_EQ(4096, Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply));
+    EXPECT_EQ(4096, Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest(), &strReply));
     EXPECT_EQ(strText, strReply);
 }
 
@@ -83,12 +85,12 @@ class FaultyReplyTest : public FramingTest, public ::testing::WithParamInterface
 
 TEST_P(FaultyReplyTest, IsRejectedWithoutLosingTheLink) {
     m_primary.AddStep(FaultStep(GetParam().eFault));
-    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, "1\x02"));
+    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest()));
     EXPECT_TRUE(m_pComm->GetNetState());
     EXPECT_EQ(0u, m_backup.RequestCount());
     // The next exchange is served normally.
     m_primary.AddStep(ReplyStep("0\x02"));
-    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, "1\x02"), 0);
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultyReplyTest,
@@ -108,7 +110,7 @@ TEST_F(FramingTest, LengthFieldBelowSevenIsRejectedEvenWhenItMatchesTheBytes) {
     step.eFault = FAULT_RAW;
     step.strRawFrame = std::string(4, '\0');
     m_primary.AddStep(step);
-    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, "1\x02"));
+    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest()));
 }
 
 TEST_F(FramingTest, DroppedConnectionFallsBackToTheBackup) {
@@ -116,7 +118,7 @@ TEST_F(FramingTest, DroppedConnectionFallsBackToTheBackup) {
     m_backup.AddStep(ReplyStep("0\x02"
                                "backup\x02"));
     std::string strReply;
-    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply), 0);
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest(), &strReply), 0);
     EXPECT_EQ("0\x02"
               "backup\x02",
               strReply);
@@ -133,7 +135,7 @@ TEST_F(ShortTimeoutFramingTest, ReplyLaterThanTheTimeoutCountsAsNoServer) {
     m_primary.SetStandingStep(late);
     m_backup.SetStandingStep(late);
     uint64_t nStart = GetClock()->Tick64();
-    EXPECT_LE(Exchange(COMMAND_QUEST_USERINFO, "1\x02"), 0);
+    EXPECT_LE(Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest()), 0);
     // Primary and backup, each within the time-out.
     EXPECT_LT(GetClock()->Tick64() - nStart, 2500u);
     EXPECT_FALSE(m_pComm->GetNetState());

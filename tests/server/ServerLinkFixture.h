@@ -209,3 +209,9 @@ inline std::string Fields(const std::vector<std::string>& vecFields) {
         out += s + '\x02';
     return out;
 }
+
+// A well-formed user-record request (user, server, local), for tests that
+// care about the reply rather than the request.
+inline std::string UserInfoRequest() {
+    return Fields({"10001", "0", "0"});
+}

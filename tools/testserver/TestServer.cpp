@@ -268,10 +268,17 @@ std::string CTestServer::CheckRequest(uint32_t nLength, const std::string& strBo
     return "";
 }
 
-void CTestServer::AddViolation(const std::string& strViolation) {
+void CTestServer::AddViolation(const std::string& strViolation, const struServerRequest* pRequest) {
     fprintf(stderr, "test server on port %d refused a request: %s\n", m_nPort, strViolation.c_str());
     std::lock_guard<std::mutex> lock(m_mutex);
     m_vecViolations.push_back(strViolation);
+    if (pRequest)
+        m_vecRefused.push_back(*pRequest);
+}
+
+std::vector<struServerRequest> CTestServer::RefusedRequests() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_vecRefused;
 }
 
 std::vector<std::string> CTestServer::Violations() {
@@ -287,6 +294,7 @@ size_t CTestServer::ViolationCount() {
 void CTestServer::ClearViolations() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_vecViolations.clear();
+    m_vecRefused.clear();
 }
 
 bool CTestServer::ReadRequest(SOCKET hClient, struServerRequest& request) {
@@ -296,17 +304,12 @@ bool CTestServer::ReadRequest(SOCKET hClient, struServerRequest& request) {
     uint32_t nLength;
     memcpy(&nLength, szHead, 4);
     if (nLength < kHeaderAfterLength || nLength > kMaxRequestBody) {
-        AddViolation(CheckRequest(nLength, std::string()));
+        AddViolation(CheckRequest(nLength, std::string()), nullptr);
         return false;
     }
     std::string strBody(nLength, '\0');
     if (!ReadExact(hClient, &strBody[0], static_cast<int>(nLength), kReadLimitMs))
         return false;
-    std::string strViolation = CheckRequest(nLength, strBody);
-    if (!strViolation.empty()) {
-        AddViolation(strViolation);
-        return false;
-    }
     uint16_t nCommand;
     memcpy(&nCommand, &strBody[0], 2);
     memcpy(&request.nSequence, &strBody[2], 4);
@@ -321,6 +324,11 @@ bool CTestServer::ReadRequest(SOCKET hClient, struServerRequest& request) {
         strPayload.resize(nZero);
     request.strPayload = strPayload;
     request.vecFields = SplitFields(strPayload);
+    std::string strViolation = CheckRequest(nLength, strBody);
+    if (!strViolation.empty()) {
+        AddViolation(strViolation, &request);
+        return false;
+    }
     return true;
 }
 

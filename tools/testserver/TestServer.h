@@ -99,6 +99,8 @@ public:
     // The requests refused for breaking a rule, one line each (rule, command).
     std::vector<std::string> Violations();
     size_t ViolationCount();
+    // The refused requests whose frame could be read, decoded like Requests().
+    std::vector<struServerRequest> RefusedRequests();
     void ClearViolations();
 
     // The rule a request's frame body (command, sequence, flag, payload; the
@@ -118,7 +120,7 @@ private:
     void Run();
     void Serve(SOCKET hClient);
     bool ReadRequest(SOCKET hClient, struServerRequest& request);
-    void AddViolation(const std::string& strViolation);
+    void AddViolation(const std::string& strViolation, const struServerRequest* pRequest);
     struServerStep TakeStep(const struServerRequest& request);
     void Reply(SOCKET hClient, const struServerRequest& request, const struServerStep& step);
     bool SleepUnlessStopped(int nMs);
@@ -137,4 +139,5 @@ private:
     std::function<struServerStep(const struServerRequest&)> m_fnMaker;
     std::vector<struServerRequest> m_vecRequests;
     std::vector<std::string> m_vecViolations;
+    std::vector<struServerRequest> m_vecRefused;
 };
