@@ -59,6 +59,7 @@ const wchar_t kVersionKey = 0x5A;
 
 const int kMainFrameShutdownWaitMs = 5000;
 const int kLoginPollMs = 10;
+const DWORD kFinalFlushMs = 500;
 
 bool (*g_pfnCreateHook)(int) = nullptr;
 
@@ -234,6 +235,15 @@ int InitOSVersion() {
     return ok;
 }
 
+int FlushedResult(int nResult) {
+    CxLog::GetInstance()->FinalFlush(kFinalFlushMs);
+    return nResult;
+}
+
+void ExitProgram(int nExitCode) {
+    ExitProcess(static_cast<UINT>(FlushedResult(nExitCode)));
+}
+
 void UnscrambleVersion(wchar_t* szVersion) {
     for (wchar_t* p = szVersion; *p; ++p) *p = static_cast<wchar_t>(*p ^ kVersionKey);
 }
@@ -251,7 +261,7 @@ int InitMainObiect() {
         if (*object.ppObject) continue;
         bool created = (!g_pfnCreateHook || g_pfnCreateHook(i)) && object.pfnCreate();
         if (created) continue;
-        if (i == kMainObjectCount - 1) ExitProcess(static_cast<UINT>(-1));
+        if (i == kMainObjectCount - 1) ExitProgram(-1);
         return -1;
     }
     return 0;
@@ -346,7 +356,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
         MessageBoxW(nullptr, L"Halvora客户端已经被引导或正在运行, 不允许重复运行。", L"警示", MB_ICONWARNING);
         return 0;
     }
-    if (!SetCurDir()) return 0;
+    if (!SetCurDir()) return FlushedResult(0);
     WINMAIN_LOG(LOG_LEVEL_MESSAGE, L"Start.....................");
     if (g_nOSVersion == 0) InitOSVersion();
     SetSoundInfo(134, GetModuleHandleW(nullptr), 0, false);
@@ -358,6 +368,5 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
         g_UIThreadList.WaitAllThreads();
         ShutdownApp();
     }
-    CxLog::GetInstance()->FinalFlush(500);
-    return result;
+    return FlushedResult(result);
 }

@@ -35,6 +35,12 @@ std::wstring ProgramFolderOf(const std::wstring& strPath);
 // The operating-system code for a version query's answer.
 int OSVersionCode(bool bQueryOk, DWORD dwPlatformId, DWORD dwMajor, DWORD dwMinor, DWORD dwBuild);
 
+// Every way out of the program writes the log first: FlushedResult writes
+// what is queued and answers nResult (wWinMain returns it); ExitProgram ends
+// the process with nExitCode after the same flush.
+int FlushedResult(int nResult);
+[[noreturn]] void ExitProgram(int nExitCode);
+
 // Unscrambles a stored version text in place (once per process).
 void UnscrambleVersion(wchar_t* szVersion);
 

@@ -377,7 +377,14 @@ void CMainFrame::SetBandTipsTimer(int n, int nSeconds) {
     ShellSetShowTipSeconds(n, nSeconds);
     KillTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n);
     if (nSeconds >= 1)
-        SetTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n, static_cast<UINT>(nSeconds) * 1000, nullptr);
+        SetTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n, BandTipTimerMs(nSeconds), nullptr);
+}
+
+UINT CMainFrame::BandTipTimerMs(int nSeconds) {
+    // A page may answer any number of seconds; the timer takes at most
+    // USER_TIMER_MAXIMUM milliseconds (about 24.8 days).
+    uint64_t nMs = static_cast<uint64_t>(nSeconds > 0 ? nSeconds : 0) * 1000;
+    return static_cast<UINT>(nMs < USER_TIMER_MAXIMUM ? nMs : USER_TIMER_MAXIMUM);
 }
 
 void CMainFrame::ResetBandTipsTimers() {
@@ -385,7 +392,7 @@ void CMainFrame::ResetBandTipsTimers() {
         KillTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n);
         int nSeconds = ShellGetShowTipSeconds(n);
         if (nSeconds > 0)
-            SetTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n, static_cast<UINT>(nSeconds) * 1000, nullptr);
+            SetTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n, BandTipTimerMs(nSeconds), nullptr);
     }
 }
 

@@ -77,6 +77,8 @@ public:
     void KillAllTimers();
     void SetBandTipsTimer(int n, int nSeconds);
     void ResetBandTipsTimers();
+    // A band tip's period in timer milliseconds, clamped to the timer's range.
+    static UINT BandTipTimerMs(int nSeconds);
     void KillUserOpTimer();
     void SetUserOpTimer();
 
