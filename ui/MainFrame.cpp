@@ -22,12 +22,16 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 
 CMainFrame* g_pMainFrame = nullptr;
 
 namespace {
 
 const DWORD kShutdownLogoutPauseMs = 500;
+// The logout's share of the shutdown hand-over (ShutdownApp waits 5000 ms
+// for the whole of Shutdown): a slow server costs at most this much.
+const DWORD kShutdownLogoutLimitMs = 3000;
 const wchar_t kHelpAddress[] = L"http://www.halvora.com/portal.php?mod=view&aid=1";
 const wchar_t kAboutAddress[] = L"http://www.halvora.com/about.html";
 
@@ -659,8 +663,38 @@ void CMainFrame::OnDeviceChange(PDEV_BROADCAST_HDR, const wchar_t* szDeviceName,
         ShellDeviceChange(nVendorId, nProductId, bArrival);
 }
 
+// The logout runs on a thread of its own and is waited for at most
+// nLimitMs; one still waiting for its server then ends with the process.
+// Answers true when it finished in time.
+bool CMainFrame::LogoutWithin(DWORD nLimitMs) {
+    struct struLogoutRun {
+        HANDLE hDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ~struLogoutRun() {
+            if (hDone)
+                CloseHandle(hDone);
+        }
+    };
+    auto run = std::make_shared<struLogoutRun>();
+    if (!run->hDone)
+        return ShellLogout() >= 0;
+    try {
+        std::thread([run] {
+            ShellLogout();
+            SetEvent(run->hDone);
+        }).detach();
+    } catch (...) {
+        HLOG(LOG_LEVEL_ERROR, L"no thread for the logout: the program ends without it");
+        return false;
+    }
+    if (WaitForSingleObject(run->hDone, nLimitMs) == WAIT_OBJECT_0)
+        return true;
+    HLOG(LOG_LEVEL_WARNING, L"the logout got no answer within %lu ms: the program ends without it",
+         static_cast<unsigned long>(nLimitMs));
+    return false;
+}
+
 void CMainFrame::Shutdown() {
-    ShellLogout();
+    LogoutWithin(kShutdownLogoutLimitMs);
     KillAllTimers();
     GetClock()->SleepMs(kShutdownLogoutPauseMs);
     if (g_pTrayIcon)

@@ -73,6 +73,7 @@ public:
     // Logs out, kills the timers, removes the tray icon and destroys the
     // window. Runs on the main frame's thread.
     virtual void Shutdown();
+    static bool LogoutWithin(DWORD nLimitMs);
 
     void KillAllTimers();
     void SetBandTipsTimer(int n, int nSeconds);
