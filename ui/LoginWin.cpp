@@ -78,6 +78,10 @@ bool CLoginWin::OnBehaviorEvent(HELEMENT, HELEMENT heTarget, UINT nCode, UINT_PT
 
 void CLoginWin::EndProgram() {
     g_nRunState = RUN_STATE_ENDING;
+    // The loop ends on the run state at its next message: give it one now,
+    // so the window goes at once and the main thread's wait ends with it.
+    if (m_hWnd)
+        PostMessageW(m_hWnd, WM_NULL, 0, 0);
 }
 
 void CLoginWin::UpdateStatus() {
