@@ -105,6 +105,10 @@ bool CTestServer::Start(int nPort) {
     SOCKET hListen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (hListen == INVALID_SOCKET)
         return false;
+    // A port another program holds is refused, not shared.
+    BOOL bExclusive = TRUE;
+    setsockopt(hListen, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&bExclusive),
+               sizeof bExclusive);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<u_short>(nPort));
