@@ -1,5 +1,7 @@
 // The core tests' entry. Started with "--kill-child <database>" it is the
 // child of the kill test instead (see KillTest.cpp).
+#include "tests/common/TestProcessEnd.h"
+
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -10,5 +12,5 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 3 && wcscmp(argv[1], L"--kill-child") == 0)
         return RunKillChild(argv[2]);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return EndTestProcess(RUN_ALL_TESTS());
 }
