@@ -150,3 +150,67 @@ TEST_F(FramingTest, ElementValueReplyWithBadLengthIsAskedAgainOnlyAFewTimes) {
 }
 
 } // namespace
+
+namespace {
+
+// The test server's request rules, byte by byte: a frame body is command,
+// sequence, flag and payload; the payload ends with its one zero byte and
+// every field with 0x02.
+std::string RequestBody(uint16_t nCommand, char cFlag, const std::string& strPayload, bool bInvert = true) {
+    std::string strBody(7, '\0');
+    memcpy(&strBody[0], &nCommand, 2);
+    strBody[6] = cFlag;
+    std::string strBytes = strPayload;
+    if (bInvert)
+        for (char& c : strBytes)
+            c = static_cast<char>(~c);
+    return strBody + strBytes;
+}
+
+TEST(TestServerRules, EachFrameRuleAndTheFieldCountAreChecked) {
+    const std::string strGood = Fields({"10001", "0", "0"}) + std::string(1, '\0');
+    const struct {
+        const char* szCase;
+        std::string strBody;
+        const char* szRule; // part of the violation, "" for none
+    } cases[] = {
+        {"well formed", RequestBody(4208, '1', strGood), ""},
+        {"plain flag", RequestBody(4208, '0', strGood, false), "flag byte"},
+        {"no zero byte", RequestBody(4208, '1', Fields({"10001", "0", "0"})), "not ended by its zero byte"},
+        {"zero inside", RequestBody(4208, '1', std::string("1\0", 2) + Fields({"0", "0"}) + '\0'), "inside the payload"},
+        {"last field open", RequestBody(4208, '1', "10001\x02" "0\x02" "0" + std::string(1, '\0')), "0x02"},
+        {"too few fields", RequestBody(4208, '1', Fields({"10001"}) + '\0'), "1 fields, 3 expected"},
+        {"too many fields", RequestBody(4128, '1', Fields(std::vector<std::string>(9, "x")) + '\0'),
+         "9 fields, 8 expected"},
+        {"unknown command", RequestBody(4999, '1', strGood), "unknown command"},
+        {"empty payload", RequestBody(4208, '1', ""), "no payload zero byte"},
+        {"2049 bytes", RequestBody(4208, '1', Fields({"1", "0", std::string(2043, 'a')}) + '\0'), "above 2048"},
+    };
+    for (const auto& c : cases) {
+        std::string strViolation =
+            CTestServer::CheckRequest(static_cast<uint32_t>(c.strBody.size()), c.strBody);
+        if (*c.szRule == 0)
+            EXPECT_EQ(strViolation, "") << c.szCase;
+        else
+            EXPECT_NE(strViolation.find(c.szRule), std::string::npos) << c.szCase << ": " << strViolation;
+    }
+    EXPECT_NE(CTestServer::CheckRequest(20, RequestBody(4208, '1', strGood)).find("shorter"), std::string::npos);
+    // Every command of the client's table has its field count.
+    for (int nCommand : {4112, 4128, 4129, 4197, 4208, 4224, 4229, 4241, 4242, 4245, 4352, 4353, 4354, 4368,
+                         4369, 4370, 4371, 4384, 4385, 4389, 4416, 4417, 4418, 4432, 4434, 4435, 4436})
+        EXPECT_GT(CTestServer::RequestFieldCount(nCommand), 0) << nCommand;
+}
+
+// A refused request gets no reply: the connection is closed, the link
+// counts it as no server reached, and the refusal is counted.
+TEST_F(FramingTest, ARequestBreakingTheRulesIsRefusedWithAClosedConnection) {
+    m_primary.SetStandingStep(ReplyStep("0\x02"));
+    m_backup.SetStandingStep(ReplyStep("0\x02"));
+    EXPECT_LE(Exchange(COMMAND_QUEST_USERINFO, Fields({"10001"})), 0);
+    EXPECT_EQ(0u, m_primary.RequestCount());
+    ASSERT_EQ(1u, m_primary.ViolationCount());
+    EXPECT_NE(m_primary.Violations()[0].find("1 fields, 3 expected"), std::string::npos);
+    m_nPrimaryViolations = m_nBackupViolations = 1;
+}
+
+} // namespace
