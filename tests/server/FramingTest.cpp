@@ -177,14 +177,22 @@ TEST(TestServerRules, EachFrameRuleAndTheFieldCountAreChecked) {
         {"well formed", RequestBody(4208, '1', strGood), ""},
         {"plain flag", RequestBody(4208, '0', strGood, false), "flag byte"},
         {"no zero byte", RequestBody(4208, '1', Fields({"10001", "0", "0"})), "not ended by its zero byte"},
-        {"zero inside", RequestBody(4208, '1', std::string("1\0", 2) + Fields({"0", "0"}) + '\0'), "inside the payload"},
-        {"last field open", RequestBody(4208, '1', "10001\x02" "0\x02" "0" + std::string(1, '\0')), "0x02"},
+        {"zero inside", RequestBody(4208, '1', std::string("1\0", 2) + Fields({"0", "0"}) + '\0'),
+         "inside the payload"},
+        {"last field open",
+         RequestBody(4208, '1',
+                     "10001\x02"
+                     "0\x02"
+                     "0" +
+                         std::string(1, '\0')),
+         "0x02"},
         {"too few fields", RequestBody(4208, '1', Fields({"10001"}) + '\0'), "1 fields, 3 expected"},
         {"too many fields", RequestBody(4128, '1', Fields(std::vector<std::string>(9, "x")) + '\0'),
          "9 fields, 8 expected"},
         {"unknown command", RequestBody(4999, '1', strGood), "unknown command"},
         {"empty payload", RequestBody(4208, '1', ""), "no payload zero byte"},
-        {"2049 bytes", RequestBody(4208, '1', Fields({"1", "0", std::string(2043, 'a')}) + '\0'), "above 2048"},
+        {"2049 bytes", RequestBody(4208, '1', Fields({"1", "0", std::string(2043, 'a')}) + '\0'),
+         "above 2048"},
     };
     for (const auto& c : cases) {
         std::string strViolation =
@@ -194,7 +202,8 @@ TEST(TestServerRules, EachFrameRuleAndTheFieldCountAreChecked) {
         else
             EXPECT_NE(strViolation.find(c.szRule), std::string::npos) << c.szCase << ": " << strViolation;
     }
-    EXPECT_NE(CTestServer::CheckRequest(20, RequestBody(4208, '1', strGood)).find("shorter"), std::string::npos);
+    EXPECT_NE(CTestServer::CheckRequest(20, RequestBody(4208, '1', strGood)).find("shorter"),
+              std::string::npos);
     // Every command of the client's table has its field count.
     for (int nCommand : {4112, 4128, 4129, 4197, 4208, 4224, 4229, 4241, 4242, 4245, 4352, 4353, 4354, 4368,
                          4369, 4370, 4371, 4384, 4385, 4389, 4416, 4417, 4418, 4432, 4434, 4435, 4436})

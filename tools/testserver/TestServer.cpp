@@ -27,17 +27,28 @@ const struRequestShape kRequestShapes[] = {
     {4128, 8},  // login
     {4129, 6},  // logout
     {4197, 15}, // user-profile upload
-    {4208, 3},  {4224, 3}, {4229, 3}, // user record, extended profile, parameter
+    {4208, 3},  // user record
+    {4224, 3},  // extended profile
+    {4229, 3},  // parameter
     {4241, 32}, // computer-use day record
     {4242, 1},  // the user's element values
     {4245, 28}, // assessment report
-    {4352, 4},  {4353, 4}, {4354, 4}, // real weather, forecast, life index
-    {4368, 3},  {4369, 3}, {4370, 3}, {4371, 3}, // messages
-    {4384, 3},  {4385, 3}, {4389, 4}, // articles
+    {4352, 4},  // real weather
+    {4353, 4},  // weather forecast
+    {4354, 4},  // life index
+    {4368, 3},  // public messages
+    {4369, 3},  // user messages
+    {4370, 3},  // user-type messages
+    {4371, 3},  // user-group messages
+    {4384, 3},  // article navigation
+    {4385, 3},  // focus articles
+    {4389, 4},  // articles
     {4416, 5},  // function use
     {4417, 14}, // health note
     {4418, 11}, // user action
-    {4432, 3},  {4434, 3}, {4435, 3}, // dictionary, sources, source types
+    {4432, 3},  // element dictionary
+    {4434, 3},  // element sources
+    {4435, 3},  // source types
     {4436, 10}, // element value
 };
 
@@ -241,7 +252,8 @@ std::string CTestServer::CheckRequest(uint32_t nLength, const std::string& strBo
     memcpy(&nCommand, &strBody[0], 2);
     std::string strPayload = strBody.substr(kHeaderAfterLength);
     if (strBody[6] != kInvertedFlag) {
-        snprintf(szText, sizeof szText, "flag byte 0x%02X instead of '1'", static_cast<unsigned char>(strBody[6]));
+        snprintf(szText, sizeof szText, "flag byte 0x%02X instead of '1'",
+                 static_cast<unsigned char>(strBody[6]));
         return szText;
     }
     for (char& c : strPayload)
@@ -266,7 +278,8 @@ std::string CTestServer::CheckRequest(uint32_t nLength, const std::string& strBo
     for (char c : strText)
         nFields += c == kFieldEnd ? 1 : 0;
     if (nFields != nExpected) {
-        snprintf(szText, sizeof szText, "command %u with %d fields, %d expected", nCommand, nFields, nExpected);
+        snprintf(szText, sizeof szText, "command %u with %d fields, %d expected", nCommand, nFields,
+                 nExpected);
         return szText;
     }
     return "";
