@@ -22,6 +22,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 
 CMainFrame* g_pMainFrame = nullptr;
 
@@ -30,6 +31,9 @@ CSciterWindow* DeviceChangeWindow() { return g_pMainFrame; }
 namespace {
 
 const DWORD kShutdownLogoutPauseMs = 500;
+// The logout's share of the shutdown hand-over (ShutdownApp waits 5000 ms
+// for the whole of Shutdown): a slow server costs at most this much.
+const DWORD kShutdownLogoutLimitMs = 3000;
 const wchar_t kHelpAddress[] = L"http://www.halvora.com/portal.php?mod=view&aid=1";
 const wchar_t kAboutAddress[] = L"http://www.halvora.com/about.html";
 
@@ -379,7 +383,14 @@ void CMainFrame::SetBandTipsTimer(int n, int nSeconds) {
     ShellSetShowTipSeconds(n, nSeconds);
     KillTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n);
     if (nSeconds >= 1)
-        SetTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n, static_cast<UINT>(nSeconds) * 1000, nullptr);
+        SetTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n, BandTipTimerMs(nSeconds), nullptr);
+}
+
+UINT CMainFrame::BandTipTimerMs(int nSeconds) {
+    // A page may answer any number of seconds; the timer takes at most
+    // USER_TIMER_MAXIMUM milliseconds (about 24.8 days).
+    uint64_t nMs = static_cast<uint64_t>(nSeconds > 0 ? nSeconds : 0) * 1000;
+    return static_cast<UINT>(nMs < USER_TIMER_MAXIMUM ? nMs : USER_TIMER_MAXIMUM);
 }
 
 void CMainFrame::ResetBandTipsTimers() {
@@ -387,7 +398,7 @@ void CMainFrame::ResetBandTipsTimers() {
         KillTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n);
         int nSeconds = ShellGetShowTipSeconds(n);
         if (nSeconds > 0)
-            SetTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n, static_cast<UINT>(nSeconds) * 1000, nullptr);
+            SetTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n, BandTipTimerMs(nSeconds), nullptr);
     }
 }
 
@@ -654,8 +665,38 @@ void CMainFrame::OnDeviceChange(PDEV_BROADCAST_HDR, const wchar_t* szDeviceName,
         ShellDeviceChange(nVendorId, nProductId, bArrival);
 }
 
+// The logout runs on a thread of its own and is waited for at most
+// nLimitMs; one still waiting for its server then ends with the process.
+// Answers true when it finished in time.
+bool CMainFrame::LogoutWithin(DWORD nLimitMs) {
+    struct struLogoutRun {
+        HANDLE hDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ~struLogoutRun() {
+            if (hDone)
+                CloseHandle(hDone);
+        }
+    };
+    auto run = std::make_shared<struLogoutRun>();
+    if (!run->hDone)
+        return ShellLogout() >= 0;
+    try {
+        std::thread([run] {
+            ShellLogout();
+            SetEvent(run->hDone);
+        }).detach();
+    } catch (...) {
+        HLOG(LOG_LEVEL_ERROR, L"no thread for the logout: the program ends without it");
+        return false;
+    }
+    if (WaitForSingleObject(run->hDone, nLimitMs) == WAIT_OBJECT_0)
+        return true;
+    HLOG(LOG_LEVEL_WARNING, L"the logout got no answer within %lu ms: the program ends without it",
+         static_cast<unsigned long>(nLimitMs));
+    return false;
+}
+
 void CMainFrame::Shutdown() {
-    ShellLogout();
+    LogoutWithin(kShutdownLogoutLimitMs);
     KillAllTimers();
     GetClock()->SleepMs(kShutdownLogoutPauseMs);
     if (g_pTrayIcon)

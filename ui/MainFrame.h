@@ -55,6 +55,7 @@ public:
     // Looks up the page's elements, creates the child windows, timers and
     // the tray icon, and tells the pages and the login window that loading is done.
     void Init() override;
+    bool IsMainFrameWindow() const override { return true; }
     // Tray-menu and page-update commands; always 0.
     LRESULT OnCommand(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // The timer table; nothing happens while the program ends.
@@ -73,10 +74,13 @@ public:
     // Logs out, kills the timers, removes the tray icon and destroys the
     // window. Runs on the main frame's thread.
     virtual void Shutdown();
+    static bool LogoutWithin(DWORD nLimitMs);
 
     void KillAllTimers();
     void SetBandTipsTimer(int n, int nSeconds);
     void ResetBandTipsTimers();
+    // A band tip's period in timer milliseconds, clamped to the timer's range.
+    static UINT BandTipTimerMs(int nSeconds);
     void KillUserOpTimer();
     void SetUserOpTimer();
 

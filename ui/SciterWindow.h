@@ -112,6 +112,8 @@ public:
     // procedure hands it to the device-change window's override
     // (DeviceChangeWindow). Base does nothing.
     virtual void OnDeviceChange(PDEV_BROADCAST_HDR pHeader, const wchar_t* szDeviceName, bool bArrival);
+    // The main frame's window: its thread ending ends the main thread's wait.
+    virtual bool IsMainFrameWindow() const { return false; }
 
     // --- the engine's interfaces ---
     bool HandleBehaviorEvent(const struNimboBehaviorEvent& event) override;

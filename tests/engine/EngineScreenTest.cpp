@@ -5,7 +5,7 @@
 #include "engine/DomElement.h"
 #include "engine/LayoutBox.h"
 #include "engine/nimboUI.h"
-#include "tests/common/ScreenShot.h"
+#include "tests/common/ScreenInput.h"
 #include "tests/common/WaitFor.h"
 #include "tests/engine/EngineHost.h"
 

@@ -151,6 +151,8 @@ protected:
         m_pComm.reset();
         m_primary.Stop();
         m_backup.Stop();
+        ExpectServerViolations(m_primary, 0);
+        ExpectServerViolations(m_backup, 0);
         CContentLoader::SetContentRoot(L"");
         SetCurrentDirectoryW(m_strOldFolder.c_str());
         SetUsbDeviceList(nullptr);

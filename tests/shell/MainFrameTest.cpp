@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 class MainFrameTest : public ::testing::Test {
@@ -122,6 +124,22 @@ TEST_F(MainFrameTest, BandTipResultBecomesTheTimerPeriod) {
         }
         ShellSetShowTipSeconds(n, 1);
     }
+}
+
+TEST(MainFrameBandTipTest, TimerPeriodIsClampedToTheTimersRange) {
+    const struct {
+        int nSeconds;
+        UINT nMs;
+    } cases[] = {
+        {1, 1000},
+        {30, 30000},
+        {2147483, 2147483000u},
+        {2147484, USER_TIMER_MAXIMUM},
+        {4294968, USER_TIMER_MAXIMUM}, // 4294968000 ms would wrap to 704 ms
+        {INT_MAX, USER_TIMER_MAXIMUM},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CMainFrame::BandTipTimerMs(c.nSeconds), c.nMs) << c.nSeconds;
 }
 
 TEST_F(MainFrameTest, BandTipTimersPostTheirCommand) {

@@ -1,5 +1,5 @@
-// ScreenColors; see ScreenShot.h.
-#include "tests/common/ScreenShot.h"
+// Real input and screenshots for tests; see ScreenInput.h.
+#include "tests/common/ScreenInput.h"
 
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
@@ -48,4 +48,24 @@ std::vector<std::string> ScreenColors(const std::vector<POINT>& points) {
     for (std::string word; words >> word;)
         colors.push_back(word.substr(0, 6));
     return colors;
+}
+
+void SendKeyText(const std::wstring& text) {
+    for (wchar_t c : text) {
+        INPUT inputs[2] = {};
+        inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+        inputs[0].ki.wScan = inputs[1].ki.wScan = c;
+        inputs[0].ki.dwFlags = KEYEVENTF_UNICODE;
+        inputs[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        SendInput(2, inputs, sizeof(INPUT));
+    }
+}
+
+void ClickAt(POINT pt) {
+    SetCursorPos(pt.x, pt.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
 }
