@@ -7,6 +7,9 @@
 
 #include "health/HealthElementType.h"
 #include "health/ModuleBinder.h"
+#include "ui/BmiTool.h"
+#include "ui/HealthElementDataGraph.h"
+#include "ui/MainFrame.h"
 #include "ui/ScriptClassBinder.h"
 
 namespace {
@@ -66,15 +69,24 @@ CScriptValue SetHealthElementValue_Batch(struScriptCall& call) {
     return Engine()->SetHealthElementValue_Batch(ScriptArgArray(call, 0));
 }
 
-// The chart writers do not exist yet: their data is an empty text.
+// The chart writers are the main frame's; without them the chart is empty.
 CScriptValue GenHealthElementGraphData(struScriptCall& call) {
-    ScriptArg(call, 1);
-    return std::wstring();
+    const CScriptValue& records = ScriptArg(call, 0);
+    const CScriptValue& settings = ScriptArg(call, 1);
+    CMainFrame* pMainFrame = g_pMainFrame;
+    std::wstring strXML;
+    if (pMainFrame && pMainFrame->m_pHealthElementDataGraph)
+        pMainFrame->m_pHealthElementDataGraph->BuildXMLData(settings, records, strXML);
+    return strXML;
 }
 
 CScriptValue GenBmiGraphData(struScriptCall& call) {
-    ScriptArg(call, 0);
-    return std::wstring();
+    const CScriptValue& person = ScriptArg(call, 0);
+    CMainFrame* pMainFrame = g_pMainFrame;
+    std::wstring strXML;
+    if (pMainFrame && pMainFrame->m_pBmiTool)
+        pMainFrame->m_pBmiTool->BuildXMLData(person, strXML);
+    return strXML;
 }
 
 CScriptValue StartWork(struScriptCall& call) {

@@ -396,7 +396,8 @@ TEST_F(WatchEndToEndTest, HealthResourcesFromThePageScript) {
         {"SetHealthElementValue", Args({5}), false, L"argument 1"},
         {"getValue", Args({L"devTemperature"}), true, L""},
         {"startWork", Args({L"roomNote"}), true, L"-1"},
-        {"GenBmiGraphData", valueList, true, L""},
+        {"GenBmiGraphData", valueList, true,
+         L"<halvora caption=\"体重指数\" sex=\"0\" weight=\"4.5\" height=\"165\"/>\n"},
         {"GenHealthElementGraphData", valueList, false, L"argument 2"},
         {"ReadHealthElementType", Args({L"30"}), false, L"argument 1"},
     };

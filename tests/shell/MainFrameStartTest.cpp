@@ -155,7 +155,7 @@ TEST_F(MainFrameStartTest, InitMakesChildWindowsTimersAndTrayIconAndShowsThePage
     EXPECT_EQ(PageCalls(TARGET_ROOT), L"HalvoraBottomUserInfo ");
     EXPECT_EQ(PageCalls(TARGET_HOMEPAGE),
               L"ShowNavigationTip HomePageLastAssess HomePageUserInfo HomePageRealWeather HomePageLifeIndex "
-              L"HomePageUserEnv HomePageUserOpData HomePageAlertToday HomePageArticleToday ");
+              L"HomePageUserEnv HomePageUserOpData LoadApptypeFlash HomePageAlertToday HomePageArticleToday ");
 
     // The page is on the screen: the caption bar's colour at its place.
     RECT rect;

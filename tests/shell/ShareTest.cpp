@@ -68,7 +68,7 @@ TEST_F(ShareTest, MethodsWithoutArguments) {
         {L"share.CloseResPlayer()", L"true"},
         {L"typeof share.GetResPlayerXMLData() + ':' + share.GetResPlayerXMLData()", L"string:"},
         {L"share.ERROR", L"-1"},
-        {L"share.installFlash", L"false"},
+        {L"share.installFlash", L"true"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Run(c.szCall), c.szResult) << c.szCall;
