@@ -1,6 +1,7 @@
 // CEngineWindow; see EngineWindow.h.
 #include "engine/EngineWindow.h"
 
+#include "engine/ChartView.h"
 #include "engine/DomDocument.h"
 #include "engine/DomElement.h"
 #include "engine/HtmlParser.h"
@@ -353,6 +354,8 @@ void CEngineWindow::PaintElement(HDC hdc, const HELEMENT& he, int x, int y) {
         FillRect(hdc, &box, brush);
         DeleteObject(brush);
     }
+    if (he->GetTag() == L"chart")
+        return PaintChart(hdc, box, he);
     std::wstring text;
     for (const HELEMENT& child : he->GetChildren())
         if (child->IsText())
