@@ -1,12 +1,13 @@
-// The program's own health link; see HealthLink.h. A call the main frame or
-// the server link does not offer yet does nothing here.
+// The program's own health link; see HealthLink.h.
 #include "health/HealthLink.h"
 
 #include "core/global.h"
 #include "health/HealthResources.h"
 #include "server/Communication.h"
 #include "ui/CommandIds.h"
+#include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
+#include "ui/PopWin.h"
 #include "ui/ScriptCallRecord.h"
 
 #include <windows.h>
@@ -53,7 +54,17 @@ void CHealthLink::PostHomePageRealWeather() {
         g_pMainFrame->PostHomePageRealWeather();
 }
 
-void CHealthLink::PostFloatUserEnvRealWeather() {}
+void CHealthLink::PostFloatUserEnvRealWeather() {
+    CFloatBarWin* pBar = g_pFloatBarWin;
+    if (pBar && pBar->m_pSurroundWin)
+        pBar->m_pSurroundWin->PostFloatUserEnvRealWeather();
+}
+
+void CHealthLink::PostFloatUserEnvUserEnv() {
+    CFloatBarWin* pBar = g_pFloatBarWin;
+    if (pBar && pBar->m_pSurroundWin)
+        pBar->m_pSurroundWin->PostFloatUserEnvUserEnv();
+}
 
 void CHealthLink::PostHomePageUserInfo() {
     if (g_pMainFrame)

@@ -27,7 +27,10 @@ public:
     // Asks the main frame to call the page function on the monitor frame.
     virtual void PostScriptCallW(const std::wstring& strFunc);
     virtual void PostHomePageRealWeather();
+    // The floating bar's "SurroundWin" panel reads the weather, or the room
+    // values, again (nothing when the bar or the panel does not exist).
     virtual void PostFloatUserEnvRealWeather();
+    virtual void PostFloatUserEnvUserEnv();
     virtual void PostHomePageUserInfo();
     // ID_MONITOR_PAGEINIT to the main frame: the monitor page reads the elements again.
     virtual void PostMonitorPageInit();

@@ -15,6 +15,7 @@
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
+#include "ui/PopWin.h"
 #include "ui/ShellServices.h"
 #include "ui/TrayIcon.h"
 #include "ui/share.h"
@@ -191,13 +192,15 @@ TEST_F(MainFrameStartTest, CloseButtonHidesAndTheTrayShowsAgain) {
 }
 
 TEST_F(MainFrameStartTest, RemoteCallReachesTheFloatingBarPage) {
+    OnFrameThread([&] { CSciterWindow::CallScriptFunction(g_pFloatBarWin->GetRootElement(), "ClearPageCalls"); });
     EXPECT_EQ(RouteRemoteCall(L"popWin", L"ShowNavigationTip", 0, L""), 0);
     int nCalls = -1;
     OnFrameThread([&] {
         nCalls = CSciterWindow::CallScriptFunction(g_pFloatBarWin->GetRootElement(), "GetPageCalls").Length();
     });
     EXPECT_EQ(nCalls, 1);
-    EXPECT_EQ(RouteRemoteCall(L"popWin_note", L"ShowNavigationTip", 0, L""), -1) << "no note panel yet";
+    ASSERT_TRUE(WaitFor([] { return g_pFloatBarWin->m_pNoteWin && g_pFloatBarWin->m_pNoteWin->GetRoot(); }));
+    EXPECT_EQ(RouteRemoteCall(L"popWin_note", L"ShowNavigationTip", 0, L""), 0) << "the note panel's own thread";
     EXPECT_EQ(RouteRemoteCall(L"popWin_other", L"ShowNavigationTip", 0, L""), -1);
 }
 
