@@ -125,6 +125,8 @@ void CFloatBarWin::ShowPopWin(CPopWin* pPopWin, bool bShow) {
     CPopWin* pActive = m_pActivePopWin.load();
     if (pActive == pPopWin && IsVisible(pPopWin))
         return;
+    // Active before it shows, so that whoever sees it open sees it active.
+    m_pActivePopWin = pPopWin;
     if (pActive && pActive != pPopWin)
         pActive->Show(false);
     pPopWin->PlaceByFloatBar();
@@ -133,7 +135,6 @@ void CFloatBarWin::ShowPopWin(CPopWin* pPopWin, bool bShow) {
     if (pActive != pPopWin)
         pPopWin->PostShowNavigationTip();
     PlaySwitchSound();
-    m_pActivePopWin = pPopWin;
     PostRefreshCommands(pPopWin);
 }
 

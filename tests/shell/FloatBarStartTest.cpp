@@ -142,6 +142,30 @@ TEST_F(FloatBarStartTest, BarAtTheBottomRightAndItsPanelAboveItOnTheScreen) {
     EXPECT_EQ(colors, expected);
 }
 
+// Moves the real mouse to a screen point (a move the windows see as WM_MOUSEMOVE).
+void MoveMouseTo(POINT pt) {
+    SetCursorPos(pt.x, pt.y);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = 1;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof input);
+}
+
+TEST_F(FloatBarStartTest, RestingTheMouseOnAnItemOpensItsPanelAndMovingOnSwitches) {
+    POINT app = ScreenPoint(m_pBar->m_hWnd, 175, 20);
+    ASSERT_TRUE(WaitFor([&] { return Shows(m_pBar->m_hWnd, {app}); }, 20000));
+    MoveMouseTo(app);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_pBar->m_pAppWin->m_hWnd) != FALSE; }, 5000));
+    EXPECT_EQ(m_pBar->GetActivePopWin(), m_pBar->m_pAppWin);
+    MoveMouseTo(ScreenPoint(m_pBar->m_hWnd, 125, 20)); // float_td_navigate
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_pBar->m_pNavigateWin->m_hWnd) != FALSE; }, 5000));
+    EXPECT_FALSE(IsWindowVisible(m_pBar->m_pAppWin->m_hWnd));
+    // Leaving for a point outside the bar and the panel closes it.
+    MoveMouseTo(POINT{5, 5});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(m_pBar->m_pNavigateWin->m_hWnd); }, 3000));
+}
+
 TEST_F(FloatBarStartTest, WithTheBarAtTheTopThePanelsOpenBelowIt) {
     OnBarThread([&] { MoveWindow(m_pBar->m_hWnd, 300, -50, 250, 40, TRUE); });
     RECT bar = WindowRect(m_pBar->m_hWnd);
