@@ -111,6 +111,9 @@ public:
     // A device-interface arrival or removal reached a window; the base window
     // procedure hands it to g_pMainFrame's override. Base does nothing.
     virtual void OnDeviceChange(PDEV_BROADCAST_HDR pHeader, const wchar_t* szDeviceName, bool bArrival);
+    // The window's own UI thread is about to end: its loop is over and its
+    // window gone. The last use of the object by the thread; base does nothing.
+    virtual void OnThreadEnd() {}
 
     // --- the engine's interfaces ---
     bool HandleBehaviorEvent(const struNimboBehaviorEvent& event) override;

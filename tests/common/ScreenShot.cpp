@@ -56,9 +56,15 @@ POINT ClientToScreenPoint(HWND hWnd, int x, int y) {
 
 void ClickAt(POINT pt) {
     SetCursorPos(pt.x, pt.y);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, inputs, sizeof(INPUT));
+    // The press carries the point itself: a press right after SetCursorPos
+    // may otherwise land where the display's pointer still was.
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3] = {};
+    inputs[0].type = inputs[1].type = inputs[2].type = INPUT_MOUSE;
+    inputs[0].mi.dx = static_cast<LONG>(pt.x * 65535 / (width > 1 ? width - 1 : 1));
+    inputs[0].mi.dy = static_cast<LONG>(pt.y * 65535 / (height > 1 ? height - 1 : 1));
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(3, inputs, sizeof(INPUT));
 }
