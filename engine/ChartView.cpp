@@ -113,7 +113,8 @@ ChartKind KindOfAttribute(const std::wstring& strKind) {
     static const struct {
         const wchar_t* szName;
         ChartKind eKind;
-    } kKinds[] = {{L"gauge", CHART_GAUGE}, {L"pie", CHART_PIE}, {L"trend", CHART_TREND}, {L"line", CHART_LINE}};
+    } kKinds[] = {
+        {L"gauge", CHART_GAUGE}, {L"pie", CHART_PIE}, {L"trend", CHART_TREND}, {L"line", CHART_LINE}};
     for (const auto& kind : kKinds)
         if (strKind == kind.szName)
             return kind.eKind;
@@ -272,8 +273,8 @@ void PaintPie(HDC hdc, const RECT& rc, const struChart& chart) {
         if (dSweep >= 2 * kPi - 1e-9)
             Ellipse(hdc, cx - r, cy - r, cx + r + 1, cy + r + 1);
         else // Pie draws counter-clockwise from its first point: start at the slice's end.
-            Pie(hdc, cx - r, cy - r, cx + r + 1, cy + r + 1, px(dStart + dSweep), py(dStart + dSweep), px(dStart),
-                py(dStart));
+            Pie(hdc, cx - r, cy - r, cx + r + 1, cy + r + 1, px(dStart + dSweep), py(dStart + dSweep),
+                px(dStart), py(dStart));
         SelectObject(hdc, old);
         DeleteObject(brush);
         dStart += dSweep;
@@ -287,8 +288,8 @@ void PaintPie(HDC hdc, const RECT& rc, const struChart& chart) {
         RECT swatch = {plot.left + diameter + 8, y + 3, plot.left + diameter + 8 + kSwatch, y + 3 + kSwatch};
         FillBox(hdc, swatch, GetChartPaletteColor(static_cast<int>(i)));
         RECT text = {swatch.right + 4, y, plot.right, y + 16};
-        DrawTextIn(hdc, slices.vecLabels[i] + L" " + FormatNumber(slices.vecValues[i]) + chart.strSuffix, text,
-                   DT_LEFT | DT_VCENTER);
+        DrawTextIn(hdc, slices.vecLabels[i] + L" " + FormatNumber(slices.vecValues[i]) + chart.strSuffix,
+                   text, DT_LEFT | DT_VCENTER);
     }
 }
 
@@ -310,8 +311,12 @@ void PaintLines(HDC hdc, const RECT& rc, const struChart& chart) {
         dMax = dMin + 1;
     int width = plot.right - plot.left;
     int height = plot.bottom - plot.top;
-    auto xOf = [&](size_t i) { return plot.left + static_cast<int>((2 * i + 1) * width / (2 * std::max<size_t>(nPoints, 1))); };
-    auto yOf = [&](double d) { return plot.bottom - static_cast<int>(std::lround((d - dMin) / (dMax - dMin) * height)); };
+    auto xOf = [&](size_t i) {
+        return plot.left + static_cast<int>((2 * i + 1) * width / (2 * std::max<size_t>(nPoints, 1)));
+    };
+    auto yOf = [&](double d) {
+        return plot.bottom - static_cast<int>(std::lround((d - dMin) / (dMax - dMin) * height));
+    };
     for (const struSeries& series : chart.vecSeries) {
         HPEN pen = CreatePen(PS_SOLID, kLineWidth, series.cr);
         HGDIOBJ old = SelectObject(hdc, pen);

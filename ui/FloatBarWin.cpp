@@ -33,17 +33,46 @@ const struct {
     CPopWin* CFloatBarWin::*pMember;
     UINT nRefresh[3]; // 0 ends the list
 } kPanels[kPanelCount] = {
-    {L"NoteWin", &CConfig::m_strFloatNotePage, L"content/float-h-note/default.htm", true, L"float_td_healthnote",
-     L"popWin_note", &CFloatBarWin::m_pNoteWin, {0}},
-    {L"SurroundWin", &CConfig::m_strFloatUserEnvPage, L"content/float-userenv/default.htm", false,
-     L"float_td_surround", L"popWin_surround", &CFloatBarWin::m_pSurroundWin,
+    {L"NoteWin",
+     &CConfig::m_strFloatNotePage,
+     L"content/float-h-note/default.htm",
+     true,
+     L"float_td_healthnote",
+     L"popWin_note",
+     &CFloatBarWin::m_pNoteWin,
+     {0}},
+    {L"SurroundWin",
+     &CConfig::m_strFloatUserEnvPage,
+     L"content/float-userenv/default.htm",
+     false,
+     L"float_td_surround",
+     L"popWin_surround",
+     &CFloatBarWin::m_pSurroundWin,
      {ID_POP_REALWEATHER, ID_POP_LIFEINDEX, ID_POP_WEATHERFORECAST}},
-    {L"NavigateWin", &CConfig::m_strFloatNavigationPage, L"content/float-navigation/default.htm", false,
-     L"float_td_navigate", L"popWin_navigate", &CFloatBarWin::m_pNavigateWin, {ID_POP_NAVIGATIONARTICLE}},
-    {L"AppWin", &CConfig::m_strFloatUserOpPage, L"content/float-userop/default.htm", false, L"float_td_app",
-     L"popWin_app", &CFloatBarWin::m_pAppWin, {ID_POP_USEROPINFO, ID_POP_FLASHTREND}},
-    {L"NotifyWin", &CConfig::m_strFloatAlertPage, L"content/float-alert/default.htm", false, L"float_td_notify",
-     L"popWin_notify", &CFloatBarWin::m_pNotifyWin, {ID_POP_TODAYALERT}},
+    {L"NavigateWin",
+     &CConfig::m_strFloatNavigationPage,
+     L"content/float-navigation/default.htm",
+     false,
+     L"float_td_navigate",
+     L"popWin_navigate",
+     &CFloatBarWin::m_pNavigateWin,
+     {ID_POP_NAVIGATIONARTICLE}},
+    {L"AppWin",
+     &CConfig::m_strFloatUserOpPage,
+     L"content/float-userop/default.htm",
+     false,
+     L"float_td_app",
+     L"popWin_app",
+     &CFloatBarWin::m_pAppWin,
+     {ID_POP_USEROPINFO, ID_POP_FLASHTREND}},
+    {L"NotifyWin",
+     &CConfig::m_strFloatAlertPage,
+     L"content/float-alert/default.htm",
+     false,
+     L"float_td_notify",
+     L"popWin_notify",
+     &CFloatBarWin::m_pNotifyWin,
+     {ID_POP_TODAYALERT}},
 };
 
 bool IsVisible(const CPopWin* p) {
@@ -98,9 +127,10 @@ bool CFloatBarWin::CreatePanels() {
 void CFloatBarWin::FindItems() {
     m_heRoot = GetRootElement();
     for (int i = 0; i < kPanelCount; ++i)
-        m_heItems[i] = m_heRoot ? SciterSelectElement(
-                                      m_heRoot, (std::wstring(L"[id='") + kPanels[i].szItemID + L"']").c_str())
-                                : HELEMENT();
+        m_heItems[i] =
+            m_heRoot ? SciterSelectElement(m_heRoot,
+                                           (std::wstring(L"[id='") + kPanels[i].szItemID + L"']").c_str())
+                     : HELEMENT();
 }
 
 void CFloatBarWin::PostShowNavigationTip() {

@@ -10,7 +10,8 @@
 #include <cstdarg>
 #include <cwchar>
 
-std::wstring CGraphFlash::MapText(const CScriptValue& map, const wchar_t* szKey, const std::wstring& strDefault) {
+std::wstring CGraphFlash::MapText(const CScriptValue& map, const wchar_t* szKey,
+                                  const std::wstring& strDefault) {
     if (!map.IsMap() || !map.HasKey(szKey))
         return strDefault;
     const CScriptValue& value = map.GetItem(szKey);
@@ -75,7 +76,8 @@ void CGraphFlash::SetAttributes(tinyxml2::XMLElement* pElement, const std::vecto
         SetAttribute(pElement, attr.first, attr.second);
 }
 
-void CGraphFlash::SetAttribute(tinyxml2::XMLElement* pElement, const char* szName, const std::wstring& strValue) {
+void CGraphFlash::SetAttribute(tinyxml2::XMLElement* pElement, const char* szName,
+                               const std::wstring& strValue) {
     pElement->SetAttribute(szName, WideToCodePage(strValue, CP_UTF8).c_str());
 }
 

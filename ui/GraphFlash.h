@@ -44,7 +44,8 @@ public:
     // Readers of the writers' inputs, with the writer's default when the key
     // or field is missing: a text (numbers written in decimal), an int (a
     // number truncated, or a decimal text), a row's field i.
-    static std::wstring MapText(const CScriptValue& map, const wchar_t* szKey, const std::wstring& strDefault);
+    static std::wstring MapText(const CScriptValue& map, const wchar_t* szKey,
+                                const std::wstring& strDefault);
     static int MapInt(const CScriptValue& map, const wchar_t* szKey, int nDefault);
     static std::wstring RowField(const std::vector<std::wstring>& row, size_t i);
     static int RowInt(const std::vector<std::wstring>& row, size_t i);
@@ -59,7 +60,8 @@ public:
 protected:
     // Sets each attribute on the element, in order.
     static void SetAttributes(tinyxml2::XMLElement* pElement, const std::vector<GraphAttribute>& attrs);
-    static void SetAttribute(tinyxml2::XMLElement* pElement, const char* szName, const std::wstring& strValue);
+    static void SetAttribute(tinyxml2::XMLElement* pElement, const char* szName,
+                             const std::wstring& strValue);
     // Prints the document (UTF-8) and answers it as wide text.
     static std::wstring PrintDocument(tinyxml2::XMLDocument& doc);
 

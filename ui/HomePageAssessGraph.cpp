@@ -68,9 +68,10 @@ int CHomePageAssessGraph::BuildXMLData(const GraphRows& rows, std::wstring& strX
                                {"tooltext", Format(L"评估时间: %d{br}评估得分: %d", nTime, nScore)}});
         tinyxml2::XMLElement* pLeadRate = doc.NewElement("set");
         pLeadRates->InsertEndChild(pLeadRate);
-        SetAttributes(pLeadRate, {{"label", FormatInt(nTime)},
-                                  {"value", FormatInt(nLeadRate)},
-                                  {"tooltext", Format(L"评估时间: %d{br}评估领先率: %d％", nTime, nLeadRate)}});
+        SetAttributes(pLeadRate,
+                      {{"label", FormatInt(nTime)},
+                       {"value", FormatInt(nLeadRate)},
+                       {"tooltext", Format(L"评估时间: %d{br}评估领先率: %d％", nTime, nLeadRate)}});
         nMin = std::min({nMin, nScore, nLeadRate});
         nMax = std::max({nMax, nScore, nLeadRate});
     }

@@ -159,7 +159,8 @@ LRESULT CPopWin::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL&) {
         return 0;
     if (m_nPinState == POP_STATE_NORMAL) {
         CFloatBarWin* pBar = m_pFloatBar;
-        if (!pBar || !pBar->GetActivePopWin() || IsCursorOverWindow(m_hWnd) || IsCursorOverWindow(pBar->m_hWnd))
+        if (!pBar || !pBar->GetActivePopWin() || IsCursorOverWindow(m_hWnd) ||
+            IsCursorOverWindow(pBar->m_hWnd))
             return 0;
         pBar->ShowPopWin(nullptr, false);
     }

@@ -35,7 +35,10 @@ bool IsCursorOverWindow(HWND hWnd);
 
 class CPopWin : public CSciterWindow {
 public:
-    CPopWin() { m_dwStyle = 0x900A0000; m_dwExStyle = 0x80080; }
+    CPopWin() {
+        m_dwStyle = 0x900A0000;
+        m_dwExStyle = 0x80080;
+    }
 
     // Rounded corners, the pin state reset, the page's elements found; a
     // panel keeps its window state at 1.

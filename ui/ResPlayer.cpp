@@ -103,8 +103,8 @@ void CResPlayer::ShowFromAnyThread() {
 
 // ---- the XML ----
 
-int CResPlayer::BuildXMLData(const CScriptValue& settings, const CScriptValue& classes, const CScriptValue& items,
-                             std::wstring& strXML) {
+int CResPlayer::BuildXMLData(const CScriptValue& settings, const CScriptValue& classes,
+                             const CScriptValue& items, std::wstring& strXML) {
     if (settings.Length() == 0 || classes.Length() == 0 || items.Length() == 0)
         return -1;
     const CScriptValue& setting = settings.GetItem(0);
@@ -113,8 +113,8 @@ int CResPlayer::BuildXMLData(const CScriptValue& settings, const CScriptValue& c
     tinyxml2::XMLDocument doc;
     tinyxml2::XMLElement* pRoot = doc.NewElement("halvora");
     doc.InsertEndChild(pRoot);
-    SetAttributes(pRoot,
-                  {{"css", MapText(setting, L"css", L"blue")}, {"playMode", MapText(setting, L"playMode", L"1")}});
+    SetAttributes(pRoot, {{"css", MapText(setting, L"css", L"blue")},
+                          {"playMode", MapText(setting, L"playMode", L"1")}});
     bool bClassFound = nPlayType == kUnknown;
     bool bItemFound = nPlayNo == kUnknown;
     if (bClassFound)
@@ -126,9 +126,10 @@ int CResPlayer::BuildXMLData(const CScriptValue& settings, const CScriptValue& c
         int nType = MapInt(cls, L"mediaResourceType", 1);
         tinyxml2::XMLElement* pClass = doc.NewElement("resourceClass");
         pRoot->InsertEndChild(pClass);
-        SetAttributes(pClass, {{"resourceClassNo", FormatInt(nType)},
-                               {"resourceClassName", MapText(cls, L"mediaResourceTypeName", L"1")},
-                               {"lastPlayResourceItemNo", FormatInt(MapInt(cls, L"lastMediaResourceNo", 1))}});
+        SetAttributes(pClass,
+                      {{"resourceClassNo", FormatInt(nType)},
+                       {"resourceClassName", MapText(cls, L"mediaResourceTypeName", L"1")},
+                       {"lastPlayResourceItemNo", FormatInt(MapInt(cls, L"lastMediaResourceNo", 1))}});
         if (!bClassFound && nType == nPlayType) {
             SetAttribute(pRoot, "playResourceClassNo", FormatInt(c + 1));
             bClassFound = true;

@@ -34,7 +34,8 @@ public:
     // "OpenResPlayer": makes and starts the player when there is none, then
     // stores the XML of the three values (when it can be built) and shows
     // the window. False when the player cannot be made.
-    static bool OpenResPlayer(const CScriptValue& settings, const CScriptValue& classes, const CScriptValue& items);
+    static bool OpenResPlayer(const CScriptValue& settings, const CScriptValue& classes,
+                              const CScriptValue& items);
     // "GetResPlayerXMLData": the open player's XML text, empty without one.
     static std::wstring GetOpenXMLData();
 

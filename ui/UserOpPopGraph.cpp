@@ -34,10 +34,11 @@ int CUserOpPopGraph::BuildXMLData(const GraphRows& rows, std::wstring& strXML) {
         int nSeconds = RowInt(row, 2);
         tinyxml2::XMLElement* pSet = doc.NewElement("set");
         pRoot->InsertEndChild(pSet);
-        SetAttributes(pSet, {{"label", strName},
-                             {"value", FormatInt(nShare)},
-                             {"tooltext", L"程序分类: " + strName +
-                                              Format(L"{br}所占比例: %d％{br}所占时间: %d秒", nShare, nSeconds)}});
+        SetAttributes(pSet,
+                      {{"label", strName},
+                       {"value", FormatInt(nShare)},
+                       {"tooltext", L"程序分类: " + strName +
+                                        Format(L"{br}所占比例: %d％{br}所占时间: %d秒", nShare, nSeconds)}});
     }
     strXML = PrintDocument(doc);
     return 0;

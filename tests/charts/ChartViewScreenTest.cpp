@@ -56,7 +56,8 @@ protected:
             {{L"", L"3", L"85", L"75"}, {L"", L"2", L"90", L"70"}, {L"", L"1", L"80", L"60"}}, xml);
         SetXml(L"trend", xml);
         auto record = [](int nValueNo) {
-            return MapOf({{L"valueNo", nValueNo}, {L"decLen", 1}, {L"valueGeneratedTime", L"2010-06-15 08:30:00"}});
+            return MapOf(
+                {{L"valueNo", nValueNo}, {L"decLen", 1}, {L"valueGeneratedTime", L"2010-06-15 08:30:00"}});
         };
         CHealthElementDataGraph().BuildXMLData(ListOf({MapOf({{L"caption", L"体温"}})}),
                                                ListOf({record(365), record(375)}), xml);
@@ -72,7 +73,8 @@ protected:
     }
     // The colours once the window is drawn and on top (other test programs
     // share the display and may cover it for a while).
-    std::vector<std::string> ColorsWhenShown(const std::vector<POINT>& points, const std::vector<std::string>& expected) {
+    std::vector<std::string> ColorsWhenShown(const std::vector<POINT>& points,
+                                             const std::vector<std::string>& expected) {
         std::vector<std::string> colors;
         WaitFor(
             [&] {
@@ -91,13 +93,18 @@ TEST_F(ChartViewScreenTest, KindsFollowTheAttributeOrTheXml) {
     const struct {
         const wchar_t* szId;
         ChartKind eKind;
-    } cases[] = {{L"gauge", CHART_GAUGE}, {L"pie", CHART_PIE}, {L"trend", CHART_TREND},
-                 {L"line", CHART_LINE},   {L"empty", CHART_PIE}};
+    } cases[] = {{L"gauge", CHART_GAUGE},
+                 {L"pie", CHART_PIE},
+                 {L"trend", CHART_TREND},
+                 {L"line", CHART_LINE},
+                 {L"empty", CHART_PIE}};
     for (const auto& c : cases)
-        EXPECT_EQ(GetChartKind(SciterSelectElement(m_host.Root(), (std::wstring(L"#") + c.szId).c_str())), c.eKind)
+        EXPECT_EQ(GetChartKind(SciterSelectElement(m_host.Root(), (std::wstring(L"#") + c.szId).c_str())),
+                  c.eKind)
             << c.szId;
     SetXml(L"pie", L"<chart><set value=");
-    EXPECT_EQ(GetChartKind(SciterSelectElement(m_host.Root(), L"#pie")), CHART_NONE) << "broken XML draws nothing";
+    EXPECT_EQ(GetChartKind(SciterSelectElement(m_host.Root(), L"#pie")), CHART_NONE)
+        << "broken XML draws nothing";
 }
 
 TEST_F(ChartViewScreenTest, EachChartKindShowsItsColoursAtItsPlaces) {

@@ -78,18 +78,20 @@ TEST(UserOpPopGraphTest, EmptyPieHasTheChartAndNoSlice) {
 
 TEST(UserOpPopGraphTest, OneSlicePerCategoryInRowOrder) {
     std::wstring xml;
-    EXPECT_EQ(CUserOpPopGraph().BuildXMLData({{L"浏览器", L"60", L"3600"}, {L"办公&文档", L"40", L"2400"}, {L"短行"}},
-                                             xml),
+    EXPECT_EQ(CUserOpPopGraph().BuildXMLData(
+                  {{L"浏览器", L"60", L"3600"}, {L"办公&文档", L"40", L"2400"}, {L"短行"}}, xml),
               0);
-    EXPECT_EQ(xml, std::wstring(kPieRoot) +
-                       L">\n"
-                       L"    <set label=\"浏览器\" value=\"60\" tooltext=\"程序分类: 浏览器{br}所占比例: "
-                       L"60％{br}所占时间: 3600秒\"/>\n"
-                       L"    <set label=\"办公&amp;文档\" value=\"40\" tooltext=\"程序分类: 办公&amp;文档{br}所占比例: "
-                       L"40％{br}所占时间: 2400秒\"/>\n"
-                       L"    <set label=\"短行\" value=\"0\" tooltext=\"程序分类: 短行{br}所占比例: 0％{br}所占时间: "
-                       L"0秒\"/>\n"
-                       L"</chart>\n");
+    EXPECT_EQ(
+        xml,
+        std::wstring(kPieRoot) +
+            L">\n"
+            L"    <set label=\"浏览器\" value=\"60\" tooltext=\"程序分类: 浏览器{br}所占比例: "
+            L"60％{br}所占时间: 3600秒\"/>\n"
+            L"    <set label=\"办公&amp;文档\" value=\"40\" tooltext=\"程序分类: 办公&amp;文档{br}所占比例: "
+            L"40％{br}所占时间: 2400秒\"/>\n"
+            L"    <set label=\"短行\" value=\"0\" tooltext=\"程序分类: 短行{br}所占比例: 0％{br}所占时间: "
+            L"0秒\"/>\n"
+            L"</chart>\n");
 }
 
 TEST(HomePageAssessGraphTest, TrendOldestFirstWithTheAxisOfAllValues) {
@@ -99,29 +101,33 @@ TEST(HomePageAssessGraphTest, TrendOldestFirstWithTheAxisOfAllValues) {
                       {L"r1", L"20100601", L"80", L"60"}};
     std::wstring xml;
     EXPECT_EQ(CHomePageAssessGraph().BuildXMLData(rows, xml), 0);
-    EXPECT_EQ(xml,
-              L"<chart caption=\"近期健康评估趋势\" animation=\"1\" showValues=\"0\" bgColor=\"0\" bgAlpha=\"0\" "
-              L"showBorder=\"0\" numDivLines=\"0\" showCanvasBg=\"0\" showCanvasBase=\"0\" canvasBaseDepth=\"0\" "
-              L"chartLeftMargin=\"4\" chartRightMargin=\"4\" chartTopMargin=\"4\" chartBottomMargin=\"4\" "
-              L"formatNumberScale=\"0\" canvaspadding=\"0\" lineThickness=\"1\" canvasBgAlpha=\"0\" "
-              L"canvasBorderAlpha=\"0\" showYAxisValues=\"0\" showLegend=\"1\" yAxisMinValue=\"60\" "
-              L"yAxisMaxValue=\"90\">\n"
-              L"    <categories>\n"
-              L"        <category label=\"\"/>\n"
-              L"        <category label=\"\"/>\n"
-              L"        <category label=\"\"/>\n"
-              L"    </categories>\n"
-              L"    <dataset seriesName=\"评估得分\">\n"
-              L"        <set label=\"20100601\" value=\"80\" tooltext=\"评估时间: 20100601{br}评估得分: 80\"/>\n"
-              L"        <set label=\"20100602\" value=\"90\" tooltext=\"评估时间: 20100602{br}评估得分: 90\"/>\n"
-              L"        <set label=\"20100603\" value=\"85\" tooltext=\"评估时间: 20100603{br}评估得分: 85\"/>\n"
-              L"    </dataset>\n"
-              L"    <dataset seriesName=\"评估领先率\">\n"
-              L"        <set label=\"20100601\" value=\"60\" tooltext=\"评估时间: 20100601{br}评估领先率: 60％\"/>\n"
-              L"        <set label=\"20100602\" value=\"70\" tooltext=\"评估时间: 20100602{br}评估领先率: 70％\"/>\n"
-              L"        <set label=\"20100603\" value=\"75\" tooltext=\"评估时间: 20100603{br}评估领先率: 75％\"/>\n"
-              L"    </dataset>\n"
-              L"</chart>\n");
+    EXPECT_EQ(
+        xml,
+        L"<chart caption=\"近期健康评估趋势\" animation=\"1\" showValues=\"0\" bgColor=\"0\" bgAlpha=\"0\" "
+        L"showBorder=\"0\" numDivLines=\"0\" showCanvasBg=\"0\" showCanvasBase=\"0\" canvasBaseDepth=\"0\" "
+        L"chartLeftMargin=\"4\" chartRightMargin=\"4\" chartTopMargin=\"4\" chartBottomMargin=\"4\" "
+        L"formatNumberScale=\"0\" canvaspadding=\"0\" lineThickness=\"1\" canvasBgAlpha=\"0\" "
+        L"canvasBorderAlpha=\"0\" showYAxisValues=\"0\" showLegend=\"1\" yAxisMinValue=\"60\" "
+        L"yAxisMaxValue=\"90\">\n"
+        L"    <categories>\n"
+        L"        <category label=\"\"/>\n"
+        L"        <category label=\"\"/>\n"
+        L"        <category label=\"\"/>\n"
+        L"    </categories>\n"
+        L"    <dataset seriesName=\"评估得分\">\n"
+        L"        <set label=\"20100601\" value=\"80\" tooltext=\"评估时间: 20100601{br}评估得分: 80\"/>\n"
+        L"        <set label=\"20100602\" value=\"90\" tooltext=\"评估时间: 20100602{br}评估得分: 90\"/>\n"
+        L"        <set label=\"20100603\" value=\"85\" tooltext=\"评估时间: 20100603{br}评估得分: 85\"/>\n"
+        L"    </dataset>\n"
+        L"    <dataset seriesName=\"评估领先率\">\n"
+        L"        <set label=\"20100601\" value=\"60\" tooltext=\"评估时间: 20100601{br}评估领先率: "
+        L"60％\"/>\n"
+        L"        <set label=\"20100602\" value=\"70\" tooltext=\"评估时间: 20100602{br}评估领先率: "
+        L"70％\"/>\n"
+        L"        <set label=\"20100603\" value=\"75\" tooltext=\"评估时间: 20100603{br}评估领先率: "
+        L"75％\"/>\n"
+        L"    </dataset>\n"
+        L"</chart>\n");
 }
 
 TEST(HomePageAssessGraphTest, AxisTable) {
@@ -150,28 +156,32 @@ CScriptValue Record(int nValueNo, int nDecLen, const wchar_t* szTime) {
 }
 
 const wchar_t kHistoryRoot[] =
-    L"<chart caption=\"体温\" animation=\"0\" showValues=\"1\" bgAlpha=\"1\" showBorder=\"0\" numDivLines=\"0\" "
-    L"showCanvasBg=\"1\" formatNumberScale=\"0\" canvaspadding=\"0\" canvasBgAlpha=\"1\" canvasBorderAlpha=\"1\" "
+    L"<chart caption=\"体温\" animation=\"0\" showValues=\"1\" bgAlpha=\"1\" showBorder=\"0\" "
+    L"numDivLines=\"0\" "
+    L"showCanvasBg=\"1\" formatNumberScale=\"0\" canvaspadding=\"0\" canvasBgAlpha=\"1\" "
+    L"canvasBorderAlpha=\"1\" "
     L"showYAxisValues=\"0\" showLegend=\"1\" legendBgAlpha=\"100\" palette=\"1\" lineColor=\"EE30A7\" ";
 
 TEST(HealthElementDataGraphTest, HistoryLineWithItsLabelsTooltipsAndAxis) {
     CScriptValue settings = List({Map({{L"caption", L"体温"}, {L"animation", L"0"}})});
-    CScriptValue records = List({Record(365, 1, L"2010-06-15 08:30:00.123"), Record(375, 1, L"2010-06-15 09:30:00")});
+    CScriptValue records =
+        List({Record(365, 1, L"2010-06-15 08:30:00.123"), Record(375, 1, L"2010-06-15 09:30:00")});
     std::wstring xml;
     EXPECT_EQ(CHealthElementDataGraph().BuildXMLData(settings, records, xml), 0);
-    EXPECT_EQ(xml, std::wstring(kHistoryRoot) +
-                       L"yAxisMinValue=\"36.2\" yAxisMaxValue=\"37.8\">\n"
-                       L"    <categories>\n"
-                       L"        <category label=\"20100615\"/>\n"
-                       L"        <category label=\"20100615\"/>\n"
-                       L"    </categories>\n"
-                       L"    <dataset seriesName=\"体温\">\n"
-                       L"        <set label=\"2010-06-15 08:30:00\" value=\"36.5\" tooltext=\"发生时间: 2010-06-15 "
-                       L"08:30:00{br}最新值: shown℃\"/>\n"
-                       L"        <set label=\"2010-06-15 09:30:00\" value=\"37.5\" tooltext=\"发生时间: 2010-06-15 "
-                       L"09:30:00{br}最新值: shown℃\"/>\n"
-                       L"    </dataset>\n"
-                       L"</chart>\n");
+    EXPECT_EQ(
+        xml, std::wstring(kHistoryRoot) +
+                 L"yAxisMinValue=\"36.2\" yAxisMaxValue=\"37.8\">\n"
+                 L"    <categories>\n"
+                 L"        <category label=\"20100615\"/>\n"
+                 L"        <category label=\"20100615\"/>\n"
+                 L"    </categories>\n"
+                 L"    <dataset seriesName=\"体温\">\n"
+                 L"        <set label=\"2010-06-15 08:30:00\" value=\"36.5\" tooltext=\"发生时间: 2010-06-15 "
+                 L"08:30:00{br}最新值: shown℃\"/>\n"
+                 L"        <set label=\"2010-06-15 09:30:00\" value=\"37.5\" tooltext=\"发生时间: 2010-06-15 "
+                 L"09:30:00{br}最新值: shown℃\"/>\n"
+                 L"    </dataset>\n"
+                 L"</chart>\n");
 }
 
 TEST(HealthElementDataGraphTest, ValueAndAxisDecimalsTable) {
@@ -188,7 +198,8 @@ TEST(HealthElementDataGraphTest, ValueAndAxisDecimalsTable) {
     };
     for (const auto& c : cases) {
         std::wstring xml;
-        CHealthElementDataGraph().BuildXMLData(List({Map({})}), List({Record(c.nValueNo, c.nDecLen, L"t")}), xml);
+        CHealthElementDataGraph().BuildXMLData(List({Map({})}), List({Record(c.nValueNo, c.nDecLen, L"t")}),
+                                               xml);
         EXPECT_NE(xml.find(c.szValue), std::wstring::npos) << xml;
         EXPECT_NE(xml.find(c.szAxis), std::wstring::npos) << xml;
     }
@@ -197,18 +208,20 @@ TEST(HealthElementDataGraphTest, ValueAndAxisDecimalsTable) {
 TEST(HealthElementDataGraphTest, MissingFieldsTakeTheDefaults) {
     std::wstring xml;
     EXPECT_EQ(CHealthElementDataGraph().BuildXMLData(CScriptValue(), List({Map({})}), xml), 0);
-    EXPECT_EQ(xml,
-              L"<chart caption=\"\" animation=\"1\" showValues=\"1\" bgAlpha=\"1\" showBorder=\"0\" numDivLines=\"0\" "
-              L"showCanvasBg=\"1\" formatNumberScale=\"0\" canvaspadding=\"0\" canvasBgAlpha=\"1\" "
-              L"canvasBorderAlpha=\"1\" showYAxisValues=\"0\" showLegend=\"1\" legendBgAlpha=\"100\" palette=\"1\" "
-              L"lineColor=\"EE30A7\" yAxisMinValue=\"-29999\" yAxisMaxValue=\"-29999\">\n"
-              L"    <categories>\n"
-              L"        <category label=\"\"/>\n"
-              L"    </categories>\n"
-              L"    <dataset seriesName=\"\">\n"
-              L"        <set label=\"\" value=\"-29999\" tooltext=\"发生时间: {br}最新值: \"/>\n"
-              L"    </dataset>\n"
-              L"</chart>\n");
+    EXPECT_EQ(
+        xml,
+        L"<chart caption=\"\" animation=\"1\" showValues=\"1\" bgAlpha=\"1\" showBorder=\"0\" "
+        L"numDivLines=\"0\" "
+        L"showCanvasBg=\"1\" formatNumberScale=\"0\" canvaspadding=\"0\" canvasBgAlpha=\"1\" "
+        L"canvasBorderAlpha=\"1\" showYAxisValues=\"0\" showLegend=\"1\" legendBgAlpha=\"100\" palette=\"1\" "
+        L"lineColor=\"EE30A7\" yAxisMinValue=\"-29999\" yAxisMaxValue=\"-29999\">\n"
+        L"    <categories>\n"
+        L"        <category label=\"\"/>\n"
+        L"    </categories>\n"
+        L"    <dataset seriesName=\"\">\n"
+        L"        <set label=\"\" value=\"-29999\" tooltext=\"发生时间: {br}最新值: \"/>\n"
+        L"    </dataset>\n"
+        L"</chart>\n");
 }
 
 TEST(HealthElementDataGraphTest, NoRecordsLeavesTheOldText) {

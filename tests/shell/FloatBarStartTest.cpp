@@ -56,7 +56,9 @@ protected:
         CContentLoader::SetContentRoot(L"");
         SetCurrentDirectoryW(m_strOldFolder.c_str());
     }
-    void OnBarThread(const std::function<void()>& fn) { ASSERT_TRUE(CWindowThreadCall::Run(m_pBar->m_hWnd, fn, 5000)); }
+    void OnBarThread(const std::function<void()>& fn) {
+        ASSERT_TRUE(CWindowThreadCall::Run(m_pBar->m_hWnd, fn, 5000));
+    }
     void Open(CPopWin* pPanel) {
         OnBarThread([&] { m_pBar->ShowPopWin(pPanel, true); });
     }
@@ -111,8 +113,8 @@ TEST_F(FloatBarStartTest, BarAtTheBottomRightAndItsPanelAboveItOnTheScreen) {
     EXPECT_EQ(bar.right, GetSystemMetrics(SM_CXSCREEN) - 20);
     EXPECT_EQ(bar.bottom, std::min<LONG>(work.bottom - work.top, work.bottom - 2));
     EXPECT_TRUE(IsWindowVisible(m_pBar->m_hWnd));
-    for (CPopWin* pPanel : {m_pBar->m_pNoteWin, m_pBar->m_pSurroundWin, m_pBar->m_pNavigateWin, m_pBar->m_pAppWin,
-                            m_pBar->m_pNotifyWin}) {
+    for (CPopWin* pPanel : {m_pBar->m_pNoteWin, m_pBar->m_pSurroundWin, m_pBar->m_pNavigateWin,
+                            m_pBar->m_pAppWin, m_pBar->m_pNotifyWin}) {
         ASSERT_NE(pPanel, nullptr);
         EXPECT_FALSE(IsWindowVisible(pPanel->m_hWnd)) << "panels start hidden";
         EXPECT_EQ(pPanel->m_hOwnerWnd, m_pBar->m_hWnd);
@@ -209,11 +211,14 @@ TEST_F(FloatBarStartTest, PanelCommandsCallTheirPageFunctions) {
     GetHealthLink()->PostFloatUserEnvUserEnv();
     pSurround->PostFloatUserEnvLifeIndex();
     pSurround->PostFloatUserEnvWeatherForecast();
-    ASSERT_TRUE(WaitFor([&] { return PageCalls(pSurround->GetRoot()).find(L"Forecast") != std::wstring::npos; }));
-    EXPECT_EQ(PageCalls(pSurround->GetRoot()),
-              L"FloatUserEnvRealWeather FloatUserEnvUserEnv FloatUserEnvLifeIndex FloatUserEnvWeatherForecast ");
+    ASSERT_TRUE(
+        WaitFor([&] { return PageCalls(pSurround->GetRoot()).find(L"Forecast") != std::wstring::npos; }));
+    EXPECT_EQ(
+        PageCalls(pSurround->GetRoot()),
+        L"FloatUserEnvRealWeather FloatUserEnvUserEnv FloatUserEnvLifeIndex FloatUserEnvWeatherForecast ");
     std::wstring room;
-    OnBarThread([&] { room = SciterGetElementText(SciterSelectElement(pSurround->GetRoot(), L"#userenv_room")); });
+    OnBarThread(
+        [&] { room = SciterGetElementText(SciterSelectElement(pSurround->GetRoot(), L"#userenv_room")); });
     EXPECT_EQ(room.substr(0, 2), L"室内") << "the page shows the room values it read";
 
     CPopWin* pApp = m_pBar->m_pAppWin;
@@ -221,7 +226,8 @@ TEST_F(FloatBarStartTest, PanelCommandsCallTheirPageFunctions) {
     pApp->PostFloatUserenvUserOpInfo();
     pApp->PostLoadFlashTrend();
     PostMessageW(pApp->m_hWnd, WM_COMMAND, ID_POP_USERENV + 1, 0); // not a panel command
-    ASSERT_TRUE(WaitFor([&] { return PageCalls(pApp->GetRoot()).find(L"LoadFlashTrend") != std::wstring::npos; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return PageCalls(pApp->GetRoot()).find(L"LoadFlashTrend") != std::wstring::npos; }));
     EXPECT_EQ(PageCalls(pApp->GetRoot()), L"FloatUserenvUserOpInfo LoadFlashTrend ");
 }
 
@@ -241,7 +247,8 @@ TEST_F(FloatBarStartTest, UnpinnedPanelClosesWhenTheMouseLeavesAndAPinnedOneStay
     ClickPanel(pNavigate, 200, 120);
     ASSERT_TRUE(WaitFor([&] { return pNavigate->IsLeaveTimerRunning(); }, 5000));
     SetCursorPos(5, 5);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(pNavigate->m_hWnd); }, 3000)) << "closed by the leave check";
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(pNavigate->m_hWnd); }, 3000))
+        << "closed by the leave check";
     EXPECT_EQ(m_pBar->GetActivePopWin(), nullptr);
 
     CPopWin* pSurround = m_pBar->m_pSurroundWin;
@@ -250,7 +257,8 @@ TEST_F(FloatBarStartTest, UnpinnedPanelClosesWhenTheMouseLeavesAndAPinnedOneStay
     ASSERT_TRUE(WaitFor([&] { return pSurround->GetState() == POP_STATE_PINNED; }, 5000));
     EXPECT_EQ(m_pBar->GetActivePopWin(), nullptr) << "a pinned panel is no longer the bar's";
     SetCursorPos(5, 5);
-    ASSERT_TRUE(WaitFor([&] { return !pSurround->IsLeaveTimerRunning(); }, 5000)) << "its leave check stopped";
+    ASSERT_TRUE(WaitFor([&] { return !pSurround->IsLeaveTimerRunning(); }, 5000))
+        << "its leave check stopped";
     // Expired leave checks of both windows leave it open, and so does a hover elsewhere.
     PostMessageW(pSurround->m_hWnd, WM_TIMER, LEAVE_CHECK_TIMER_ID, 0);
     PostMessageW(m_pBar->m_hWnd, WM_TIMER, LEAVE_CHECK_TIMER_ID, 0);
@@ -273,7 +281,8 @@ TEST_F(FloatBarStartTest, TopmostThenCancelLockPutsThePanelBackAndHidesIt) {
     ClickPanel(pNotify, 158, 31); // "cancellock"
     ASSERT_TRUE(WaitFor([&] { return pNotify->GetState() == POP_STATE_NORMAL; }, 5000));
     EXPECT_FALSE(IsWindowVisible(pNotify->m_hWnd));
-    EXPECT_FALSE(GetWindowLongW(pNotify->m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) << "no longer above every window";
+    EXPECT_FALSE(GetWindowLongW(pNotify->m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST)
+        << "no longer above every window";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // (the resource to play, the classes, the resources, the address rules),
 // and the player window on the test display opened, closed with a real
 // click on its close button and opened again.
+#include "ui/ResPlayer.h"
 #include "core/Config.h"
 #include "core/WindowThreadCall.h"
 #include "tests/common/ProgramLog.h"
@@ -9,7 +10,6 @@
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
 #include "ui/ContentLoader.h"
-#include "ui/ResPlayer.h"
 #include "ui/UIThreadList.h"
 
 #include <gtest/gtest.h>
@@ -86,32 +86,44 @@ TEST_F(ResPlayerBuildTest, WholeTextOfOneClassWithItsResource) {
                              {L"playLong", 600},
                              {L"startPlayValid", 0},
                              {L"endPlayValid", 590}});
-    std::wstring xml =
-        Build(List({Map({{L"css", L"green"}, {L"playMode", L"2"}, {L"mediaResourceType", 7}, {L"mediaResourceNo", 13}})}),
-              List({Map({{L"mediaResourceType", 7}, {L"mediaResourceTypeName", L"音乐"}, {L"lastMediaResourceNo", 13}})}),
-              List({item}));
+    std::wstring xml = Build(
+        List({Map(
+            {{L"css", L"green"}, {L"playMode", L"2"}, {L"mediaResourceType", 7}, {L"mediaResourceNo", 13}})}),
+        List({Map(
+            {{L"mediaResourceType", 7}, {L"mediaResourceTypeName", L"音乐"}, {L"lastMediaResourceNo", 13}})}),
+        List({item}));
     std::wstring local = m_folder.Path() + L"\\";
-    EXPECT_EQ(xml, L"<halvora css=\"green\" playMode=\"2\" playResourceClassNo=\"1\" playResourceItemNo=\"1\">\n"
-                   L"    <resourceClass resourceClassNo=\"7\" resourceClassName=\"音乐\" lastPlayResourceItemNo=\"13\">\n"
-                   L"        <resourceItem resourceItemNo=\"13\" resourceItemName=\"晨练音乐\" resourceItemType=\"3\" "
-                   L"fileUrl=\"" + local + L"media/a.mp4\" imgUrl=\"https://cdn.example/i.png\" picNum=\"3\" "
-                   L"picFile=\"" + local + L"media/p1.jpg\" picDispGap=\"5\" userRating=\"4\" "
-                   L"resourceItemWeight=\"320\" resourceItemHeight=\"240\" playLong=\"600\" startPlayValid=\"0\" "
-                   L"endPlayValid=\"590\"/>\n"
-                   L"    </resourceClass>\n"
-                   L"</halvora>\n");
+    EXPECT_EQ(
+        xml,
+        L"<halvora css=\"green\" playMode=\"2\" playResourceClassNo=\"1\" playResourceItemNo=\"1\">\n"
+        L"    <resourceClass resourceClassNo=\"7\" resourceClassName=\"音乐\" "
+        L"lastPlayResourceItemNo=\"13\">\n"
+        L"        <resourceItem resourceItemNo=\"13\" resourceItemName=\"晨练音乐\" resourceItemType=\"3\" "
+        L"fileUrl=\"" +
+            local +
+            L"media/a.mp4\" imgUrl=\"https://cdn.example/i.png\" picNum=\"3\" "
+            L"picFile=\"" +
+            local +
+            L"media/p1.jpg\" picDispGap=\"5\" userRating=\"4\" "
+            L"resourceItemWeight=\"320\" resourceItemHeight=\"240\" playLong=\"600\" startPlayValid=\"0\" "
+            L"endPlayValid=\"590\"/>\n"
+            L"    </resourceClass>\n"
+            L"</halvora>\n");
 }
 
 TEST_F(ResPlayerBuildTest, DefaultsOfClassesAndItems) {
     std::wstring xml = Build(List({Map({})}), List({Map({})}), List({Map({})}));
-    EXPECT_EQ(xml, L"<halvora css=\"blue\" playMode=\"1\" playResourceClassNo=\"1\" playResourceItemNo=\"1\">\n"
-                   L"    <resourceClass resourceClassNo=\"1\" resourceClassName=\"1\" lastPlayResourceItemNo=\"1\">\n"
-                   L"        <resourceItem resourceItemNo=\"1\" resourceItemName=\"\" resourceItemType=\"1\" fileUrl=\"\" "
-                   L"imgUrl=\"\" picNum=\"0\" picFile=\"\" picDispGap=\"-1\" userRating=\"0\" "
-                   L"resourceItemWeight=\"-1\" resourceItemHeight=\"-1\" playLong=\"-1\" startPlayValid=\"-1\" "
-                   L"endPlayValid=\"-1\"/>\n"
-                   L"    </resourceClass>\n"
-                   L"</halvora>\n");
+    EXPECT_EQ(
+        xml,
+        L"<halvora css=\"blue\" playMode=\"1\" playResourceClassNo=\"1\" playResourceItemNo=\"1\">\n"
+        L"    <resourceClass resourceClassNo=\"1\" resourceClassName=\"1\" lastPlayResourceItemNo=\"1\">\n"
+        L"        <resourceItem resourceItemNo=\"1\" resourceItemName=\"\" resourceItemType=\"1\" "
+        L"fileUrl=\"\" "
+        L"imgUrl=\"\" picNum=\"0\" picFile=\"\" picDispGap=\"-1\" userRating=\"0\" "
+        L"resourceItemWeight=\"-1\" resourceItemHeight=\"-1\" playLong=\"-1\" startPlayValid=\"-1\" "
+        L"endPlayValid=\"-1\"/>\n"
+        L"    </resourceClass>\n"
+        L"</halvora>\n");
 }
 
 TEST_F(ResPlayerBuildTest, WhatToPlayTable) {
@@ -122,19 +134,22 @@ TEST_F(ResPlayerBuildTest, WhatToPlayTable) {
         CScriptValue items;
         const wchar_t* szRoot;
     } cases[] = {
-        {"nothing named: the first class and item", Map({}), List({Item(5, 0), Item(7, 0)}), List({Item(7, 1)}),
+        {"nothing named: the first class and item", Map({}), List({Item(5, 0), Item(7, 0)}),
+         List({Item(7, 1)}),
          L"<halvora css=\"blue\" playMode=\"1\" playResourceClassNo=\"1\" playResourceItemNo=\"1\">"},
         {"class type 7 is the second class", Map({{L"mediaResourceType", 7}}), List({Item(5, 0), Item(7, 0)}),
-         List({Item(7, 1)}), L"<halvora css=\"blue\" playMode=\"1\" playResourceItemNo=\"1\" playResourceClassNo=\"2\">"},
+         List({Item(7, 1)}),
+         L"<halvora css=\"blue\" playMode=\"1\" playResourceItemNo=\"1\" playResourceClassNo=\"2\">"},
         {"an item of another type starts the count again",
          Map({{L"mediaResourceType", 7}, {L"mediaResourceNo", 13}}), List({Item(7, 0)}),
          List({Item(7, 11), Item(5, 12), Item(7, 13)}),
          L"<halvora css=\"blue\" playMode=\"1\" playResourceClassNo=\"1\" playResourceItemNo=\"1\">"},
-        {"counted within the run", Map({{L"mediaResourceType", 7}, {L"mediaResourceNo", 13}}), List({Item(7, 0)}),
-         List({Item(5, 12), Item(7, 11), Item(7, 13)}),
+        {"counted within the run", Map({{L"mediaResourceType", 7}, {L"mediaResourceNo", 13}}),
+         List({Item(7, 0)}), List({Item(5, 12), Item(7, 11), Item(7, 13)}),
          L"<halvora css=\"blue\" playMode=\"1\" playResourceClassNo=\"1\" playResourceItemNo=\"2\">"},
         {"a resource not listed: no item number", Map({{L"mediaResourceType", 7}, {L"mediaResourceNo", 99}}),
-         List({Item(7, 0)}), List({Item(7, 11)}), L"<halvora css=\"blue\" playMode=\"1\" playResourceClassNo=\"1\">"},
+         List({Item(7, 0)}), List({Item(7, 11)}),
+         L"<halvora css=\"blue\" playMode=\"1\" playResourceClassNo=\"1\">"},
     };
     for (const auto& c : cases) {
         std::wstring xml = Build(List({c.settings}), c.classes, c.items);
@@ -143,7 +158,8 @@ TEST_F(ResPlayerBuildTest, WhatToPlayTable) {
 }
 
 TEST_F(ResPlayerBuildTest, ItemsGoUnderTheirOwnClassInListOrder) {
-    std::wstring xml = Build(List({Map({})}), List({Item(5, 0), Item(7, 0)}), List({Item(7, 11), Item(5, 12), Item(7, 13)}));
+    std::wstring xml =
+        Build(List({Map({})}), List({Item(5, 0), Item(7, 0)}), List({Item(7, 11), Item(5, 12), Item(7, 13)}));
     size_t c5 = xml.find(L"resourceClassNo=\"5\""), c7 = xml.find(L"resourceClassNo=\"7\"");
     size_t i11 = xml.find(L"resourceItemNo=\"11\""), i12 = xml.find(L"resourceItemNo=\"12\""),
            i13 = xml.find(L"resourceItemNo=\"13\"");
@@ -183,9 +199,12 @@ TEST_F(ResPlayerBuildTest, PlayTypesAndTheWindowsSize) {
     const struct {
         const wchar_t* szPlayType;
         const wchar_t* szWritten;
-    } cases[] = {{L"1", L"resourceItemType=\"1\" "}, {L"2", L"resourceItemType=\"3\" "}, {L"3", L"resourceItemType=\"2\" "}};
+    } cases[] = {{L"1", L"resourceItemType=\"1\" "},
+                 {L"2", L"resourceItemType=\"3\" "},
+                 {L"3", L"resourceItemType=\"2\" "}};
     for (const auto& c : cases) {
-        std::wstring xml = Build(List({Map({})}), List({Map({})}), List({Map({{L"playType", c.szPlayType}})}));
+        std::wstring xml =
+            Build(List({Map({})}), List({Map({})}), List({Map({{L"playType", c.szPlayType}})}));
         EXPECT_NE(xml.find(c.szWritten), std::wstring::npos) << xml;
     }
     // Type 3 without a size takes the player window's, 0 x 0 without a window.
@@ -224,7 +243,9 @@ protected:
         CContentLoader::SetContentRoot(L"");
         SetCurrentDirectoryW(m_strOldFolder.c_str());
     }
-    static CScriptValue Classes() { return List({Map({{L"mediaResourceType", 7}, {L"mediaResourceTypeName", L"音乐"}})}); }
+    static CScriptValue Classes() {
+        return List({Map({{L"mediaResourceType", 7}, {L"mediaResourceTypeName", L"音乐"}})});
+    }
     static CScriptValue Items(const wchar_t* szName) {
         return List({Map({{L"mediaResourceType", 7}, {L"mediaResourceName", szName}})});
     }
@@ -250,7 +271,10 @@ TEST_F(ResPlayerWindowTest, OpenCloseWithItsButtonAndOpenAgain) {
     std::wstring shown;
     ASSERT_TRUE(CWindowThreadCall::Run(
         pPlayer->m_hWnd,
-        [&] { shown = SciterGetElementText(SciterSelectElement(pPlayer->GetRootElement(), L"#homepage_flash_trend")); },
+        [&] {
+            shown = SciterGetElementText(
+                SciterSelectElement(pPlayer->GetRootElement(), L"#homepage_flash_trend"));
+        },
         5000));
     EXPECT_EQ(shown, L"音乐: 晨练");
     // A second open keeps the player and replaces its text.
@@ -267,7 +291,8 @@ TEST_F(ResPlayerWindowTest, OpenCloseWithItsButtonAndOpenAgain) {
     RECT rc;
     GetWindowRect(pPlayer->m_hWnd, &rc);
     POINT close{rc.left + 383, rc.top + 12};
-    ASSERT_TRUE(WaitFor([&] { return GetAncestor(WindowFromPoint(close), GA_ROOT) == pPlayer->m_hWnd; }, 20000));
+    ASSERT_TRUE(
+        WaitFor([&] { return GetAncestor(WindowFromPoint(close), GA_ROOT) == pPlayer->m_hWnd; }, 20000));
     ClickAt(close);
     EXPECT_TRUE(WaitForLog(L"media player stopped")) << "the movie was stopped";
     EXPECT_EQ(WaitForSingleObject(hThread, 10000), WAIT_OBJECT_0) << "its thread ended";
@@ -295,9 +320,12 @@ TEST_F(ResPlayerWindowTest, ShowRightAfterTheStartAndTheCaptionDrags) {
     ASSERT_TRUE(WaitFor([&] { return pPlayer->GetWinState() == 2 && IsWindowVisible(pPlayer->m_hWnd); }));
     RECT rc;
     GetWindowRect(pPlayer->m_hWnd, &rc);
-    EXPECT_EQ(SendMessageW(pPlayer->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 100, rc.top + 10)), HTCAPTION);
-    EXPECT_EQ(SendMessageW(pPlayer->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 100, rc.top + 100)), HTCLIENT);
-    EXPECT_EQ(SendMessageW(pPlayer->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 383, rc.top + 12)), HTCLIENT)
+    EXPECT_EQ(SendMessageW(pPlayer->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 100, rc.top + 10)),
+              HTCAPTION);
+    EXPECT_EQ(SendMessageW(pPlayer->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 100, rc.top + 100)),
+              HTCLIENT);
+    EXPECT_EQ(SendMessageW(pPlayer->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 383, rc.top + 12)),
+              HTCLIENT)
         << "the close button is not the caption";
 }
 
