@@ -1,6 +1,8 @@
 // CPainter; see Painter.h.
 #include "engine/Painter.h"
 
+#include "engine/ChartView.h"
+
 #include "engine/DomDocument.h"
 #include "engine/DomElement.h"
 #include "engine/LayoutEngine.h"
@@ -27,10 +29,6 @@ RECT Moved(RECT rc, int dy) {
 }
 
 } // namespace
-
-void PaintChartElement(HDC, const RECT&, const HELEMENT&) {
-    // The chart view fills this in; until then a chart is an empty box.
-}
 
 void CPainter::Paint(HDC hdc, const HELEMENT& root) {
     if (!root)
@@ -61,7 +59,7 @@ void CPainter::PaintReplaced(HDC hdc, CDomElement* he, const RECT& rcContent) {
     if (he->GetTag() == L"img")
         CImageCache::Paint(hdc, m_layout.ImageFor(he, he->GetAttribute(L"src")), rcContent);
     else if (he->GetTag() == L"chart")
-        PaintChartElement(hdc, rcContent, he->shared_from_this());
+        PaintChart(hdc, rcContent, he->shared_from_this());
     else if (he->GetTag() == L"frame" && he->m_pFrameDoc && he->m_pFrameDoc->GetRoot()) {
         int saved = SaveDC(hdc);
         IntersectClipRect(hdc, rcContent.left, rcContent.top, rcContent.right, rcContent.bottom);

@@ -32,6 +32,3 @@ private:
     RECT m_rcClip{0, 0, 0, 0}; // what the paint can reach; boxes outside it are not drawn
 };
 
-// Replaced elements of tag "chart" paint through this hook; the chart view
-// draws into the element's content box.
-void PaintChartElement(HDC hdc, const RECT& rc, const HELEMENT& he);

@@ -8,8 +8,11 @@
 #include "health/HealthResources.h"
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
+#include "ui/BmiTool.h"
 #include "ui/CommandIds.h"
 #include "ui/FloatBarWin.h"
+#include "ui/HealthElementDataGraph.h"
+#include "ui/HomePageAssessGraph.h"
 #include "ui/LoginWin.h"
 #include "ui/MessageWin.h"
 #include "ui/PopWin.h"
@@ -17,6 +20,7 @@
 #include "ui/ShellServices.h"
 #include "ui/SystemActions.h"
 #include "ui/TrayIcon.h"
+#include "ui/UserOpPopGraph.h"
 
 #include <cwctype>
 #include <memory>
@@ -199,14 +203,28 @@ bool CMainFrame::CreateTrayIcon() {
     return true;
 }
 
+// Made once (Init may run twice). The computer-use monitor and the
+// assessment fill their charts' texts when they load their data.
+void CMainFrame::CreateChartWriters() {
+    if (!ShellFlashInstalled())
+        return;
+    if (!m_pHomePageAssessGraph)
+        m_pHomePageAssessGraph = std::make_shared<CHomePageAssessGraph>();
+    if (!m_pUserOpPopGraph)
+        m_pUserOpPopGraph = std::make_shared<CUserOpPopGraph>();
+    if (!m_pHealthElementDataGraph)
+        m_pHealthElementDataGraph = std::make_shared<CHealthElementDataGraph>();
+    if (!m_pBmiTool)
+        m_pBmiTool = std::make_shared<CBmiTool>();
+}
+
 void CMainFrame::Init() {
     SetRoundRgn(6);
     FindElements();
     SetTitle(L"Halvora");
     if (!CreateChildWindows())
         return;
-    // The charts need the Flash control, which is not installed here; their
-    // writers come with the charts themselves.
+    CreateChartWriters();
     SetTimer(m_hWnd, MAIN_TIMER_HEARTBEAT, MAIN_HEARTBEAT_MS, nullptr);
     ResetBandTipsTimers();
     SetUserOpTimer();

@@ -141,13 +141,16 @@ int CSciterWindow::CreateWinThread() {
 
 DWORD WINAPI CSciterWindow::RunThread(LPVOID pParam) {
     CSciterWindow* self = static_cast<CSciterWindow*>(pParam);
-    if (self->m_bAbandonThread)
+    if (self->m_bAbandonThread) {
+        self->OnThreadEnd();
         return 0;
+    }
     if (self->Create() != 0) {
         HLOG(LOG_LEVEL_ERROR, L"UI thread of %ls ends: its window could not be made",
              self->m_strWinName.c_str());
         if (self->m_hWnd)
             DestroyWindow(self->m_hWnd);
+        self->OnThreadEnd();
         return 0;
     }
     MSG msg{};
@@ -162,7 +165,9 @@ DWORD WINAPI CSciterWindow::RunThread(LPVOID pParam) {
     if (g_nRunState.load() == RUN_STATE_ENDING)
         GetClock()->SleepMs(50);
     HLOG(LOG_LEVEL_WARNING, L"CSciterWindow::RunThread exit.");
-    return static_cast<DWORD>(msg.wParam);
+    DWORD nExitCode = static_cast<DWORD>(msg.wParam);
+    self->OnThreadEnd();
+    return nExitCode;
 }
 
 bool CSciterWindow::RegisterBaseWindowClass() {

@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+// Starts a shell command of the host system (Wine starts Unix programs).
+// Wine does not wait for a Unix program, so callers wait for its output.
+bool StartHostShell(const std::wstring& strCommand);
 // The screen's colours (RRGGBB) at the given points; empty when no answer
 // came within 10 s.
 std::vector<std::string> ScreenColors(const std::vector<POINT>& points);
+POINT ClientToScreenPoint(HWND hWnd, int x, int y);
 // Moves the cursor to pt (screen coordinates) and clicks the left button.
 void ClickAt(POINT pt);
 // Types the text as Unicode key presses.

@@ -30,6 +30,7 @@
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
+#include "ui/PopWin.h"
 #include "ui/TrayIcon.h"
 
 #include <dbt.h>
@@ -330,6 +331,18 @@ TEST_F(WatchEndToEndTest, APluggedSensorsValueReachesPageDatabaseAndServerAndExp
     EXPECT_EQ(DbInt(L"select valueNo from tHealthElement where healthElementID='devTemperature';"), 23);
     EXPECT_EQ(DbText(L"select value from tHealthElement where healthElementID='devTemperature';"), L"23");
     EXPECT_EQ(DbText(L"select sourceName from tHealthElementDataList where valueNo=23;"), L"环境传感器");
+    // The floating bar's surroundings panel heard of the room value and shows it.
+    CPopWin* pSurround = g_pFloatBarWin ? g_pFloatBarWin->m_pSurroundWin : nullptr;
+    ASSERT_NE(pSurround, nullptr);
+    std::wstring room;
+    EXPECT_TRUE(WaitFor([&] {
+        CWindowThreadCall::Run(
+            m_pFrame->m_hWnd,
+            [&] { room = SciterGetElementText(SciterSelectElement(pSurround->GetRoot(), L"#userenv_room")); },
+            5000);
+        return room.find(L"温度 23") != std::wstring::npos;
+    }))
+        << "panel shows: " << room.size();
     ASSERT_TRUE(m_primary.WaitForRequests(1, 20000));
     ASSERT_TRUE(WaitFor([this] { return !Uploads().empty(); }, 20000));
     std::vector<std::string> upload = Uploads().front();
@@ -398,7 +411,8 @@ TEST_F(WatchEndToEndTest, HealthResourcesFromThePageScript) {
         {"SetHealthElementValue", Args({5}), false, L"argument 1"},
         {"getValue", Args({L"devTemperature"}), true, L""},
         {"startWork", Args({L"roomNote"}), true, L"-1"},
-        {"GenBmiGraphData", valueList, true, L""},
+        {"GenBmiGraphData", valueList, true,
+         L"<halvora caption=\"体重指数\" sex=\"0\" weight=\"4.5\" height=\"165\"/>\n"},
         {"GenHealthElementGraphData", valueList, false, L"argument 2"},
         {"ReadHealthElementType", Args({L"30"}), false, L"argument 1"},
     };

@@ -19,6 +19,7 @@
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
+#include "ui/PopWin.h"
 #include "ui/ShellServices.h"
 #include "ui/TrayIcon.h"
 #include "ui/UIThreadList.h"
@@ -162,7 +163,7 @@ TEST_F(MainFrameStartTest, InitMakesChildWindowsTimersAndTrayIconAndShowsThePage
     EXPECT_EQ(PageCalls(TARGET_ROOT), L"HalvoraBottomUserInfo ");
     EXPECT_EQ(PageCalls(TARGET_HOMEPAGE),
               L"ShowNavigationTip HomePageLastAssess HomePageUserInfo HomePageRealWeather HomePageLifeIndex "
-              L"HomePageUserEnv HomePageUserOpData HomePageAlertToday HomePageArticleToday ");
+              L"HomePageUserEnv HomePageUserOpData LoadApptypeFlash HomePageAlertToday HomePageArticleToday ");
 
     // The page is on the screen: the caption bar's colour at its place.
     RECT rect;
@@ -198,13 +199,15 @@ TEST_F(MainFrameStartTest, CloseButtonHidesAndTheTrayShowsAgain) {
 }
 
 TEST_F(MainFrameStartTest, RemoteCallReachesTheFloatingBarPage) {
+    OnFrameThread([&] { CSciterWindow::CallScriptFunction(g_pFloatBarWin->GetRootElement(), "ClearPageCalls"); });
     EXPECT_EQ(RouteRemoteCall(L"popWin", L"ShowNavigationTip", 0, L""), 0);
     int nCalls = -1;
     OnFrameThread([&] {
         nCalls = CSciterWindow::CallScriptFunction(g_pFloatBarWin->GetRootElement(), "GetPageCalls").Length();
     });
     EXPECT_EQ(nCalls, 1);
-    EXPECT_EQ(RouteRemoteCall(L"popWin_note", L"ShowNavigationTip", 0, L""), -1) << "no note panel yet";
+    ASSERT_TRUE(WaitFor([] { return g_pFloatBarWin->m_pNoteWin && g_pFloatBarWin->m_pNoteWin->GetRoot(); }));
+    EXPECT_EQ(RouteRemoteCall(L"popWin_note", L"ShowNavigationTip", 0, L""), 0) << "the note panel's own thread";
     EXPECT_EQ(RouteRemoteCall(L"popWin_other", L"ShowNavigationTip", 0, L""), -1);
 }
 

@@ -203,7 +203,8 @@ TEST_F(MainFrameTest, PostHomePageAllPostsTheHomePageUpdatesInOrder) {
     std::vector<UINT> ids;
     for (auto& posted : TakePostedCommands(m_frame.m_hWnd))
         ids.push_back(posted.first);
-    std::vector<UINT> expected = {32820, 32801, 32802, 32803, 32804, 32805, 32806, 32807, 32808};
+    // Charts are always available, so the computer-use pie follows its data.
+    std::vector<UINT> expected = {32820, 32801, 32802, 32803, 32804, 32805, 32806, 32893, 32807, 32808};
     EXPECT_EQ(ids, expected);
 }
 

@@ -12,12 +12,6 @@
 
 namespace {
 
-POINT ClientToScreenPoint(HWND hWnd, int x, int y) {
-    POINT pt{x, y};
-    ClientToScreen(hWnd, &pt);
-    return pt;
-}
-
 std::wstring EditText(HWND hEdit) {
     wchar_t text[256] = {};
     GetWindowTextW(hEdit, text, 256);
