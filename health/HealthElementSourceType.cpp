@@ -1,6 +1,7 @@
 // The catalogue of source types; see HealthElementSourceType.h.
 #include "health/HealthElementSourceType.h"
 
+#include "health/HealthResources.h"
 #include "health/HealthTable.h"
 #include "ui/ScriptClassBinder.h"
 
@@ -29,9 +30,11 @@ const wchar_t kUpdateSourceType[] =
 
 const wchar_t kDeleteSourceType[] = L"delete from tHealthElementSourceType where sourceNo=?;";
 
+// The stored version (the operation list's recNo) never goes down: an older
+// or garbled record leaves the row as it is.
 const wchar_t kUpdateSourceTypeOpList[] =
     L"update tHealthElementSourceTypeOpList set recNo=?,sourceNo=?,opCode=?,status=?,note=?,"
-    L"modifyTime=datetime('now','localtime');";
+    L"modifyTime=datetime('now','localtime') where recNo<?;";
 
 // Fills the sixteen table fields from texts in table order.
 void FillFromFields(struHealthElementSourceTypeW& r, const std::vector<std::wstring>& f) {
@@ -104,10 +107,12 @@ HealthElementSourceTypePtr CHealthElementSourceType::FindBySourceNo(int nSourceN
     return it == m_mapSourceType.end() ? nullptr : it->second;
 }
 
-HealthElementSourceTypePtr CHealthElementSourceType::FindByVidPid(int nVendorID, int nProductID) const {
+HealthElementSourceTypePtr CHealthElementSourceType::FindByVidPid(int nVendorID, int nProductID,
+                                                                  const wchar_t* szSourceType) const {
     std::lock_guard<std::mutex> lock(m_csSourceType);
     for (const auto& entry : m_mapSourceType)
-        if (entry.second->vendorID == nVendorID && entry.second->productID == nProductID)
+        if (entry.second->vendorID == nVendorID && entry.second->productID == nProductID &&
+            (!szSourceType || entry.second->sourceType == szSourceType))
             return entry.second;
     return nullptr;
 }
@@ -183,24 +188,30 @@ int CHealthElementSourceType::BussDataProc(const std::wstring& strReply) {
     record.deleteRow = {kDeleteSourceType, {CSQLValue(nSourceNo)}};
     record.updateOpList = {kUpdateSourceTypeOpList,
                            {CSQLValue(nLastRecNo), CSQLValue(nSourceNo), CSQLValue(strOpCode),
-                            CSQLValue(f[14]), CSQLValue(f[15])}};
+                            CSQLValue(f[14]), CSQLValue(f[15]), CSQLValue(nLastRecNo)}};
 
     bool bWritten = false;
     int nResult = HealthWriteServerRecord(record, bWritten);
     if (nResult < 0 || !bWritten)
         return nResult;
     m_version.RaiseLocalVersion(nLastRecNo);
-    ApplyToMemory(f);
+    HealthElementSourceTypePtr pInserted = ApplyToMemory(f);
+    // On a fresh database the catalogue arrives after the start-up device
+    // check: a device already plugged in is found here instead.
+    if (pInserted && g_pHealthResources)
+        g_pHealthResources->CheckDevSource(pInserted);
     return nResult;
 }
 
-void CHealthElementSourceType::ApplyToMemory(const std::vector<std::wstring>& f) {
+HealthElementSourceTypePtr CHealthElementSourceType::ApplyToMemory(const std::vector<std::wstring>& f) {
     int nSourceNo = HealthTextToInt(f[0]);
     std::lock_guard<std::mutex> lock(m_csSourceType);
     auto it = m_mapSourceType.find(nSourceNo);
     HealthOp eOp = HealthChooseOp(f[13], it != m_mapSourceType.end());
     if (eOp == HEALTH_OP_INSERT) {
-        m_mapSourceType[nSourceNo] = NewFromFields(f);
+        HealthElementSourceTypePtr pNew = NewFromFields(f);
+        m_mapSourceType[nSourceNo] = pNew;
+        return pNew;
     } else if (eOp == HEALTH_OP_UPDATE) {
         // A new record, so readers of the old one never see a half-written
         // text; the run-time fields carry over.
@@ -211,6 +222,7 @@ void CHealthElementSourceType::ApplyToMemory(const std::vector<std::wstring>& f)
     } else if (eOp == HEALTH_OP_DELETE) {
         m_mapSourceType.erase(it);
     }
+    return nullptr;
 }
 
 int CHealthElementSourceType::RegisterScriptClass(HVM vm) {

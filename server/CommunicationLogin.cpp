@@ -13,6 +13,8 @@
 #include "server/Communication.h"
 
 #include "core/Config.h"
+#include "core/CppSQLite3DB.h"
+#include "core/CppSQLite3Exception.h"
 #include "core/CxLog.h"
 #include "core/Halvora.h"
 #include "core/MyDatabase.h"
@@ -53,6 +55,24 @@ bool FolderExists(const std::wstring& strPath) {
 
 const wchar_t* Flag(bool b) {
     return b ? L"1" : L"0";
+}
+
+// The default database's profile row belongs to no user (userNo -1); a new
+// user database takes the user's number into it before anything loads it,
+// so the profile's later updates find their row. False after a logged error.
+bool StampNewUserDB(const std::wstring& strDB, int nUserNo) {
+    try {
+        CppSQLite3DB db;
+        db.Open(strDB);
+        int nChanged = db.RunStatement(L"update tUserExp set userNo=?;", {nUserNo});
+        db.Close();
+        if (nChanged == 1)
+            return true;
+        HLOG(LOG_LEVEL_ERROR, L"tUserExp of [%ls]: %d rows, not 1", strDB.c_str(), nChanged);
+    } catch (const CppSQLite3Exception& e) {
+        HLOG_SQLITE_EXCEPTION(L"StampNewUserDB", e);
+    }
+    return false;
 }
 
 } // namespace
@@ -208,6 +228,9 @@ int CCommunication::UserLogin_syn(const std::wstring& strAccount, const std::wst
 int CCommunication::LoginBussProc(const std::wstring& strReply, int nMode) {
     int nCode = ReplyInt(strReply, 1);
     std::wstring strMsg = ReplyField(strReply, 2);
+    // Only the login that makes the user's database does the new-database
+    // work; a later re-login in the same run must not repeat it.
+    m_bNewDB = false;
     {
         std::lock_guard<std::mutex> lock(m_csLoginValues);
         m_nLoginRetCode = nCode;
@@ -289,6 +312,10 @@ int CCommunication::LoginPrepareUser(int nMode) {
                          COPY_FILE_FAIL_IF_EXISTS)) {
             HLOG(LOG_LEVEL_ERROR, L"CopyFileEx[%ls]to[%ls] err!!!", g_Config.m_strDefaultDBName.c_str(),
                  strDB.c_str());
+            return FailPreparedLogin(nMode);
+        }
+        if (!StampNewUserDB(strDB, m_nLoginRetUserNo.load())) {
+            DeleteFileW(strDB.c_str());
             return FailPreparedLogin(nMode);
         }
         m_bNewDB = true;
