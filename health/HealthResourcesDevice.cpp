@@ -63,10 +63,6 @@ void ReadHardwareIds(const std::wstring& strHardwareID, USHORT& nVID, USHORT& nP
     }
 }
 
-bool IsDeviceSource(const struHealthElementSourceTypeW& source) {
-    return source.sourceType == kSourceTypeDevice;
-}
-
 void SetSourceStatusEverywhere(int nSourceNo, int nStatus) {
     if (g_pHealthElementSourceType)
         g_pHealthElementSourceType->SetSourceTypeStatus(nSourceNo, nStatus);
