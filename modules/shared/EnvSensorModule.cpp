@@ -83,7 +83,7 @@ int CEnvSensorModule::InitModule(bool bStartThread) {
     if (m_nState == MODULE_STATE_INIT)
         return 0;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::lock_guard<std::mutex> lock(m_valuesLock);
         if (m_ring.empty()) {
             try {
                 m_ring.assign(DEV_RING_SIZE, struDevData{});
@@ -98,7 +98,7 @@ int CEnvSensorModule::InitModule(bool bStartThread) {
     if (!m_pHIDClass) {
         m_pHIDClass.reset(new (std::nothrow) CHIDClass(ProductID(), VendorID()));
         if (!m_pHIDClass) {
-            std::lock_guard<std::mutex> lock(m_lock);
+            std::lock_guard<std::mutex> lock(m_valuesLock);
             std::vector<struDevData>().swap(m_ring);
             return -3;
         }
@@ -139,7 +139,7 @@ DWORD CEnvSensorModule::RunOnce() {
     if (!m_pHIDClass)
         return NO_DEVICE_OBJECT_SLEEP_MS;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::lock_guard<std::mutex> lock(m_deviceLock);
         if (!m_pHIDClass->OpenDevice())
             return m_kind == ENV_SENSOR_MIX ? MIX_NO_DEVICE_SLEEP_MS : AIR_NO_DEVICE_SLEEP_MS;
     }
@@ -164,13 +164,17 @@ DWORD CEnvSensorModule::RunOnce() {
     return FAILED_READ_SLEEP_MS;
 }
 
-// One report read under the module lock; a new ring entry when due and there
-// is a reading to store.
+// One report read under the device lock, then its values under the values
+// lock (never the other way round); a new ring entry when due and there is a
+// reading to store. A caller of the cached values never waits for the read.
 bool CEnvSensorModule::ReadOneReport(bool bAddEntry) {
     BYTE report[DEV_REPORT_SIZE];
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_pHIDClass->ReadReport(report, DEV_REPORT_SIZE, REPORT_TIMEOUT_MS) <= 0)
-        return false;
+    {
+        std::lock_guard<std::mutex> device(m_deviceLock);
+        if (m_pHIDClass->ReadReport(report, DEV_REPORT_SIZE, REPORT_TIMEOUT_MS) <= 0)
+            return false;
+    }
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     DecodeReport(report);
     if (bAddEntry && m_bHaveReading) {
         AddRingEntry();
@@ -183,11 +187,11 @@ bool CEnvSensorModule::ReadOneReport(bool bAddEntry) {
 }
 
 void CEnvSensorModule::ParseReport(const BYTE* pReport) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     DecodeReport(pReport);
 }
 
-// Called with the module lock held. A report of another start byte or type
+// Called with the values lock held. A report of another start byte or type
 // changes nothing.
 void CEnvSensorModule::DecodeReport(const BYTE* p) {
     if (p[0] != REPORT_START || (p[1] != REPORT_TYPE_TEXT && p[1] != REPORT_TYPE_BINARY))
@@ -211,7 +215,7 @@ void CEnvSensorModule::DecodeReport(const BYTE* p) {
     m_bHaveReading = true;
 }
 
-// Called with the module lock held.
+// Called with the values lock held.
 void CEnvSensorModule::AddRingEntry() {
     if (m_nStored < DEV_RING_SIZE)
         ++m_nStored;
@@ -226,7 +230,7 @@ void CEnvSensorModule::AddRingEntry() {
 }
 
 int CEnvSensorModule::ResetData() {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     int nReset = m_kind == ENV_SENSOR_MIX ? NODATA_VALUE : 0;
     m_latest.reportNo = 0;
     m_latest.temperature = m_latest.value2 = m_latest.humidity = m_latest.value4 = m_latest.airQuality =
@@ -242,7 +246,7 @@ int CEnvSensorModule::SendCommand(BYTE nCommand) {
     if (!m_pHIDClass)
         return -1;
     CBusyMark busy(m_bBusy);
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_deviceLock);
     if (!m_pHIDClass->OpenDevice())
         return -1;
     BYTE command[DEV_REPORT_SIZE] = {};
@@ -275,7 +279,7 @@ int CEnvSensorModule::ReadDevData(int* pTemperature, int* pValue2, int* pHumidit
                                   int* pAirQuality) {
     if (!pTemperature || !pValue2 || !pHumidity || !pValue4 || !pAirQuality)
         return -1;
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     if (m_nNewest < 0 || m_ring.empty())
         return -1;
     const struDevData& entry = m_ring[m_nNewest];
@@ -291,7 +295,7 @@ int CEnvSensorModule::ReadAVDevData(int* pTemperature, int* pValue2, int* pHumid
                                     int* pAirQuality) {
     if (!pTemperature || !pValue2 || !pHumidity || !pValue4 || !pAirQuality)
         return -1;
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     if (m_nStored <= 0) {
         *pTemperature = *pValue2 = *pHumidity = *pValue4 = *pAirQuality = NODATA_VALUE;
         return m_kind == ENV_SENSOR_MIX ? -1 : NODATA_VALUE;
@@ -314,7 +318,7 @@ int CEnvSensorModule::ReadAVDevData(int* pTemperature, int* pValue2, int* pHumid
 int CEnvSensorModule::ReadDevDataPluse(char* pValid, char* pStatus, int* pPulse) {
     if (!pValid || !pStatus || !pPulse)
         return -1;
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     *pValid = m_latest.pulseValid;
     if (m_latest.pulseValid != '\0' && m_latest.pulse > 30 && m_latest.pulse < 300) {
         *pStatus = '1';
@@ -326,7 +330,7 @@ int CEnvSensorModule::ReadDevDataPluse(char* pValid, char* pStatus, int* pPulse)
 // The pulse is a value while its mark is '1' (or no report came since the
 // reset) and it lies in the range a pulse can have.
 bool CEnvSensorModule::PulseValue(int* pValue) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     if (m_latest.pulseValid != '1' && m_latest.pulseValid != ' ')
         return false;
     if (m_latest.pulse < 31 || m_latest.pulse > 299)
@@ -389,12 +393,12 @@ int CEnvSensorModule::StopWork(const char* pszElementID) {
 }
 
 struDevLatest CEnvSensorModule::GetLatest() {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     return m_latest;
 }
 
 void CEnvSensorModule::GetRing(int* pStored, int* pNewest) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     *pStored = m_nStored;
     *pNewest = m_nNewest;
 }
