@@ -523,39 +523,6 @@ TEST_F(EnvSensorTest, CallersAndTheReadingThreadShareTheDevice) {
     EXPECT_EQ(16, nCommands.load());
 }
 
-// A virtual clock whose sleeps wait while it is held (within a real time
-// limit), so a device read that sleeps through it stays pending until the
-// test lets time go on.
-class CHeldClock : public CVirtualClock {
-public:
-    void SleepMs(DWORD ms) override {
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            ++m_nSleepers;
-            m_cv.wait_for(lock, std::chrono::seconds(20), [this] { return !m_bHeld; });
-            --m_nSleepers;
-        }
-        CVirtualClock::SleepMs(ms);
-    }
-    void Hold(bool bHeld) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bHeld = bHeld;
-        }
-        m_cv.notify_all();
-    }
-    int Sleepers() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_nSleepers;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_bHeld = false;
-    int m_nSleepers = 0;
-};
-
 // While the reading thread waits for a report (up to 1.5 s of device I/O),
 // the watch thread's and the pages' cached-value reads answer at once.
 TEST_F(EnvSensorTest, CachedValueCallersNeverWaitForAPendingRead) {
