@@ -300,9 +300,11 @@ int RunLoadSteps(const struLoadStep* pSteps, int nCount) {
 
 int LoadUserData() {
     if (g_bUserDataLoaded) return 0;
-    g_bUserDataLoaded = true;
     if (g_pMyDatabase) g_pMyDatabase->Init();
-    return RunLoadSteps(kLoadSteps, kLoadStepCount);
+    int nResult = RunLoadSteps(kLoadSteps, kLoadStepCount);
+    // A failed load is made again by the next login, from that login's database.
+    g_bUserDataLoaded = nResult >= 0;
+    return nResult;
 }
 
 int RegisterScriptClasses(HVM vm) {

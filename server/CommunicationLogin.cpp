@@ -320,7 +320,7 @@ int CCommunication::LoginPrepareUser(int nMode) {
         }
         m_bNewDB = true;
     }
-    g_Config.m_strUserDBName = strDB;
+    g_Config.SetUserDBName(strDB);
     return 0;
 }
 
