@@ -133,6 +133,28 @@ TEST_F(DictReplyTest, InsertTakesTheLoginUserAndUpdateKeepsTheUsersValues) {
     EXPECT_EQ(2, copy.sourceNo);
 }
 
+// An update shows the changed element on the monitor page: one list with its
+// new definition (an insert waits for the next load).
+TEST_F(DictReplyTest, UpdatePushesTheElementsPageList) {
+    CHealthElementSourceType sourceTypes;
+    g_pHealthElementSourceType = &sourceTypes;
+    std::wstring strSource;
+    for (const wchar_t* f :
+         {L"3", L"传感器", L"1", L"", L"", L"", L"-1", L"-1", L"", L"1", L"", L"", L"1", L"0", L"1", L""})
+        strSource += std::wstring(f) + kSep;
+    ASSERT_LE(0, sourceTypes.BussDataProc(strSource));
+    ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"0", 1)));
+    EXPECT_EQ(0u, m_pHealth->GetElementListQueueSize());
+    ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"乙", L"1", 2)));
+    ASSERT_EQ(1u, m_pHealth->GetElementListQueueSize());
+    CScriptValue list = m_pHealth->PopElementList();
+    ASSERT_EQ(1, list.Length());
+    EXPECT_EQ(L"devX", list.GetItem(0).GetItem(L"healthElementID").GetString());
+    EXPECT_EQ(L"乙", list.GetItem(0).GetItem(L"healthElementName").GetString());
+    EXPECT_EQ(L"传感器", list.GetItem(0).GetItem(L"sourceName").GetString());
+    g_pHealthElementSourceType = nullptr;
+}
+
 TEST_F(DictReplyTest, FailedTransactionChangesNothing) {
     ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"0", 1)));
     ASSERT_TRUE(Exec(g_Config.m_strUserDBName, L"drop table tDictHealthElementOpList;"));
