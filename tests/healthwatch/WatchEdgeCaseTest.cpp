@@ -20,17 +20,6 @@ enum { DEVICE_SOURCE = 4, NO_ID_ABSENT_SOURCE = 5, NO_ID_PRESENT_SOURCE = 6 };
 const int kVendorID = 0x1234;
 const int kProductID = 0x1010;
 
-// A fixed USB listing: whatever the case puts in it.
-class CFixedUsbList : public CUsbDeviceList {
-public:
-    bool ListDevices(std::vector<struUsbDeviceInfo>& devices) override {
-        devices = m_vecDevices;
-        return true;
-    }
-    bool RegisterNotification(HWND) override { return true; }
-    std::vector<struUsbDeviceInfo> m_vecDevices;
-};
-
 class WatchEdgeCaseTest : public HealthTest {
 protected:
     void SetUp() override {
