@@ -277,4 +277,44 @@ TEST_F(ModuleBinderTest, ArrivalImportsTheHistoryOfElementsOfAKnownType) {
     g_pModuleBinder = pSaved;
 }
 
+// One watch pass after another on virtual time: the display period shows the
+// module's latest value without storing it, the record period stores its
+// average; an element whose module call fails keeps what it had.
+TEST_F(ModuleBinderTest, WatchPassesKeepTheDisplayAndRecordPeriodsApart) {
+    CModuleBinder* pSaved = g_pModuleBinder;
+    g_pModuleBinder = &m_binder;
+    std::wstring strLong(50, L'x');
+    Exec(L"update tHealthElement set healthElementType=10;");
+    m_pHealth->ClearHealthElement();
+    m_pHealth->ReadHealthElementFromDB();
+    ASSERT_EQ(0, m_binder.InitModuleInterface(Seven()));
+    m_pSourceTypes->SetSourceTypeStatus(7, SOURCE_STATUS_PRESENT);
+    auto row = [this](const std::wstring& strID) {
+        return QueryInt(L"select valueNo from tHealthElement where healthElementID='" + strID + L"'");
+    };
+    auto history = [this](const std::wstring& strID) {
+        return QueryInt(L"select count(*) from tHealthElementDataList where healthElementID='" + strID +
+                        L"'");
+    };
+
+    m_clock->Advance(6000); // past the display period (5 s), within the record period (60 s)
+    m_pHealth->WatchOnce();
+    EXPECT_EQ(1009, Element(L"fakeSteps").valueNo) << "the latest value is shown";
+    EXPECT_EQ(-29999, row(L"fakeSteps")) << "and not stored";
+    EXPECT_EQ(0, history(L"fakeSteps"));
+    EXPECT_EQ(-29999, Element(L"fakeNoDisplay").valueNo) << "no display period";
+
+    m_clock->Advance(55000); // past the record period
+    m_pHealth->WatchOnce();
+    EXPECT_EQ(2009, row(L"fakeSteps")) << "the average is stored";
+    EXPECT_EQ(1, history(L"fakeSteps"));
+    EXPECT_EQ(-29999, row(L"fakeNoRecord")) << "no record period";
+    EXPECT_EQ(1012, Element(L"fakeNoRecord").valueNo) << "but shown";
+    // The module answers nothing for an id it does not know.
+    EXPECT_EQ(-29999, Element(strLong).valueNo);
+    EXPECT_EQ(-29999, row(strLong));
+    EXPECT_EQ(0, history(strLong));
+    g_pModuleBinder = pSaved;
+}
+
 } // namespace
