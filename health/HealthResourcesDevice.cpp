@@ -171,7 +171,7 @@ int CHealthResources::CheckDevSource(const HealthElementSourceTypePtr& pSource) 
 }
 
 bool CHealthResources::IsCheckedDevice(const struHealthElementSourceTypeW& source) {
-    return HealthTextToInt(source.sourceType) == 3 && source.vendorID != -1 && source.productID != -1;
+    return TextToInt(source.sourceType) == 3 && source.vendorID != -1 && source.productID != -1;
 }
 
 void CHealthResources::CheckListedDevSource(const HealthElementSourceTypePtr& pSource) {
