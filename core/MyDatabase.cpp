@@ -6,6 +6,7 @@
 #include "core/CppSQLite3DB.h"
 #include "core/CxLog.h"
 #include "core/SQLThread.h"
+#include "core/ScriptSQLValue.h"
 
 #include <climits>
 #include <cwchar>
@@ -23,23 +24,6 @@ int LeadingInt(const wchar_t* szText) {
     if (n < INT_MIN)
         return INT_MIN;
     return static_cast<int>(n);
-}
-
-// A page's value as a statement parameter: numbers, texts and booleans as
-// they are, anything else as NULL.
-CSQLValue ParamFromScript(const CScriptValue& value) {
-    switch (value.GetType()) {
-    case CScriptValue::T_INT:
-        return CSQLValue(value.GetInt());
-    case CScriptValue::T_BOOL:
-        return CSQLValue(value.GetBool() ? 1 : 0);
-    case CScriptValue::T_FLOAT:
-        return CSQLValue(value.GetFloat());
-    case CScriptValue::T_STRING:
-        return CSQLValue(value.GetString());
-    default:
-        return CSQLValue();
-    }
 }
 
 } // namespace
@@ -69,11 +53,6 @@ int CMyDatabase::Init() {
     m_nDefaultTimeoutMs = kDefaultLockTimeoutMs;
     m_bInited = true;
     return 0;
-}
-
-int CMyDatabase::RegisterScriptClass(HVM vm) {
-    (void)vm;
-    return 1;
 }
 
 // Before Init (reads only; nothing writes then) the configuration's path.
@@ -217,7 +196,7 @@ std::wstring CMyDatabase::GetDictAreaName(int nAreaNo) {
 
 // ---------------------------------------------------------------- the write lock
 
-int CMyDatabase::LockSqliteTable(const std::wstring& strHolder, int nTimeoutMs) {
+int CMyDatabase::LockSqliteTable(const std::wstring& strHolder, int nTimeoutMs, uint64_t nPageOwner) {
     if (!m_bInited)
         return -1;
     uint64_t nTimeout = static_cast<uint64_t>(nTimeoutMs < 0 ? m_nDefaultTimeoutMs : nTimeoutMs);
@@ -225,9 +204,12 @@ int CMyDatabase::LockSqliteTable(const std::wstring& strHolder, int nTimeoutMs) 
     while (GetClock()->Tick64() - nStart < nTimeout) {
         {
             std::lock_guard<std::mutex> guard(m_csLock);
+            ExpirePageHold();
             if (!m_bLocked) {
                 m_bLocked = true;
                 m_strHolder = strHolder;
+                m_nPageOwner = nPageOwner;
+                m_nLockTick = GetClock()->Tick64();
                 return 0;
             }
         }
@@ -236,10 +218,48 @@ int CMyDatabase::LockSqliteTable(const std::wstring& strHolder, int nTimeoutMs) 
     return -1;
 }
 
+// Under m_csLock.
+void CMyDatabase::ExpirePageHold() {
+    if (!m_bLocked || m_nPageOwner == 0 ||
+        GetClock()->Tick64() - m_nLockTick < static_cast<uint64_t>(m_nDefaultTimeoutMs))
+        return;
+    HLOG(LOG_LEVEL_WARNING, L"the page lock [%ls] ran past %d ms and is released", m_strHolder.c_str(),
+         m_nDefaultTimeoutMs);
+    m_bLocked = false;
+    m_nPageOwner = 0;
+}
+
 int CMyDatabase::UnLockSqliteTable(const std::wstring& /*strHolder*/) {
     std::lock_guard<std::mutex> guard(m_csLock);
     m_bLocked = false;
+    m_nPageOwner = 0;
     return 0;
+}
+
+int CMyDatabase::UnLockPageHold() {
+    if (!m_bInited)
+        return -1;
+    std::lock_guard<std::mutex> guard(m_csLock);
+    if (m_nPageOwner != 0) {
+        m_bLocked = false;
+        m_nPageOwner = 0;
+    }
+    return 0;
+}
+
+void CMyDatabase::ReleasePageHold(uint64_t nPageOwner) {
+    std::lock_guard<std::mutex> guard(m_csLock);
+    if (!m_bLocked || nPageOwner == 0 || m_nPageOwner != nPageOwner)
+        return;
+    HLOG(LOG_LEVEL_WARNING, L"the page lock [%ls] is released: its page engine ended", m_strHolder.c_str());
+    m_bLocked = false;
+    m_nPageOwner = 0;
+}
+
+bool CMyDatabase::IsWriteLocked() {
+    std::lock_guard<std::mutex> guard(m_csLock);
+    ExpirePageHold();
+    return m_bLocked;
 }
 
 std::wstring CMyDatabase::GetLockHolder() {
@@ -294,8 +314,10 @@ int CMyDatabase::ExecSQLSetFromValue(const CScriptValue& list) {
         const CScriptValue& item = list.GetItem(i);
         struSQLStatement stmt(item.GetItem(L"sql").GetString());
         const CScriptValue& values = item.GetItem(L"params");
-        for (int k = 0; k < values.Length(); ++k)
-            stmt.params.push_back(ParamFromScript(values.GetItem(k)));
+        if (!values.IsUndefined() && !AppendScriptSQLParam(values, stmt.params)) {
+            HLOG(LOG_LEVEL_ERROR, L"SQL:[%ls] a parameter value cannot be bound", stmt.strSQL.c_str());
+            return -1;
+        }
         statements.push_back(std::move(stmt));
     }
     return ExecSQLSet(statements);

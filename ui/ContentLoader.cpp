@@ -51,14 +51,42 @@ std::wstring CContentLoader::GetContentRoot() {
     return g_strContentRoot;
 }
 
-bool CContentLoader::IsAllowedUrl(const std::wstring& strUrl) {
-    if (strUrl.compare(0, 7, L"file://") != 0)
-        return false;
-    std::wstring path = Canonical(strUrl.substr(7));
-    std::wstring root = Canonical(GetContentRoot());
+namespace {
+
+bool IsUnderRoot(const std::wstring& strPath) {
+    std::wstring path = Canonical(strPath);
+    std::wstring root = Canonical(CContentLoader::GetContentRoot());
     if (!root.empty() && root.back() != L'\\')
         root += L'\\';
     return path.compare(0, root.size(), root) == 0;
+}
+
+bool IsRelative(const std::wstring& strPath) {
+    bool bDrive = strPath.size() >= 2 && strPath[1] == L':';
+    bool bRooted = !strPath.empty() && (strPath[0] == L'\\' || strPath[0] == L'/');
+    return !bDrive && !bRooted;
+}
+
+} // namespace
+
+bool CContentLoader::IsAllowedUrl(const std::wstring& strUrl) {
+    if (strUrl.compare(0, 7, L"file://") != 0)
+        return false;
+    return IsUnderRoot(strUrl.substr(7));
+}
+
+bool CContentLoader::ResolveProgramFile(const std::wstring& strPath, std::wstring& strFull) {
+    if (strPath.empty())
+        return false;
+    std::wstring path = IsRelative(strPath) ? GetContentRoot() + L"\\" + strPath : strPath;
+    if (!IsUnderRoot(path))
+        return false;
+    wchar_t full[MAX_PATH * 2];
+    DWORD len = GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
+    if (len == 0 || len >= MAX_PATH * 2)
+        return false;
+    strFull.assign(full, len);
+    return true;
 }
 
 bool CContentLoader::TwinPathOf(const std::wstring& strUrl, std::wstring& strTwin) {

@@ -22,6 +22,9 @@ public:
     static bool TwinPathOf(const std::wstring& strUrl, std::wstring& strTwin);
     // True for a file URL inside the content root.
     static bool IsAllowedUrl(const std::wstring& strUrl);
+    // A file a page names (a relative path is taken from the content root):
+    // its full path, or false when it lies outside the content root.
+    static bool ResolveProgramFile(const std::wstring& strPath, std::wstring& strFull);
     // The folder whose files may be loaded (default: the program's folder).
     static void SetContentRoot(const std::wstring& strFolder);
     static std::wstring GetContentRoot();

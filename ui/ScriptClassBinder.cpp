@@ -40,6 +40,16 @@ CScriptClassBinder& CScriptClassBinder::Constructor(std::function<void*(struScri
     return *this;
 }
 
+CScriptClassBinder& CScriptClassBinder::Finalizer(std::function<void(void*)> fnFinalize) {
+    m_pDef->fnFinalize = std::move(fnFinalize);
+    return *this;
+}
+
+CScriptClassBinder& CScriptClassBinder::OnVMEnd(std::function<void(CScriptVM*)> fnVMEnd) {
+    m_pDef->fnVMEnd = std::move(fnVMEnd);
+    return *this;
+}
+
 CScriptClassBinder& CScriptClassBinder::InstanceMethod(const char* szName, ScriptHandler fnHandler) {
     m_pDef->vecInstanceMethods.push_back({szName, std::move(fnHandler)});
     return *this;

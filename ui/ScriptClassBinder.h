@@ -1,7 +1,8 @@
 // The one way a native class is offered to a page's scripts. A data object
 // describes its class once per process with CScriptClassBinder (methods,
 // read-only properties, integer constants; for classes with instances a
-// constructor, finaliser, instance members, an indexer and a count) and
+// constructor or a factory method (ReturnInstance), finaliser, instance
+// members, an indexer and a count) and
 // binds the built description to every window's script VM:
 //
 //     static const ScriptClassPtr s_pClass = CScriptClassBinder("user")
@@ -34,10 +35,16 @@ public:
     // Instances: `new Name(...)` runs fnConstruct; a null answer refuses.
     CScriptClassBinder& Constructor(std::function<void*(struScriptCall&)> fnConstruct,
                                     std::function<void(void*)> fnFinalize);
+    // Instances that only native code makes (a handler answering
+    // call.ReturnInstance): their finaliser, without a constructor.
+    CScriptClassBinder& Finalizer(std::function<void(void*)> fnFinalize);
     CScriptClassBinder& InstanceMethod(const char* szName, ScriptHandler fnHandler);
     CScriptClassBinder& InstanceProperty(const char* szName, ScriptHandler fnGetter);
     CScriptClassBinder& Indexer(std::function<CScriptValue(void*, const CScriptValue&)> fnGetItem,
                                 std::function<int(void*)> fnCount);
+
+    // State the class keeps per VM ends with the VM (see struScriptClassDef).
+    CScriptClassBinder& OnVMEnd(std::function<void(CScriptVM*)> fnVMEnd);
 
     ScriptClassPtr Build() const;
 
