@@ -75,14 +75,14 @@ HealthElementPtr ElementFromRow(const std::vector<std::wstring>& c) {
 
 int CHealthResources::LoadFromDB() {
     m_version.LoadFromDB();
-    InitHealthElement();
-    return 1;
+    // A table that cannot be read stops the loading.
+    return InitHealthElement() < 0 ? -1 : 1;
 }
 
 int CHealthResources::InitHealthElement() {
-    ReadHealthElementFromDB();
+    int nRead = ReadHealthElementFromDB();
     StartWork();
-    return 1;
+    return nRead < 0 ? -1 : 1;
 }
 
 void CHealthResources::InsertLoadedLocked(const HealthElementPtr& pRecord, int& nLoadIndex) {

@@ -114,9 +114,11 @@ public:
     CHealthResources& operator=(const CHealthResources&) = delete;
 
     // --- Store and loading ---
-    // The login loading step: quest tick, version, elements, watch thread. Answers 1.
+    // The login loading step: quest tick, version, elements, watch thread.
+    // Answers 1, or -1 when the elements could not be read (the loading stops).
     int LoadFromDB();
-    // ReadHealthElementFromDB, then StartWork whatever it answered. Answers 1.
+    // ReadHealthElementFromDB, then StartWork whatever it answered. Answers
+    // 1, or -1 after a failed read.
     int InitHealthElement();
     // Loads the active rows of tHealthElement (an id seen twice keeps its
     // first row); the number of elements, or -1 after a database error.

@@ -182,8 +182,10 @@ int CUserInfo::ReadUserFromDB() {
     if (!g_pMyDatabase)
         return 1;
     SQLResultTable table;
-    if (g_pMyDatabase->SelectTableWithReturn(kSelectUser, table) == 0 && !table.empty() &&
-        table[0].size() >= USER_REPLY_FIELDS + 1) {
+    // A table that cannot be read stops the loading.
+    if (g_pMyDatabase->SelectTableWithReturn(kSelectUser, table) != 0)
+        return 0;
+    if (!table.empty() && table[0].size() >= USER_REPLY_FIELDS + 1) {
         struUserInfo record = UserInfoFromRow(table[0]);
         // A password a former version may have stored is never taken in.
         record.userPass.clear();
