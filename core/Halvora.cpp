@@ -22,17 +22,8 @@
 #include <new>
 #include <vector>
 
-std::atomic<int> g_nRunState{RUN_STATE_RUNNING};
-int g_nOSVersion = 0;
-HINSTANCE g_hInst = nullptr;
-bool g_bUserDataLoaded = false;
 
 namespace {
-
-// The version text "1.0.3.7", stored scrambled with kVersionKey, a constant
-// equal to no character of the version.
-const wchar_t kVersionKey = 0x5A;
-#define SCRAMBLED(c) static_cast<wchar_t>((c) ^ kVersionKey)
 
 const int kMainFrameShutdownWaitMs = 5000;
 const int kLoginPollMs = 10;
@@ -143,9 +134,6 @@ int CreateObjects() {
 
 } // namespace
 
-wchar_t g_szVersion[8] = {SCRAMBLED(L'1'), SCRAMBLED(L'.'), SCRAMBLED(L'0'), SCRAMBLED(L'.'),
-                          SCRAMBLED(L'3'), SCRAMBLED(L'.'), SCRAMBLED(L'7'), 0};
-
 std::wstring ProgramFolderOf(const std::wstring& strPath) {
     size_t cut = strPath.find_last_of(L"\\/");
     return cut == std::wstring::npos ? std::wstring() : strPath.substr(0, cut);
@@ -185,10 +173,6 @@ int InitOSVersion() {
     g_nOSVersion = OSVersionCode(ok != FALSE, info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion,
                                  info.dwBuildNumber);
     return ok;
-}
-
-void UnscrambleVersion(wchar_t* szVersion) {
-    for (wchar_t* p = szVersion; *p; ++p) *p = static_cast<wchar_t>(*p ^ kVersionKey);
 }
 
 const struMainObject* GetMainObjects(int& nCount) {

@@ -38,6 +38,9 @@
 #include <vector>
 
 enum { NODATA_VALUE = -29999 };
+// The two switches of SetHealthElementValue(No), by name.
+const bool RECORD_DATA = true, MEMORY_ONLY = false;
+const bool REFASH_DISP = true, NO_REFASH_DISP = false;
 // The element-list queue's neighbour, device history lists, and the USB
 // devices seen at start-up live here too (HealthResourcesPage.cpp,
 // HealthResourcesDevice.cpp); m_csHisDataList and m_csUSBDevice guard them.
@@ -161,7 +164,9 @@ public:
     int RecordElementValueNo(const HealthElementPtr& pRecord, int nValueNo, const std::wstring& strTime,
                              bool bRefashDisp);
     // 0, or -1 when no element has the id or the recording failed (the
-    // refresh posts are then skipped).
+    // refresh posts are then skipped). bRecordData: write the value's rows
+    // (else memory only); bRefashDisp: refresh the element on the monitor
+    // page. Callers name them with the constants below.
     int SetHealthElementValueNo(const std::wstring& strID, int nValueNo, bool bRecordData, bool bRefashDisp);
     int SetHealthElementValue(const std::wstring& strID, int nValueNo, const std::wstring& strValue,
                               int nSourceNo, bool bRecordData, bool bRefashDisp);
@@ -235,10 +240,6 @@ public:
     bool PushDevHisDataList(CScriptValue&& list);
     CScriptValue PopDevHisDataList();
     size_t GetDevHisDataQueueSize() const;
-    // A value-formatting page function on the main frame's monitor page,
-    // made on the main frame's thread with the page-call time limit; false
-    // when it gave no text (no frame, no function, time-out).
-    static bool CallMonitorValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText);
 
     // --- USB devices and device change (HealthResourcesDevice.cpp) ---
     // 1 when the main frame is told of device arrivals and removals, else 0.

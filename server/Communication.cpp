@@ -6,7 +6,7 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
+#include "core/ProcessState.h"
 #include "server/SocketThread.h"
 
 #include <new>

@@ -16,8 +16,9 @@
 #include "core/CppSQLite3DB.h"
 #include "core/CppSQLite3Exception.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
 #include "core/MyDatabase.h"
+#include "core/ProcessState.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
 #include "server/LoginHost.h"
 #include "server/RequestText.h"
@@ -42,7 +43,7 @@ std::wstring ReplyField(const std::wstring& strReply, int n) {
 }
 
 int ReplyInt(const std::wstring& strReply, int n) {
-    return static_cast<int>(wcstol(ReplyField(strReply, n).c_str(), nullptr, 10));
+    return TextToInt(ReplyField(strReply, n));
 }
 
 bool FolderExists(const std::wstring& strPath) {
