@@ -249,11 +249,13 @@ int RunLoadSteps(const struLoadStep* pSteps, int nCount) {
 
 int LoadUserData() {
     if (g_bUserDataLoaded) return 0;
-    g_bUserDataLoaded = true;
     if (g_pMyDatabase) g_pMyDatabase->Init();
     int count = 0;
     const struLoadStep* steps = GetLoadSteps(count);
-    return RunLoadSteps(steps, count);
+    int nResult = RunLoadSteps(steps, count);
+    // A failed load is made again by the next login, from that login's database.
+    g_bUserDataLoaded = nResult >= 0;
+    return nResult;
 }
 
 int RegisterScriptClasses(HVM vm) {

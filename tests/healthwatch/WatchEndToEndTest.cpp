@@ -438,4 +438,20 @@ TEST_F(WatchEndToEndTest, HealthResourcesFromThePageScript) {
     EXPECT_FALSE(list.GetItem(0).HasKey(L"valueValidity"));
 }
 
+// The watch thread waits for the monitor page's "healthElement" mark before
+// its start-up (device check, first page list); a second start changes
+// nothing.
+TEST_F(WatchEndToEndTest, WatchWaitsForTheMonitorPageAndStartsOnce) {
+    g_Config.SetLoadPageState(L"healthElement", 0);
+    EXPECT_EQ(1, m_pHealth->StartWork());
+    EXPECT_EQ(1, m_pHealth->StartWork());
+    EXPECT_FALSE(WaitFor([this] { return m_pHealth->IsWatchRunning() == 1; }, 300)) << "ran before the page";
+    EXPECT_EQ(nullptr, m_usb.m_hRegistered.load()) << "no start-up before the page";
+    g_Config.SetLoadPageState(L"healthElement", 1);
+    ASSERT_TRUE(WaitFor([this] { return m_pHealth->IsWatchRunning() == 1; }));
+    EXPECT_EQ(m_pFrame->m_hWnd, m_usb.m_hRegistered.load());
+    EXPECT_TRUE(
+        WaitFor([this] { return MonitorShowed(L"devTemperature", INT_MIN, SOURCE_STATUS_ABSENT); }, 20000));
+}
+
 } // namespace
