@@ -1,14 +1,21 @@
 // CEngineWindow: the engine's state of one host window: its document (and
 // through <frame> elements the frames' documents), host callback and event
 // handler, home URL, the resource fetch that asks the host first, the paint
-// of element boxes, the EDIT controls standing in for <input> elements, and
-// the hit testing that turns clicks into page events.
+// of element boxes, the native controls standing in for form elements
+// (CFormControls), the script timers of its documents (CScriptTimers), and
+// the input: clicks, hover and focus states, Tab and Enter.
+//
+// A change to a document (an attribute, a style, the tree) reaches
+// UpdateElement: it repaints, and brings the controls in line once the
+// change is done (a posted message, so a script's many changes cost one).
 //
 // It lives from the window's first message to WM_NCDESTROY, is found from
 // the handle through a window property, and is used only on the window's
 // thread. Its static helpers take an element and reach the element's window.
 #pragma once
 
+#include "engine/FormControls.h"
+#include "engine/ScriptTimers.h"
 #include "engine/nimboUI.h"
 
 #include <windows.h>
@@ -45,12 +52,30 @@ public:
     // Element helpers for the page API and the public calls.
     static void UpdateElement(const HELEMENT& he);
     static RECT GetElementRect(const HELEMENT& he);
+    // False when the element or one of its ancestors (across frames) is not
+    // rendered (display:none or hidden).
+    static bool IsElementRendered(const HELEMENT& he);
     static std::wstring GetElementValue(const HELEMENT& he);
     static void SetElementValue(const HELEMENT& he, const std::wstring& strValue);
     static bool FireEvent(const HELEMENT& he, UINT nCode, const std::wstring& strName,
                           const CScriptValue& data);
     static bool ScriptCall(const std::shared_ptr<CDomDocument>& doc, const char* szName,
                            const std::vector<CScriptValue>& vecArgs, CScriptValue& result);
+
+    // Input. A click's page event and then, unless a handler took it, the
+    // element's own action (a link is handed to the host's "shell-exec").
+    void Activate(const HELEMENT& he);
+    // The element with the keyboard focus (state bit); bNative also gives
+    // the Win32 focus to its control, or to the window.
+    void SetFocusElement(const HELEMENT& he, bool bNative);
+    HELEMENT GetFocusElement() const { return m_pFocus; }
+    // Tab, Shift+Tab or Enter typed into a control: true when consumed.
+    bool OnControlKey(HWND hControl, UINT nKey);
+    void OnControlFocus(HWND hControl);
+    CScriptTimers& Timers() { return m_timers; }
+    UINT RunDueTimers();
+    // Brings the native controls in line with the documents now.
+    void SyncControls();
 
     // URL helpers: a path or URL to a file:// URL, a relative reference
     // against a base URL, and a file URL to its path.
@@ -72,6 +97,13 @@ private:
     void PaintElement(HDC hdc, const HELEMENT& he, int x, int y);
     HELEMENT HitTest(const HELEMENT& he, int x, int y, int nX, int nY);
     void OnClick(int x, int y, bool bUp);
+    void OnMouseMove(int x, int y);
+    void SetHover(const HELEMENT& he);
+    bool OnKeyDown(UINT nKey);
+    void PressDefaultButton(const HELEMENT& from);
+    void MoveFocus(bool bBackward);
+    void ScheduleSync();
+    bool OnCommand(WPARAM wParam, LPARAM lParam);
     static RECT ElementBox(const HELEMENT& he, int x, int y, const RECT& client);
 
     HWND m_hWnd;
@@ -82,5 +114,9 @@ private:
     bool m_bGotData = false;
     std::string m_strGotData;
     HELEMENT m_pPressed;
-    int m_nNextControlId = 0x7E00;
+    HELEMENT m_pFocus;
+    std::vector<HELEMENT> m_vecHover; // the hovered element and its ancestors
+    bool m_bSyncPending = false;
+    CFormControls m_controls;
+    CScriptTimers m_timers;
 };

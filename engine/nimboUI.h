@@ -52,7 +52,8 @@ enum { NIMBO_LOAD_DEFAULT = 0, NIMBO_LOAD_DISCARD = 1 };
 
 // Behaviour event codes handed to CNimboEventHandler::HandleBehaviorEvent.
 enum {
-    NIMBO_BUTTON_CLICK = 0,
+    NIMBO_BUTTON_CLICK = 0, // a click on any element (menu items: NIMBO_MENU_ITEM_CLICK)
+    NIMBO_VALUE_CHANGED = 4, // "change": the user changed a checkbox, radio or <select>
     NIMBO_MENU_ITEM_CLICK = 10,
     NIMBO_CUSTOM_EVENT = 0xF0, // element.fire(name, data) from a page
     NIMBO_DOCUMENT_COMPLETE = 152,
@@ -128,6 +129,14 @@ typedef void (*PFN_NIMBO_DEBUG)(const wchar_t* szText);
 void SciterSetDebugOutput(PFN_NIMBO_DEBUG pfnOutput);
 // Writes a text to that output.
 void SciterDebugOutput(const wchar_t* szText);
+// The engine's time source: a monotonic millisecond count (script timers
+// run on it). null: the system's 64-bit tick.
+typedef uint64_t (*PFN_NIMBO_CLOCK)();
+void SciterSetClock(PFN_NIMBO_CLOCK pfnClock);
+// Runs the window's script timers that are due by that clock; the window's
+// own timer calls it, tests on virtual time call it after moving the clock.
+// Answers the number of callbacks run.
+UINT SciterRunDueTimers(HWND hWnd);
 
 // --- elements -------------------------------------------------------------
 
