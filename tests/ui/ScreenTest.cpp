@@ -2,6 +2,7 @@
 // the X server's own tool shows the page's boxes in their colours at their
 // places; text typed on the keyboard into an <input> is what the page's
 // script reads; a mouse click on a button runs the page's handler.
+#include "tests/common/RealInput.h"
 #include "tests/common/WaitFor.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -54,32 +55,6 @@ std::vector<std::string> ScreenColors(const std::vector<POINT>& points) {
     return colors;
 }
 
-POINT ClientToScreenPoint(HWND hWnd, int x, int y) {
-    POINT pt{x, y};
-    ClientToScreen(hWnd, &pt);
-    return pt;
-}
-
-void SendKeyText(const std::wstring& text) {
-    for (wchar_t c : text) {
-        INPUT inputs[2] = {};
-        inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-        inputs[0].ki.wScan = inputs[1].ki.wScan = c;
-        inputs[0].ki.dwFlags = KEYEVENTF_UNICODE;
-        inputs[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-        SendInput(2, inputs, sizeof(INPUT));
-    }
-}
-
-void ClickAt(POINT pt) {
-    SetCursorPos(pt.x, pt.y);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, inputs, sizeof(INPUT));
-}
-
 std::wstring EditText(HWND hEdit) {
     wchar_t text[256] = {};
     GetWindowTextW(hEdit, text, 256);
@@ -108,11 +83,9 @@ protected:
     bool OwnsPoints(const std::vector<POINT>& points) {
         m_pWin->RunOnThread(
             [&] { SetWindowPos(m_pWin->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); });
-        for (const POINT& pt : points) {
-            HWND under = WindowFromPoint(pt);
-            if (under != m_pWin->m_hWnd && GetParent(under) != m_pWin->m_hWnd)
+        for (const POINT& pt : points)
+            if (!WindowOwnsPoint(m_pWin->m_hWnd, pt))
                 return false;
-        }
         return true;
     }
     // Makes the window the foreground one with the focus on hControl, so
