@@ -1,0 +1,51 @@
+// Real input for the screen tests; see RealInput.h.
+#include "tests/common/RealInput.h"
+
+POINT ClientToScreenPoint(HWND hWnd, int x, int y) {
+    POINT pt{x, y};
+    ClientToScreen(hWnd, &pt);
+    return pt;
+}
+
+void ClickAt(POINT pt) {
+    SetCursorPos(pt.x, pt.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+void SendKey(WORD wKey, bool bShift) {
+    INPUT inputs[4] = {};
+    UINT n = 0;
+    auto add = [&](WORD key, DWORD flags) {
+        inputs[n].type = INPUT_KEYBOARD;
+        inputs[n].ki.wVk = key;
+        inputs[n].ki.dwFlags = flags;
+        ++n;
+    };
+    if (bShift)
+        add(VK_SHIFT, 0);
+    add(wKey, 0);
+    add(wKey, KEYEVENTF_KEYUP);
+    if (bShift)
+        add(VK_SHIFT, KEYEVENTF_KEYUP);
+    SendInput(n, inputs, sizeof(INPUT));
+}
+
+void SendKeyText(const std::wstring& text) {
+    for (wchar_t c : text) {
+        INPUT inputs[2] = {};
+        inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+        inputs[0].ki.wScan = inputs[1].ki.wScan = c;
+        inputs[0].ki.dwFlags = KEYEVENTF_UNICODE;
+        inputs[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        SendInput(2, inputs, sizeof(INPUT));
+    }
+}
+
+bool WindowOwnsPoint(HWND hWnd, POINT pt) {
+    HWND under = WindowFromPoint(pt);
+    return under == hWnd || GetParent(under) == hWnd;
+}
