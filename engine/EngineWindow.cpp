@@ -677,8 +677,13 @@ void CEngineWindow::MoveFocus(bool bBackward) {
     if (m_bSyncPending)
         SyncControls();
     HELEMENT next = CFocusNavigator::Next(GetRoot(), m_pFocus, bBackward);
-    if (next)
-        SetFocusElement(next, true);
+    if (!next)
+        return;
+    SetFocusElement(next, true);
+    // As in a dialog, a field reached by Tab has its text selected, so
+    // typing replaces it.
+    if (next->m_hControl && CFormControls::KindOf(next) == CFormControls::KIND_EDIT)
+        SendMessageW(next->m_hControl, EM_SETSEL, 0, -1);
 }
 
 void CEngineWindow::PressDefaultButton(const HELEMENT& from) {
