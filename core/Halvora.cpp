@@ -12,38 +12,14 @@
 #include "core/MyDatabase.h"
 #include "core/SoundInfo.h"
 #include "core/WindowThreadCall.h"
-#include "health/HealthElementSource.h"
-#include "health/HealthElementSourceType.h"
-#include "health/HealthElementType.h"
-#include "health/HealthResources.h"
-#include "health/UserEnv.h"
-#include "reminders/Alert.h"
-#include "reminders/Testing.h"
-#include "reminders/UserOperation.h"
-#include "reminders/assessInfo.h"
-#include "server/Article.h"
-#include "server/ArticleNavigation.h"
 #include "server/Communication.h"
-#include "server/FocusArticle.h"
-#include "server/funcOp.h"
-#include "server/healthNote.h"
-#include "server/lifeIndex.h"
-#include "server/parameter.h"
-#include "server/publicMess.h"
-#include "server/realWeather.h"
-#include "server/userAction.h"
-#include "server/userExInfo.h"
-#include "server/userGroupMess.h"
-#include "server/userInfo.h"
-#include "server/userMess.h"
-#include "server/userTypeMess.h"
-#include "server/weatherForecast.h"
 #include "ui/LoginWin.h"
 #include "ui/MainFrame.h"
 #include "ui/UIThreadList.h"
 #include "ui/share.h"
 
 #include <new>
+#include <vector>
 
 std::atomic<int> g_nRunState{RUN_STATE_RUNNING};
 int g_nOSVersion = 0;
@@ -65,85 +41,28 @@ bool (*g_pfnCreateHook)(int) = nullptr;
 // Start-up's own lines are logged under the entry's name.
 #define WINMAIN_LOG(level, text) CxLog::GetInstance()->LogRaw(__FILE__, "wWinMain", __LINE__, (level), (text))
 
-template <class T, T** ppObject> bool Exists() { return *ppObject != nullptr; }
-
-template <class T, T** ppObject> bool Create() {
-    if (!*ppObject) *ppObject = new (std::nothrow) T();
-    return *ppObject != nullptr;
-}
-
-#define MAIN_OBJECT(cls, global) {#cls, reinterpret_cast<void**>(&global), &Create<cls, &global>}
-
-const struMainObject kMainObjects[] = {
-    MAIN_OBJECT(CUserInfo, g_pUserInfo),
-    MAIN_OBJECT(CUserExInfo, g_pUserExInfo),
-    MAIN_OBJECT(CUserOperation, g_pUserOperation),
-    MAIN_OBJECT(CWeatherForecast, g_pWeatherForecast),
-    MAIN_OBJECT(CRealWeather, g_pRealWeather),
-    MAIN_OBJECT(CLifeIndex, g_pLifeIndex),
-    MAIN_OBJECT(CPublicMess, g_pPublicMess),
-    MAIN_OBJECT(CUserTypeMess, g_pUserTypeMess),
-    MAIN_OBJECT(CUserGroupMess, g_pUserGroupMess),
-    MAIN_OBJECT(CUserMess, g_pUserMess),
-    MAIN_OBJECT(CUserEnv, g_pUserEnv),
-    MAIN_OBJECT(CAssessInfo, g_pAssessInfo),
-    MAIN_OBJECT(CArticleNavigation, g_pArticleNavigation),
-    MAIN_OBJECT(CFocusArticle, g_pFocusArticle),
-    MAIN_OBJECT(CArticle, g_pArticle),
-    MAIN_OBJECT(CParameter, g_pParameter),
-    MAIN_OBJECT(CFuncOp, g_pFuncOp),
-    MAIN_OBJECT(CUserAction, g_pUserAction),
-    MAIN_OBJECT(CHealthNote, g_pHealthNote),
-    MAIN_OBJECT(CAlert, g_pAlert),
-    MAIN_OBJECT(CTesting, g_pTesting),
-    MAIN_OBJECT(CHealthElementSourceType, g_pHealthElementSourceType),
-    MAIN_OBJECT(CHealthElementSource, g_pHealthElementSource),
-    MAIN_OBJECT(CHealthElementType, g_pHealthElementType),
-    MAIN_OBJECT(CHealthResources, g_pHealthResources),
-    MAIN_OBJECT(CMainFrame, g_pMainFrame),
+// The object and loading-step lists that start-up runs, read once from the
+// main object table.
+struct struStartLists {
+    std::vector<struMainObject> objects;
+    std::vector<struLoadStep> steps;
 };
-const int kMainObjectCount = sizeof kMainObjects / sizeof kMainObjects[0];
 
-int AreaCodeNo() { return g_pCommunication ? g_pCommunication->GetAreaCodeNo() : -1; }
-
-int LoadParameters() {
-    int result = g_pParameter->ReadParameterFromDB();
-    if (g_pFuncOp) g_pFuncOp->ReadFuncOpFromDB();
-    return result;
+const struStartLists& StartLists() {
+    static const struStartLists lists = [] {
+        struStartLists made;
+        int count = 0;
+        const struMainObjectRow* rows = GetMainObjectTable(count);
+        for (int i = 0; i < count; ++i) {
+            made.objects.push_back(rows[i].object);
+            if (rows[i].nLoadStep == NO_LOAD_STEP) continue;
+            if (made.steps.size() <= static_cast<size_t>(rows[i].nLoadStep)) made.steps.resize(rows[i].nLoadStep + 1);
+            made.steps[rows[i].nLoadStep] = rows[i].load;
+        }
+        return made;
+    }();
+    return lists;
 }
-
-#define LOAD_STEP(text, cls, global, call, stop) \
-    {text, &Exists<cls, &global>, [] { return global->call; }, stop}
-
-const struLoadStep kLoadSteps[] = {
-    LOAD_STEP(L"加载用户基本信息", CUserInfo, g_pUserInfo, ReadUserFromDB(), LOAD_STOP_ON_ZERO),
-    LOAD_STEP(L"加载用户扩展信息", CUserExInfo, g_pUserExInfo, ReadUserExFromDB(), LOAD_STOP_ON_ZERO),
-    LOAD_STEP(L"加载健康来源类型信息", CHealthElementSourceType, g_pHealthElementSourceType, LoadFromDB(),
-              LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载健康来源信息", CHealthElementSource, g_pHealthElementSource, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载健康元素类型信息", CHealthElementType, g_pHealthElementType, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载健康元素信息", CHealthResources, g_pHealthResources, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载用户操作信息", CUserOperation, g_pUserOperation, StartWork(), LOAD_STOP_ON_NEGATIVE),
-    LOAD_STEP(L"加载天气预报信息", CWeatherForecast, g_pWeatherForecast, LoadFromDB(AreaCodeNo()), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载天气实况信息", CRealWeather, g_pRealWeather, LoadFromDB(AreaCodeNo()), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载生活指数信息", CLifeIndex, g_pLifeIndex, LoadFromDB(AreaCodeNo()), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载公共消息", CPublicMess, g_pPublicMess, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载用户分类消息", CUserTypeMess, g_pUserTypeMess, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载用户组消息", CUserGroupMess, g_pUserGroupMess, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载用户消息", CUserMess, g_pUserMess, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载提醒信息", CAlert, g_pAlert, StartWork(), LOAD_STOP_ON_ZERO),
-    LOAD_STEP(L"加载提醒信息222", CTesting, g_pTesting, StartWork(), LOAD_STOP_ON_ZERO),
-    LOAD_STEP(L"加载用户环境信息", CUserEnv, g_pUserEnv, LoadFromDB(), LOAD_STOP_ON_NEGATIVE),
-    LOAD_STEP(L"加载评估信息", CAssessInfo, g_pAssessInfo, LoadFromDB(), LOAD_STOP_ON_ZERO),
-    LOAD_STEP(L"加载资讯导航信息", CArticleNavigation, g_pArticleNavigation, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载今日资讯信息", CFocusArticle, g_pFocusArticle, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载资讯订阅信息", CArticle, g_pArticle, LoadFromDB(), LOAD_STOP_NEVER),
-    {L"加载系统参数信息", &Exists<CParameter, &g_pParameter>, &LoadParameters, LOAD_STOP_ON_ZERO},
-    LOAD_STEP(L"加载用户活动信息", CUserAction, g_pUserAction, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载健康笔记信息", CHealthNote, g_pHealthNote, LoadFromDB(), LOAD_STOP_NEVER),
-    LOAD_STEP(L"加载主界面框架", CMainFrame, g_pMainFrame, StartWin(), LOAD_STOP_NEVER),
-};
-const int kLoadStepCount = sizeof kLoadSteps / sizeof kLoadSteps[0];
 
 bool StopsOn(LoadStopRule eStop, int nResult) {
     return (eStop == LOAD_STOP_ON_ZERO && nResult == 0) || (eStop == LOAD_STOP_ON_NEGATIVE && nResult < 0);
@@ -239,19 +158,21 @@ void UnscrambleVersion(wchar_t* szVersion) {
 }
 
 const struMainObject* GetMainObjects(int& nCount) {
-    nCount = kMainObjectCount;
-    return kMainObjects;
+    nCount = static_cast<int>(StartLists().objects.size());
+    return StartLists().objects.data();
 }
 
 void SetMainObjectCreateHook(bool (*pfnHook)(int nIndex)) { g_pfnCreateHook = pfnHook; }
 
 int InitMainObiect() {
-    for (int i = 0; i < kMainObjectCount; ++i) {
-        const struMainObject& object = kMainObjects[i];
+    int count = 0;
+    const struMainObject* objects = GetMainObjects(count);
+    for (int i = 0; i < count; ++i) {
+        const struMainObject& object = objects[i];
         if (*object.ppObject) continue;
         bool created = (!g_pfnCreateHook || g_pfnCreateHook(i)) && object.pfnCreate();
         if (created) continue;
-        if (i == kMainObjectCount - 1) ExitProcess(static_cast<UINT>(-1));
+        if (i == count - 1) ExitProcess(static_cast<UINT>(-1));
         return -1;
     }
     return 0;
@@ -284,8 +205,8 @@ void SetLoginStepText(const std::wstring& strText) {
 }
 
 const struLoadStep* GetLoadSteps(int& nCount) {
-    nCount = kLoadStepCount;
-    return kLoadSteps;
+    nCount = static_cast<int>(StartLists().steps.size());
+    return StartLists().steps.data();
 }
 
 int RunLoadSteps(const struLoadStep* pSteps, int nCount) {
@@ -302,31 +223,19 @@ int LoadUserData() {
     if (g_bUserDataLoaded) return 0;
     g_bUserDataLoaded = true;
     if (g_pMyDatabase) g_pMyDatabase->Init();
-    return RunLoadSteps(kLoadSteps, kLoadStepCount);
+    int count = 0;
+    const struLoadStep* steps = GetLoadSteps(count);
+    return RunLoadSteps(steps, count);
 }
 
 int RegisterScriptClasses(HVM vm) {
     RegisterShareScriptClass(vm);
-    if (g_pUserOperation) g_pUserOperation->RegisterScriptClass(vm);
-    if (g_pUserInfo) g_pUserInfo->RegisterScriptClass(vm);
-    if (g_pUserExInfo) g_pUserExInfo->RegisterScriptClass(vm);
-    if (g_pUserEnv) g_pUserEnv->RegisterScriptClass(vm);
-    if (g_pAssessInfo) g_pAssessInfo->RegisterScriptClass(vm);
-    if (g_pWeatherForecast) g_pWeatherForecast->RegisterScriptClass(vm);
-    if (g_pRealWeather) g_pRealWeather->RegisterScriptClass(vm);
-    if (g_pLifeIndex) g_pLifeIndex->RegisterScriptClass(vm);
-    if (g_pAlert) g_pAlert->RegisterScriptClass(vm);
-    if (g_pTesting) g_pTesting->RegisterScriptClass(vm);
-    if (g_pArticleNavigation) g_pArticleNavigation->RegisterScriptClass(vm);
-    if (g_pFocusArticle) g_pFocusArticle->RegisterScriptClass(vm);
-    if (g_pPublicMess) g_pPublicMess->RegisterScriptClass(vm);
-    if (g_pUserMess) g_pUserMess->RegisterScriptClass(vm);
-    if (g_pUserTypeMess) g_pUserTypeMess->RegisterScriptClass(vm);
-    if (g_pUserGroupMess) g_pUserGroupMess->RegisterScriptClass(vm);
-    if (g_pHealthElementSourceType) g_pHealthElementSourceType->RegisterScriptClass(vm);
-    if (g_pHealthElementSource) g_pHealthElementSource->RegisterScriptClass(vm);
-    if (g_pHealthElementType) g_pHealthElementType->RegisterScriptClass(vm);
-    if (g_pHealthResources) g_pHealthResources->RegisterScriptClass(vm);
+    int count = 0;
+    const struMainObjectRow* rows = GetMainObjectTable(count);
+    for (int i = 0; i < count; ++i) {
+        CUserDataObject* object = rows[i].pfnData ? rows[i].pfnData() : nullptr;
+        if (object) object->RegisterScriptClass(vm);
+    }
     return 1;
 }
 

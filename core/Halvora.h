@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Config.h"
+#include "core/MainObjectTable.h"
 #include "engine/nimboUI.h"
 
 #include <windows.h>
@@ -47,26 +48,12 @@ bool IsAutoLogin(const CConfig& config);
 // automatic login when that applies. Answers the window state reached.
 int StartLogin();
 
-// One post-login loading step.
-enum LoadStopRule { LOAD_STOP_NEVER, LOAD_STOP_ON_ZERO, LOAD_STOP_ON_NEGATIVE };
-struct struLoadStep {
-    const wchar_t* szText;
-    bool (*pfnExists)();
-    int (*pfnLoad)();
-    LoadStopRule eStop;
-};
-
 // The 25 loading steps in their order.
 const struLoadStep* GetLoadSteps(int& nCount);
 // Runs steps in order; answers -1 at the first step whose stop rule matches.
 int RunLoadSteps(const struLoadStep* pSteps, int nCount);
 
-// One long-lived object of InitMainObiect, in creation order.
-struct struMainObject {
-    const char* szName;
-    void** ppObject; // the object's global pointer
-    bool (*pfnCreate)();
-};
+// The long-lived objects in creation order.
 const struMainObject* GetMainObjects(int& nCount);
 
 // Test seam: when set, asked before each creation of InitMainObiect with the

@@ -32,9 +32,9 @@ const wchar_t kUpdateSourceOpList[] =
 struHealthElementSourceW LinkFromFields(const std::vector<std::wstring>& f) {
     struHealthElementSourceW link;
     link.healthElementID = f[0];
-    link.sourceNo = HealthTextToInt(f[1]);
-    link.dispNo = HealthTextToInt(f[2]);
-    link.lastRecNo = HealthTextToInt(f[3]);
+    link.sourceNo = TextToInt(f[1]);
+    link.dispNo = TextToInt(f[2]);
+    link.lastRecNo = TextToInt(f[3]);
     link.lastOpCode = f[4];
     link.status = f[5];
     link.note = f[6];
@@ -121,11 +121,11 @@ CScriptValue CHealthElementSource::MakeSourceList() const {
 }
 
 int CHealthElementSource::BussDataProc(const std::wstring& strReply) {
-    struHealthElementSourceW link = LinkFromFields(HealthSplitRecord(strReply, SOURCE_FIELDS));
+    struHealthElementSourceW link = LinkFromFields(SplitServerRecord(strReply, SOURCE_FIELDS));
     CSQLValue id(link.healthElementID), sourceNo(link.sourceNo), opCode(link.lastOpCode);
     CSQLValue lastRecNo(link.lastRecNo), status(link.status), note(link.note);
 
-    struHealthServerRecord record;
+    struServerRecord record;
     record.szTable = L"tHealthElementSource";
     record.szKeyCondition = L"where healthElementID=? and sourceNo=?";
     record.keyParams = {id, sourceNo};
@@ -137,26 +137,20 @@ int CHealthElementSource::BussDataProc(const std::wstring& strReply) {
     record.deleteRow = {kDeleteSource, {id, sourceNo}};
     record.updateOpList = {kUpdateSourceOpList, {lastRecNo, id, sourceNo, opCode, status, note}};
 
-    bool bWritten = false;
-    int nResult = HealthWriteServerRecord(record, bWritten);
-    if (nResult < 0 || !bWritten)
-        return nResult;
-    m_version.RaiseLocalVersion(link.lastRecNo);
-    ApplyToMemory(link);
-    return nResult;
+    return ApplyServerRecord(record, m_version, link.lastRecNo, [&] { ApplyToMemory(link); });
 }
 
 void CHealthElementSource::ApplyToMemory(const struHealthElementSourceW& link) {
     std::lock_guard<std::mutex> lock(m_csSource);
     int i = FindIndexLocked(link.healthElementID, link.sourceNo);
-    HealthOp eOp = HealthChooseOp(link.lastOpCode, i >= 0);
-    if (eOp == HEALTH_OP_INSERT) {
+    ServerRecordOp eOp = ChooseServerRecordOp(link.lastOpCode, i >= 0);
+    if (eOp == SERVER_OP_INSERT) {
         m_vecSource.push_back(link);
-    } else if (eOp == HEALTH_OP_UPDATE) {
+    } else if (eOp == SERVER_OP_UPDATE) {
         int nStatus = m_vecSource[i].sourceStatus;
         m_vecSource[i] = link;
         m_vecSource[i].sourceStatus = nStatus;
-    } else if (eOp == HEALTH_OP_DELETE) {
+    } else if (eOp == SERVER_OP_DELETE) {
         m_vecSource.erase(m_vecSource.begin() + i);
     }
 }

@@ -10,8 +10,9 @@
 // walk of SetSourceStatus runs after the links' lock is released).
 #pragma once
 
+#include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
-#include "health/HealthTableVersion.h"
+#include "core/ServerTableVersion.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +34,7 @@ struct struHealthElementSourceW {
     int sourceStatus = SOURCE_STATUS_UNKNOWN;
 };
 
-class CHealthElementSource {
+class CHealthElementSource : public CUserDataObject {
 public:
     CHealthElementSource() = default;
     CHealthElementSource(const CHealthElementSource&) = delete;
@@ -56,15 +57,15 @@ public:
     // Script objects of every link, in load order (server inserts at the end).
     CScriptValue MakeSourceList() const;
 
-    uint64_t GetLastQuestTick() const { return m_version.GetLastQuestTick(); }
-    uint64_t SetLastQuestTick() { return m_version.SetLastQuestTick(); }
-    int GetLocalVersion() const { return m_version.GetLocalVersion(); }
+    uint64_t GetLastQuestTick() const override { return m_version.GetLastQuestTick(); }
+    uint64_t SetLastQuestTick() override { return m_version.SetLastQuestTick(); }
+    int GetLocalVersion() const override { return m_version.GetLocalVersion(); }
 
     // Applies one server record of the source table: >= 0 success.
-    int BussDataProc(const std::wstring& strReply);
+    int BussDataProc(const std::wstring& strReply) override;
 
     // The script class "healthElementSource": ReadHealthElementSource().
-    int RegisterScriptClass(HVM vm);
+    int RegisterScriptClass(HVM vm) override;
 
 private:
     int FindIndexLocked(const std::wstring& strHealthElementID, int nSourceNo) const;
@@ -73,7 +74,7 @@ private:
 
     mutable std::mutex m_csSource;
     std::vector<struHealthElementSourceW> m_vecSource;
-    CHealthTableVersion m_version{L"tHealthElementSourceOpList"};
+    CServerTableVersion m_version{L"tHealthElementSourceOpList"};
 };
 
 extern CHealthElementSource* g_pHealthElementSource;

@@ -35,19 +35,19 @@ const wchar_t kUpdateSourceTypeOpList[] =
 
 // Fills the sixteen table fields from texts in table order.
 void FillFromFields(struHealthElementSourceTypeW& r, const std::vector<std::wstring>& f) {
-    r.sourceNo = HealthTextToInt(f[0]);
+    r.sourceNo = TextToInt(f[0]);
     r.sourceName = f[1];
     r.sourceType = f[2];
     r.devCompanyName = f[3];
     r.devProductsModel = f[4];
     r.interfaceName = f[5];
-    r.vendorID = HealthTextToInt(f[6]);
-    r.productID = HealthTextToInt(f[7]);
+    r.vendorID = TextToInt(f[6]);
+    r.productID = TextToInt(f[7]);
     r.sourceNote = f[8];
-    r.dispNo = HealthTextToInt(f[9]);
+    r.dispNo = TextToInt(f[9]);
     r.productIconFileName = f[10];
     r.companyIconFileName = f[11];
-    r.lastRecNo = HealthTextToInt(f[12]);
+    r.lastRecNo = TextToInt(f[12]);
     r.lastOpCode = f[13];
     r.status = f[14];
     r.note = f[15];
@@ -59,7 +59,7 @@ SQLParams ParamsFromFields(const std::vector<std::wstring>& f, int nFirst) {
     SQLParams params;
     for (int i = nFirst; i < SOURCE_TYPE_FIELDS; ++i) {
         bool bNumber = i == 0 || i == 6 || i == 7 || i == 9 || i == 12;
-        params.push_back(bNumber ? CSQLValue(HealthTextToInt(f[i])) : CSQLValue(f[i]));
+        params.push_back(bNumber ? CSQLValue(TextToInt(f[i])) : CSQLValue(f[i]));
     }
     return params;
 }
@@ -167,12 +167,12 @@ bool CHealthElementSourceType::SetSourceTypeStatus(int nSourceNo, int nStatus) {
 }
 
 int CHealthElementSourceType::BussDataProc(const std::wstring& strReply) {
-    std::vector<std::wstring> f = HealthSplitRecord(strReply, SOURCE_TYPE_FIELDS);
-    int nSourceNo = HealthTextToInt(f[0]);
-    int nLastRecNo = HealthTextToInt(f[12]);
+    std::vector<std::wstring> f = SplitServerRecord(strReply, SOURCE_TYPE_FIELDS);
+    int nSourceNo = TextToInt(f[0]);
+    int nLastRecNo = TextToInt(f[12]);
     const std::wstring& strOpCode = f[13];
 
-    struHealthServerRecord record;
+    struServerRecord record;
     record.szTable = L"tHealthElementSourceType";
     record.szKeyCondition = L"where sourceNo=?";
     record.keyParams = {CSQLValue(nSourceNo)};
@@ -185,30 +185,24 @@ int CHealthElementSourceType::BussDataProc(const std::wstring& strReply) {
                            {CSQLValue(nLastRecNo), CSQLValue(nSourceNo), CSQLValue(strOpCode),
                             CSQLValue(f[14]), CSQLValue(f[15])}};
 
-    bool bWritten = false;
-    int nResult = HealthWriteServerRecord(record, bWritten);
-    if (nResult < 0 || !bWritten)
-        return nResult;
-    m_version.RaiseLocalVersion(nLastRecNo);
-    ApplyToMemory(f);
-    return nResult;
+    return ApplyServerRecord(record, m_version, nLastRecNo, [&] { ApplyToMemory(f); });
 }
 
 void CHealthElementSourceType::ApplyToMemory(const std::vector<std::wstring>& f) {
-    int nSourceNo = HealthTextToInt(f[0]);
+    int nSourceNo = TextToInt(f[0]);
     std::lock_guard<std::mutex> lock(m_csSourceType);
     auto it = m_mapSourceType.find(nSourceNo);
-    HealthOp eOp = HealthChooseOp(f[13], it != m_mapSourceType.end());
-    if (eOp == HEALTH_OP_INSERT) {
+    ServerRecordOp eOp = ChooseServerRecordOp(f[13], it != m_mapSourceType.end());
+    if (eOp == SERVER_OP_INSERT) {
         m_mapSourceType[nSourceNo] = NewFromFields(f);
-    } else if (eOp == HEALTH_OP_UPDATE) {
+    } else if (eOp == SERVER_OP_UPDATE) {
         // A new record, so readers of the old one never see a half-written
         // text; the run-time fields carry over.
         auto pNew = NewFromFields(f);
         pNew->module = it->second->module.load();
         pNew->sourceStatus = it->second->sourceStatus.load();
         it->second = pNew;
-    } else if (eOp == HEALTH_OP_DELETE) {
+    } else if (eOp == SERVER_OP_DELETE) {
         m_mapSourceType.erase(it);
     }
 }

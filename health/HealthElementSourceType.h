@@ -13,8 +13,9 @@
 // cannot lose them. Lock order: source types, then sources, then elements.
 #pragma once
 
+#include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
-#include "health/HealthTableVersion.h"
+#include "core/ServerTableVersion.h"
 
 #include <atomic>
 #include <cstdint>
@@ -58,7 +59,7 @@ struct struHealthElementSourceTypeW {
 
 using HealthElementSourceTypePtr = std::shared_ptr<struHealthElementSourceTypeW>;
 
-class CHealthElementSourceType {
+class CHealthElementSourceType : public CUserDataObject {
 public:
     CHealthElementSourceType() = default;
     CHealthElementSourceType(const CHealthElementSourceType&) = delete;
@@ -83,16 +84,16 @@ public:
     bool SetModule(int nSourceNo, struModuleDll* pModule);
     bool SetSourceTypeStatus(int nSourceNo, int nStatus);
 
-    uint64_t GetLastQuestTick() const { return m_version.GetLastQuestTick(); }
-    uint64_t SetLastQuestTick() { return m_version.SetLastQuestTick(); }
-    int GetLocalVersion() const { return m_version.GetLocalVersion(); }
+    uint64_t GetLastQuestTick() const override { return m_version.GetLastQuestTick(); }
+    uint64_t SetLastQuestTick() override { return m_version.SetLastQuestTick(); }
+    int GetLocalVersion() const override { return m_version.GetLocalVersion(); }
 
     // Applies one server record of the source-type table: >= 0 success.
-    int BussDataProc(const std::wstring& strReply);
+    int BussDataProc(const std::wstring& strReply) override;
 
     // The script class "healthElementSourceType":
     // ReadHealthElementSourceType(sourceNo or -1).
-    int RegisterScriptClass(HVM vm);
+    int RegisterScriptClass(HVM vm) override;
 
 private:
     // The memory half of a committed server record (its sixteen fields).
@@ -100,7 +101,7 @@ private:
 
     mutable std::mutex m_csSourceType;
     std::map<int, HealthElementSourceTypePtr> m_mapSourceType;
-    CHealthTableVersion m_version{L"tHealthElementSourceTypeOpList"};
+    CServerTableVersion m_version{L"tHealthElementSourceTypeOpList"};
 };
 
 extern CHealthElementSourceType* g_pHealthElementSourceType;

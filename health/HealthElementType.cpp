@@ -16,12 +16,12 @@ const wchar_t kSelectTypes[] =
 
 std::shared_ptr<struHealthElementTypeW> TypeFromRow(const std::vector<std::wstring>& row) {
     auto p = std::make_shared<struHealthElementTypeW>();
-    p->healthElementType = HealthTextToInt(row[0]);
+    p->healthElementType = TextToInt(row[0]);
     p->healthElementTypeName = row[1];
     p->healthElementTypeNote = row[2];
-    p->dispNo = HealthTextToInt(row[3]);
+    p->dispNo = TextToInt(row[3]);
     p->nodeIconFileName = row[4];
-    p->lastRecNo = HealthTextToInt(row[5]);
+    p->lastRecNo = TextToInt(row[5]);
     p->lastOpCode = row[6];
     p->status = row[7];
     p->note = row[8];

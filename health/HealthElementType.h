@@ -9,6 +9,7 @@
 // reader holding a record from FindByType always sees a whole record.
 #pragma once
 
+#include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
 
 #include <map>
@@ -31,7 +32,7 @@ struct struHealthElementTypeW {
 
 using HealthElementTypePtr = std::shared_ptr<const struHealthElementTypeW>;
 
-class CHealthElementType {
+class CHealthElementType : public CUserDataObject {
 public:
     CHealthElementType() = default;
     CHealthElementType(const CHealthElementType&) = delete;
@@ -51,10 +52,9 @@ public:
     int GetCount() const;
 
     // The script class "healthElementType": ReadHealthElementType(type or -1).
-    int RegisterScriptClass(HVM vm);
+    int RegisterScriptClass(HVM vm) override;
     // The server never sends element types: no reply applies, version 0.
-    int BussDataProc(const std::wstring& strReply);
-    int GetLocalVersion() const { return 0; }
+    int BussDataProc(const std::wstring& strReply) override;
 
 private:
     mutable std::mutex m_csTypes;

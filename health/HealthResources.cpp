@@ -28,42 +28,42 @@ const wchar_t kSelectElements[] =
 HealthElementPtr ElementFromRow(const std::vector<std::wstring>& c) {
     auto p = std::make_shared<struHealthElementW>();
     struHealthElementW& r = *p;
-    r.userNo = HealthTextToInt(c[0]);
+    r.userNo = TextToInt(c[0]);
     r.healthElementID = c[1];
     r.healthElementName = c[2];
-    r.healthElementType = HealthTextToInt(c[3]);
-    r.valueNo = HealthTextToInt(c[4]);
+    r.healthElementType = TextToInt(c[3]);
+    r.valueNo = TextToInt(c[4]);
     r.value = c[5];
-    r.defaultValueNo = HealthTextToInt(c[6]);
+    r.defaultValueNo = TextToInt(c[6]);
     r.minValue = c[7];
     r.maxValue = c[8];
     r.unitName = c[9];
     r.dataType = c[10];
-    r.decLen = HealthTextToInt(c[11]);
+    r.decLen = TextToInt(c[11]);
     r.charSet = c[12];
     r.ctrlType = c[13];
     r.ctrlShow = c[14];
     r.saveValue = c[15];
     r.basicFlag = c[16];
-    r.defaultChangeCycle = HealthTextToInt(c[17]);
-    r.changeCycle = HealthTextToInt(c[18]);
+    r.defaultChangeCycle = TextToInt(c[17]);
+    r.changeCycle = TextToInt(c[18]);
     r.alertFlag = c[19];
-    r.defaultReDispCycle = HealthTextToInt(c[20]);
-    r.reDispCycle = HealthTextToInt(c[21]);
-    r.sourceNo = HealthTextToInt(c[22]);
+    r.defaultReDispCycle = TextToInt(c[20]);
+    r.reDispCycle = TextToInt(c[21]);
+    r.sourceNo = TextToInt(c[22]);
     r.updateFlag = c[23];
     r.valueTransFunc = c[24];
     r.elementManageFunc = c[25];
     r.refreshFunc = c[26];
     r.healthElementNote = c[27];
     r.valueGeneratedTime = c[28];
-    r.valueValidity = HealthTextToInt(c[29]);
-    r.dispNo = HealthTextToInt(c[30]);
+    r.valueValidity = TextToInt(c[29]);
+    r.dispNo = TextToInt(c[30]);
     r.nodeIconFileName = c[31];
-    r.lastRecNo = HealthTextToInt(c[32]);
+    r.lastRecNo = TextToInt(c[32]);
     r.lastOpCode = c[33];
     r.syncFlag = c[34];
-    r.syncNo = HealthTextToInt(c[35]);
+    r.syncNo = TextToInt(c[35]);
     r.status = c[36];
     r.note = c[37];
     r.sourceStatus = 1;
@@ -74,8 +74,7 @@ HealthElementPtr ElementFromRow(const std::vector<std::wstring>& c) {
 } // namespace
 
 int CHealthResources::LoadFromDB() {
-    SetLastQuestTick();
-    m_nLocalVersion = ReadMaxRecNoFromDB();
+    m_version.LoadFromDB();
     InitHealthElement();
     return 1;
 }
@@ -127,7 +126,7 @@ int CHealthResources::StartWork() {
 }
 
 int CHealthResources::ReadMaxRecNoFromDB() {
-    return HealthReadMaxRecNo(L"tDictHealthElementOpList");
+    return m_version.ReadMaxRecNoFromDB();
 }
 
 HealthElementPtr CHealthResources::FindHealthElement(const std::wstring& strID) const {
@@ -217,12 +216,6 @@ int CHealthResources::SetElementSourceStatus(int nSourceNo, int nStatus) {
         ++nChanged;
     }
     return nChanged;
-}
-
-uint64_t CHealthResources::SetLastQuestTick() {
-    uint64_t nTick = GetClock()->Tick64();
-    m_dwLastQuestTick = nTick;
-    return nTick;
 }
 
 int CHealthResources::BussDataProc(const std::wstring& strReply) {

@@ -19,6 +19,8 @@
 // Lock order: m_csRecord, then the source types, the sources, then elements.
 #pragma once
 
+#include "core/ServerTableVersion.h"
+#include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
 #include "health/HealthElementSourceType.h"
 
@@ -104,7 +106,7 @@ struct struUSBDevice {
     std::wstring hardwareID;
 };
 
-class CHealthResources {
+class CHealthResources : public CUserDataObject {
 public:
     CHealthResources() = default;
     CHealthResources(const CHealthResources&) = delete;
@@ -193,17 +195,17 @@ public:
     size_t GetElementListQueueSize() const;
 
     // --- Server ---
-    uint64_t GetLastQuestTick() const { return m_dwLastQuestTick.load(); }
-    uint64_t SetLastQuestTick();
-    int GetLocalVersion() const { return m_nLocalVersion.load(); }
-    int BussDataProc(const std::wstring& strReply);
+    uint64_t GetLastQuestTick() const override { return m_version.GetLastQuestTick(); }
+    uint64_t SetLastQuestTick() override { return m_version.SetLastQuestTick(); }
+    int GetLocalVersion() const override { return m_version.GetLocalVersion(); }
+    int BussDataProc(const std::wstring& strReply) override;
     // The dictionary reply (4432): 0 applied (also for an unknown operation
     // code), the negative count or transaction code, -1 without memory.
     int BussDataProc_DictHealthElement(const std::wstring& strReply);
     // The value reply (4242): the records applied, -1 when the transaction failed.
     int BussDataProc_HealthElementValue(const std::wstring& strReply);
 
-    int RegisterScriptClass(HVM vm);
+    int RegisterScriptClass(HVM vm) override;
 
     // --- Page lists (HealthResourcesPage.cpp) ---
     // Pushes one list of the elements of a source (-1: all) whose source
@@ -284,8 +286,7 @@ private:
     std::atomic<int> m_bWatchRunning{0};
     std::map<std::wstring, HealthElementPtr> m_mapHealthElement;
     std::map<int, HealthElementPtr> m_mapHealthElementOrder;
-    std::atomic<int> m_nLocalVersion{0};
-    std::atomic<uint64_t> m_dwLastQuestTick{0};
+    CServerTableVersion m_version{L"tDictHealthElementOpList"};
 
     std::deque<std::pair<uint64_t, CScriptValue>> m_dequeHisDataList;
     mutable std::mutex m_csHisDataList;

@@ -159,7 +159,7 @@ int CHealthResources::CheckDevSourceStatus() {
         if (nSourceNo < 0 || !g_pHealthElementSourceType)
             continue;
         HealthElementSourceTypePtr pSource = g_pHealthElementSourceType->FindBySourceNo(nSourceNo);
-        if (!pSource || HealthTextToInt(pSource->sourceType) != 3 || pSource->vendorID == -1 ||
+        if (!pSource || TextToInt(pSource->sourceType) != 3 || pSource->vendorID == -1 ||
             pSource->productID == -1)
             continue;
         int nStatus = IsUSBDevicePresent(pSource->vendorID, pSource->productID);

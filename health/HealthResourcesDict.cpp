@@ -64,39 +64,39 @@ struHealthElementW DictRecordFromFields(const std::vector<std::wstring>& f) {
     struHealthElementW r;
     r.healthElementID = f[0];
     r.healthElementName = f[1];
-    r.healthElementType = HealthTextToInt(f[2]);
-    r.valueNo = HealthTextToInt(f[3]);
+    r.healthElementType = TextToInt(f[2]);
+    r.valueNo = TextToInt(f[3]);
     r.value = f[4];
-    r.defaultValueNo = HealthTextToInt(f[5]);
+    r.defaultValueNo = TextToInt(f[5]);
     r.minValue = f[6];
     r.maxValue = f[7];
     r.unitName = f[8];
     r.dataType = f[9];
-    r.decLen = HealthTextToInt(f[10]);
+    r.decLen = TextToInt(f[10]);
     r.charSet = f[11];
     r.ctrlType = f[12];
     r.ctrlShow = f[13];
     r.saveValue = f[14];
     r.basicFlag = f[15];
-    r.defaultChangeCycle = HealthTextToInt(f[16]);
-    r.changeCycle = HealthTextToInt(f[17]);
+    r.defaultChangeCycle = TextToInt(f[16]);
+    r.changeCycle = TextToInt(f[17]);
     r.alertFlag = f[18];
-    r.defaultReDispCycle = HealthTextToInt(f[19]);
-    r.reDispCycle = HealthTextToInt(f[20]);
-    r.sourceNo = HealthTextToInt(f[21]);
+    r.defaultReDispCycle = TextToInt(f[19]);
+    r.reDispCycle = TextToInt(f[20]);
+    r.sourceNo = TextToInt(f[21]);
     r.updateFlag = f[22];
     r.valueTransFunc = f[23];
     r.elementManageFunc = f[24];
     r.refreshFunc = f[25];
     r.healthElementNote = f[26];
     r.valueGeneratedTime = f[27];
-    r.valueValidity = HealthTextToInt(f[28]);
-    r.dispNo = HealthTextToInt(f[29]);
+    r.valueValidity = TextToInt(f[28]);
+    r.dispNo = TextToInt(f[29]);
     r.nodeIconFileName = f[30];
-    r.lastRecNo = HealthTextToInt(f[31]);
+    r.lastRecNo = TextToInt(f[31]);
     r.lastOpCode = f[32];
     r.syncFlag = f[33];
-    r.syncNo = HealthTextToInt(f[34]);
+    r.syncNo = TextToInt(f[34]);
     r.status = f[35];
     r.note = f[36];
     return r;
@@ -244,7 +244,7 @@ int CHealthResources::BussDataProc_DictHealthElement(const std::wstring& strRepl
     if (!records.empty() && GetValue(records[0], 1, FIELD_SEPARATOR) == kNothingNewer)
         return 0;
     struHealthElementW reply =
-        DictRecordFromFields(HealthSplitRecord(records.empty() ? std::wstring() : records[0], DICT_FIELDS));
+        DictRecordFromFields(SplitServerRecord(records.empty() ? std::wstring() : records[0], DICT_FIELDS));
     reply.userNo = LoginUserNo();
     const wchar_t* szCondition = L"where healthElementID=?";
     int nCount = HealthReadRecordCount(L"tHealthElement", szCondition, {reply.healthElementID});
@@ -252,15 +252,15 @@ int CHealthResources::BussDataProc_DictHealthElement(const std::wstring& strRepl
         HLOG(LOG_LEVEL_ERROR, L"tHealthElement ReadRecordCount error [%ls][%d]", szCondition, nCount);
         return nCount;
     }
-    HealthOp eOp = HealthChooseOp(reply.lastOpCode, nCount > 0);
+    ServerRecordOp eOp = ChooseServerRecordOp(reply.lastOpCode, nCount > 0);
     SQLStatementList statements;
-    if (eOp == HEALTH_OP_INSERT)
+    if (eOp == SERVER_OP_INSERT)
         statements.emplace_back(kInsertElement, InsertParams(reply), 1);
-    else if (eOp == HEALTH_OP_UPDATE)
+    else if (eOp == SERVER_OP_UPDATE)
         statements.emplace_back(kUpdateElement, UpdateParams(reply), 1);
-    else if (eOp == HEALTH_OP_DELETE)
+    else if (eOp == SERVER_OP_DELETE)
         statements.emplace_back(kDeleteElement, SQLParams{reply.healthElementID}, 1);
-    else if (eOp == HEALTH_OP_INVALID)
+    else if (eOp == SERVER_OP_INVALID)
         HLOG(LOG_LEVEL_ERROR, L"无效的lastOpCode值[%ls]", reply.lastOpCode.c_str());
     // The operation list is written also for a code that changes no element,
     // so the version moves past the record and the catch-up goes on.
@@ -271,19 +271,17 @@ int CHealthResources::BussDataProc_DictHealthElement(const std::wstring& strRepl
         HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements[0].strSQL.c_str());
         return nResult;
     }
-    int nVersion = m_nLocalVersion.load();
-    while (reply.lastRecNo > nVersion && !m_nLocalVersion.compare_exchange_weak(nVersion, reply.lastRecNo)) {
-    }
-    if (eOp == HEALTH_OP_INVALID)
+    m_version.RaiseLocalVersion(reply.lastRecNo);
+    if (eOp == SERVER_OP_INVALID)
         return 0;
     return ApplyDictRecord(reply);
 }
 
 int CHealthResources::ApplyDictRecord(const struHealthElementW& reply) {
     HealthElementPtr pRecord = FindHealthElement(reply.healthElementID);
-    HealthOp eOp = HealthChooseOp(reply.lastOpCode, pRecord != nullptr);
+    ServerRecordOp eOp = ChooseServerRecordOp(reply.lastOpCode, pRecord != nullptr);
     uint64_t nTick = GetClock()->Tick64();
-    if (eOp == HEALTH_OP_INSERT) {
+    if (eOp == SERVER_OP_INSERT) {
         HealthElementPtr pNew;
         try {
             pNew = std::make_shared<struHealthElementW>(reply);
@@ -294,14 +292,14 @@ int CHealthResources::ApplyDictRecord(const struHealthElementW& reply) {
         pNew->sourceStatus = 1;
         pNew->lastRecordTick = pNew->lastDispTick = nTick;
         AddHealthElement(pNew);
-    } else if (eOp == HEALTH_OP_UPDATE) {
+    } else if (eOp == SERVER_OP_UPDATE) {
         {
             std::lock_guard<std::mutex> lock(ElementLock());
             ApplyDictUpdate(reply, *pRecord);
             pRecord->lastRecordTick = pRecord->lastDispTick = nTick;
         }
         PushElementList(pRecord);
-    } else if (eOp == HEALTH_OP_DELETE) {
+    } else if (eOp == SERVER_OP_DELETE) {
         RemoveHealthElement(reply.healthElementID);
     }
     return 0;
@@ -315,16 +313,16 @@ int CHealthResources::BussDataProc_HealthElementValue(const std::wstring& strRep
     if (!records.empty() && GetValue(records[0], 1, FIELD_SEPARATOR) == kNothingNewer)
         return 0;
     for (const std::wstring& strRecord : records) {
-        std::vector<std::wstring> f = HealthSplitRecord(strRecord, VALUE_FIELDS);
-        if (HealthTextToInt(f[0]) != nUserNo || f[0].empty()) {
+        std::vector<std::wstring> f = SplitServerRecord(strRecord, VALUE_FIELDS);
+        if (TextToInt(f[0]) != nUserNo || f[0].empty()) {
             HLOG(LOG_LEVEL_ERROR, L"user[%ls] error.", f[0].c_str());
             break;
         }
         struElementValue v;
         v.healthElementID = f[1];
-        v.valueNo = HealthTextToInt(f[2]);
+        v.valueNo = TextToInt(f[2]);
         v.value = f[3];
-        v.sourceNo = HealthTextToInt(f[4]);
+        v.sourceNo = TextToInt(f[4]);
         v.valueGeneratedTime = f[5];
         statements.emplace_back(kUpdateValue, SQLParams{v.valueNo, v.value, v.sourceNo, v.valueGeneratedTime,
                                                         nUserNo, v.healthElementID});

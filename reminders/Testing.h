@@ -2,17 +2,17 @@
 // success value so that start-up and loading run to their end.
 #pragma once
 
+#include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
 
 #include <string>
 
-class CTesting {
+class CTesting : public CUserDataObject {
 public:
     int StartWork();
-    int RegisterScriptClass(HVM vm);
+    int RegisterScriptClass(HVM vm) override;
     // Applies one server reply; answers 0 (nothing applied yet).
-    int BussDataProc(const std::wstring& strReply);
-    int GetLocalVersion() const { return 0; }
+    int BussDataProc(const std::wstring& strReply) override;
 };
 
 extern CTesting* g_pTesting;

@@ -2,18 +2,18 @@
 // success value so that start-up and loading run to their end.
 #pragma once
 
+#include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
 
 #include <string>
 
-class CUserOperation {
+class CUserOperation : public CUserDataObject {
 public:
     int StartWork();
     bool GetUseSecondByName(const wchar_t* name, int& seconds);
-    int RegisterScriptClass(HVM vm);
+    int RegisterScriptClass(HVM vm) override;
     // Applies one server reply; answers 0 (nothing applied yet).
-    int BussDataProc(const std::wstring& strReply);
-    int GetLocalVersion() const { return 0; }
+    int BussDataProc(const std::wstring& strReply) override;
     // One computer-use sample (the main frame's timer 50); answers 0.
     virtual int RecordUserOpertion() { return 0; }
     virtual ~CUserOperation() = default;

@@ -15,6 +15,7 @@
 // userPass empty, and userPass is never taken from a reply.
 #pragma once
 
+#include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
 
 #include <mutex>
@@ -72,7 +73,7 @@ struct struUserExpUpload {
 // no modifyTime), read from field nFirst on.
 struUserInfo UserInfoFromReply(const std::wstring& strReply, int nFirst);
 
-class CUserInfo {
+class CUserInfo : public CUserDataObject {
 public:
     CUserInfo() = default;
     CUserInfo(const CUserInfo&) = delete;
@@ -84,7 +85,7 @@ public:
     // and memory when any of them differs. Answers 0.
     int UserLoginDataProc(const std::wstring& strReply);
     // The user-record reply (4208): 1 when stored, 0 otherwise.
-    int BussDataProc(const std::wstring& strReply);
+    int BussDataProc(const std::wstring& strReply) override;
     // The profile upload's reply (4197): the transaction's result (0 stored),
     // or 0 after the server refused.
     int UserInfoUp_BussDataProc(const std::wstring& strReply);
@@ -94,11 +95,11 @@ public:
     // 0 queued (or ended at once when it could not be queued), -1 offline,
     // -2 an update is still pending.
     int UpdateUserInfo(const CScriptValue& value);
-    int RegisterScriptClass(HVM vm);
+    int RegisterScriptClass(HVM vm) override;
 
     // A copy of the current record.
     struUserInfo GetUserInfo() const;
-    int GetLocalVersion() const;
+    int GetLocalVersion() const override;
     bool IsUpdatePending() const;
     int GetUpdateRetCode() const;
     std::wstring GetUpdateRetMsg() const;

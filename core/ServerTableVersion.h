@@ -1,4 +1,4 @@
-// CHealthTableVersion: what each server-fed health table keeps for the
+// CServerTableVersion: what each server-fed table keeps for the
 // server exchange. The local version is the highest server record number
 // the table has applied; every request asks the server for records beyond
 // it, so it only ever moves up. The quest tick is when the table last asked
@@ -12,13 +12,13 @@
 #include <atomic>
 #include <cstdint>
 
-class CHealthTableVersion {
+class CServerTableVersion {
 public:
     // szOpListTable: the table's operation list, whose largest recNo is the
     // version stored in the user database. The text must outlive the object.
-    explicit CHealthTableVersion(const wchar_t* szOpListTable) : m_szOpListTable(szOpListTable) {}
-    CHealthTableVersion(const CHealthTableVersion&) = delete;
-    CHealthTableVersion& operator=(const CHealthTableVersion&) = delete;
+    explicit CServerTableVersion(const wchar_t* szOpListTable) : m_szOpListTable(szOpListTable) {}
+    CServerTableVersion(const CServerTableVersion&) = delete;
+    CServerTableVersion& operator=(const CServerTableVersion&) = delete;
 
     // The login loading step's part: the stored version, and a fresh quest tick.
     void LoadFromDB();

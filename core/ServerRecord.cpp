@@ -1,0 +1,83 @@
+// The steps of applying one server record; see ServerRecord.h.
+#include "core/ServerRecord.h"
+
+#include "core/CxLog.h"
+#include "core/MyDatabase.h"
+#include "core/global.h"
+
+#include <climits>
+#include <cwchar>
+
+int TextToInt(const wchar_t* szText) {
+    long long n = szText ? wcstoll(szText, nullptr, 10) : 0;
+    if (n > INT_MAX)
+        return INT_MAX;
+    if (n < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(n);
+}
+
+int TextToInt(const std::wstring& strText) {
+    return TextToInt(strText.c_str());
+}
+
+std::vector<std::wstring> SplitServerRecord(const std::wstring& strRecord, int nFields) {
+    std::vector<std::wstring> fields;
+    fields.reserve(nFields);
+    for (int i = 1; i <= nFields; ++i)
+        fields.push_back(GetValue(strRecord, i, FIELD_SEPARATOR));
+    return fields;
+}
+
+ServerRecordOp ChooseServerRecordOp(const std::wstring& strOpCode, bool bExists) {
+    if (strOpCode == L"0" || strOpCode == L"1")
+        return bExists ? SERVER_OP_UPDATE : SERVER_OP_INSERT;
+    if (strOpCode == L"2")
+        return bExists ? SERVER_OP_DELETE : SERVER_OP_NONE;
+    return SERVER_OP_INVALID;
+}
+
+int WriteServerRecord(const struServerRecord& record, bool& bWritten) {
+    bWritten = false;
+    int nCount = g_pMyDatabase
+                     ? g_pMyDatabase->ReadRecordCount(record.szTable, record.szKeyCondition, record.keyParams)
+                     : -1;
+    if (nCount < 0) {
+        HLOG(LOG_LEVEL_ERROR, L"%ls ReadRecordCount error [%ls][%d]", record.szTable, record.szKeyCondition,
+             nCount);
+        return nCount;
+    }
+    ServerRecordOp eOp = ChooseServerRecordOp(record.strOpCode, nCount > 0);
+    if (eOp == SERVER_OP_INVALID) {
+        HLOG(LOG_LEVEL_ERROR, L"无效的lastOpCode值[%ls]", record.strOpCode.c_str());
+        if (nCount == 0)
+            return 0;
+    }
+    SQLStatementList statements;
+    if (eOp == SERVER_OP_INSERT)
+        statements.push_back(record.insertRow);
+    else if (eOp == SERVER_OP_UPDATE)
+        statements.push_back(record.updateRow);
+    else if (eOp == SERVER_OP_DELETE)
+        statements.push_back(record.deleteRow);
+    statements.push_back(record.updateOpList);
+    int nResult = g_pMyDatabase ? g_pMyDatabase->ExecSQLSet(statements) : -1;
+    if (nResult < 0) {
+        HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements.front().strSQL.c_str());
+        return nResult;
+    }
+    bWritten = true;
+    return nResult;
+}
+
+int ApplyServerRecord(const struServerRecord& record, CServerTableVersion& version, int nRecNo,
+                      const std::function<void()>& onWritten) {
+    bool bWritten = false;
+    int nResult = WriteServerRecord(record, bWritten);
+    if (nResult < 0 || !bWritten)
+        return nResult;
+    version.RaiseLocalVersion(nRecNo);
+    if (onWritten)
+        onWritten();
+    return nResult;
+}
