@@ -89,7 +89,8 @@ std::wstring CDomMutation::InsertBefore(const HELEMENT& before, const HELEMENT& 
     return PlaceBefore(parent, child, before);
 }
 
-std::wstring CDomMutation::PlaceBefore(const HELEMENT& parent, const HELEMENT& child, const HELEMENT& anchor) {
+std::wstring CDomMutation::PlaceBefore(const HELEMENT& parent, const HELEMENT& child,
+                                       const HELEMENT& anchor) {
     if (!parent || !child)
         return L"no such element";
     if (parent->IsText())

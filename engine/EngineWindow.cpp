@@ -616,7 +616,8 @@ void CEngineWindow::Activate(const HELEMENT& he) {
     CScriptValue result;
     std::vector<CScriptValue> args{CScriptValue(he->GetAttribute(L"href"))};
     if (!ScriptCall(he->GetDocument(), "shell-exec", args, result))
-        CScriptVM::DebugOutput(L"link not followed (the host has no shell-exec): " + he->GetAttribute(L"href"));
+        CScriptVM::DebugOutput(L"link not followed (the host has no shell-exec): " +
+                               he->GetAttribute(L"href"));
 }
 
 // --- hover and focus ----------------------------------------------------------

@@ -140,8 +140,8 @@ void CFormControls::Create(const HELEMENT& he) {
     if (!he->m_hControl)
         return;
     SetPropW(he->m_hControl, kOldProcProp,
-             reinterpret_cast<HANDLE>(SetWindowLongPtrW(he->m_hControl, GWLP_WNDPROC,
-                                                        reinterpret_cast<LONG_PTR>(&CFormControls::ControlProc))));
+             reinterpret_cast<HANDLE>(SetWindowLongPtrW(
+                 he->m_hControl, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CFormControls::ControlProc))));
     m_vecControls.push_back(struControl{he, he->m_hControl, RECT{0, 0, 0, 0}, false});
     if (kind == KIND_CHECKBOX || kind == KIND_RADIO)
         SetCheckedOne(he, he->HasAttribute(L"checked"));

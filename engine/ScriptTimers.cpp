@@ -23,7 +23,8 @@ int CScriptTimers::Start(int nEnvId, int nDelayMs, bool bRepeat) {
     int id = m_nNextId++;
     if (m_nNextId <= 0)
         m_nNextId = 1;
-    m_mapTimers[id] = struTimer{nEnvId, CEngineClock::NowMs() + delay, bRepeat ? std::max<uint32_t>(delay, 1) : 0};
+    m_mapTimers[id] =
+        struTimer{nEnvId, CEngineClock::NowMs() + delay, bRepeat ? std::max<uint32_t>(delay, 1) : 0};
     Arm();
     return id;
 }
@@ -81,5 +82,6 @@ void CScriptTimers::Arm() {
         earliest = std::min(earliest, entry.second.nDue);
     uint64_t now = CEngineClock::NowMs();
     uint64_t wait = earliest > now ? std::min(earliest - now, kMaxArmMs) : 0;
-    SetTimer(m_hWnd, kWindowTimerId, static_cast<UINT>(std::max<uint64_t>(wait, USER_TIMER_MINIMUM)), nullptr);
+    SetTimer(m_hWnd, kWindowTimerId, static_cast<UINT>(std::max<uint64_t>(wait, USER_TIMER_MINIMUM)),
+             nullptr);
 }

@@ -4,8 +4,8 @@
 
 #include "engine/DomDocument.h"
 #include "engine/DomElement.h"
-#include "engine/EngineClock.h"
 #include "engine/ElementSelector.h"
+#include "engine/EngineClock.h"
 #include "engine/EngineWindow.h"
 #include "engine/ScriptVM.h"
 #include "engine/TextCodec.h"

@@ -15,7 +15,8 @@ const char kListPage[] = "<html><body><ul id=list><li id=a>A</li><li id=b>B</li>
 
 // The ids of the list's children, in order.
 std::wstring ListIds(CEngineHost& host) {
-    return host.Eval(L"document.$('#list').children.map(function (e) { return e.id; }).join(',')").GetString();
+    return host.Eval(L"document.$('#list').children.map(function (e) { return e.id; }).join(',')")
+        .GetString();
 }
 
 bool IsShown(HWND hControl) {
@@ -32,7 +33,8 @@ TEST(EngineDom, ScriptsAppendInsertMoveAndRemoveElements) {
     CEngineHost host;
     ASSERT_TRUE(host.LoadHtml(kListPage));
     host.Eval(L"var list = document.$('#list');"
-              L"function item(id) { var e = document.createElement('LI'); e.attr('id', id); e.text = id; return e; }");
+              L"function item(id) { var e = document.createElement('LI'); e.attr('id', id); e.text = id; "
+              L"return e; }");
     struct struCase {
         const wchar_t* szScript;
         const wchar_t* szIds;
@@ -73,9 +75,10 @@ TEST(EngineDom, ChangesThatWouldBreakTheTreeAreRefused) {
         L"document.$('#list').insert(document.createElement('li'), document.createElement('li'))",
     };
     for (const wchar_t* szScript : refused)
-        EXPECT_EQ(host.Eval((std::wstring(L"try { ") + szScript + L"; 'done' } catch (e) { 'refused' }").c_str())
-                      .GetString(),
-                  L"refused")
+        EXPECT_EQ(
+            host.Eval((std::wstring(L"try { ") + szScript + L"; 'done' } catch (e) { 'refused' }").c_str())
+                .GetString(),
+            L"refused")
             << szScript;
     EXPECT_EQ(ListIds(host), L"a,b");
     EXPECT_EQ(host.Eval(L"document.$('#list').parent.tag").GetString(), L"body");
@@ -84,7 +87,8 @@ TEST(EngineDom, ChangesThatWouldBreakTheTreeAreRefused) {
 TEST(EngineDom, InnerHtmlIsReadTolerantlyAndTextIsNeverMarkup) {
     CEngineHost host;
     ASSERT_TRUE(host.LoadHtml(kListPage));
-    host.Eval(L"document.$('#list').innerHTML = '<li id=x class=\"k\">X &amp; Y<li id=y><b>bold</b></ul></ul>'");
+    host.Eval(
+        L"document.$('#list').innerHTML = '<li id=x class=\"k\">X &amp; Y<li id=y><b>bold</b></ul></ul>'");
     EXPECT_EQ(ListIds(host), L"x,y") << "the open <li> closed by its sibling, stray end tags ignored";
     EXPECT_EQ(host.Eval(L"document.$('#x').text").GetString(), L"X & Y");
     EXPECT_EQ(host.Eval(L"document.$('#list').parent.id").GetString(), L"") << "the list stays in <body>";
@@ -133,7 +137,8 @@ TEST(EngineDom, ControlsFollowTheTreeAndTheirContainersVisibility) {
     GetWindowRect(name, &rc);
     EXPECT_EQ(rc.right - rc.left, 100);
 
-    host.Eval(L"document.$('#panel').attr('style', 'left:10px;top:10px;width:300px;height:100px;display:none')");
+    host.Eval(
+        L"document.$('#panel').attr('style', 'left:10px;top:10px;width:300px;height:100px;display:none')");
     PumpMessages();
     EXPECT_FALSE(IsShown(name)) << "hidden with its container";
     host.Eval(L"document.$('#panel').attr('style', 'left:10px;top:10px;width:300px;height:100px')");
@@ -193,9 +198,11 @@ TEST(EngineDom, CheckBoxRadioAndSelectValuesGoThroughTheValueApi) {
     EXPECT_EQ(SendMessageW(ControlOf(host, L"#r1"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
 
     // The user's click on the real control: the element follows and hears "change".
-    host.Eval(L"var changes = []; document.$('#r1').on('change', function (e) { changes.push(e.target.id); })");
+    host.Eval(
+        L"var changes = []; document.$('#r1').on('change', function (e) { changes.push(e.target.id); })");
     SendMessageW(ControlOf(host, L"#r1"), BM_CLICK, 0, 0);
-    EXPECT_EQ(host.Eval(L"document.$('#r1').value + ',' + document.$('#r2').value").GetString(), L"true,false");
+    EXPECT_EQ(host.Eval(L"document.$('#r1').value + ',' + document.$('#r2').value").GetString(),
+              L"true,false");
     EXPECT_EQ(host.Eval(L"changes.join()").GetString(), L"r1");
 
     EXPECT_EQ(host.Eval(L"document.$('#s').value").GetString(), L"x");
@@ -208,25 +215,27 @@ TEST(EngineDom, CheckBoxRadioAndSelectValuesGoThroughTheValueApi) {
 
 TEST(EngineDom, ClicksReachElementsWithHandlersAndLinksGoToTheHost) {
     CEngineHost host;
-    ASSERT_TRUE(host.LoadHtml(
-        "<html><body><div id=card style='left:0px;top:0px;width:100px;height:50px'>"
-        "<span id=inner style='left:10px;top:10px;width:20px;height:20px'>x</span></div>"
-        "<div id=marked role=button style='left:0px;top:60px;width:100px;height:20px'></div>"
-        "<a id=link href='https://example.com/help' style='left:0px;top:90px;width:100px;height:20px'>help</a>"
-        "<a id=kept href='https://example.com/kept' style='left:0px;top:120px;width:100px;height:20px'>kept</a>"
-        "<script>var hits = [];"
-        "document.$('#card').on('click', function (e) { hits.push('card:' + e.target.id); });"
-        "document.$('#kept').on('click', function () { hits.push('kept'); return true; });"
-        "</script></body></html>"));
+    ASSERT_TRUE(
+        host.LoadHtml("<html><body><div id=card style='left:0px;top:0px;width:100px;height:50px'>"
+                      "<span id=inner style='left:10px;top:10px;width:20px;height:20px'>x</span></div>"
+                      "<div id=marked role=button style='left:0px;top:60px;width:100px;height:20px'></div>"
+                      "<a id=link href='https://example.com/help' "
+                      "style='left:0px;top:90px;width:100px;height:20px'>help</a>"
+                      "<a id=kept href='https://example.com/kept' "
+                      "style='left:0px;top:120px;width:100px;height:20px'>kept</a>"
+                      "<script>var hits = [];"
+                      "document.$('#card').on('click', function (e) { hits.push('card:' + e.target.id); });"
+                      "document.$('#kept').on('click', function () { hits.push('kept'); return true; });"
+                      "</script></body></html>"));
     auto click = [&](int x, int y) {
         SendMessageW(host.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         SendMessageW(host.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     };
     host.m_vecEvents.clear();
-    click(50, 40); // the card itself
-    click(15, 15); // its child: the card's handler is the nearest
-    click(50, 70); // a box marked as a button: the window hears it
-    click(50, 95); // a link
+    click(50, 40);  // the card itself
+    click(15, 15);  // its child: the card's handler is the nearest
+    click(50, 70);  // a box marked as a button: the window hears it
+    click(50, 95);  // a link
     click(50, 125); // a link whose page handler takes the click
     EXPECT_EQ(host.Eval(L"hits.join()").GetString(), L"card:card,card:card,kept");
     ASSERT_EQ(host.m_vecShellExec.size(), 1u);
@@ -249,8 +258,9 @@ TEST(EngineDom, TabMovesTheFocusInDocumentOrderAndEnterPressesTheDefaultButton) 
         "<script>var pressed = []; document.on('click', function (e) { pressed.push(e.target.id); });"
         "</script></body></html>"));
     auto focused = [&] {
-        return host.Eval(L"(function () { var all = document.$$('[id]'); for (var i = 0; i < all.length; i++)"
-                         L" if (all[i].state & 8) return all[i].id; return ''; })()")
+        return host
+            .Eval(L"(function () { var all = document.$$('[id]'); for (var i = 0; i < all.length; i++)"
+                  L" if (all[i].state & 8) return all[i].id; return ''; })()")
             .GetString();
     };
     auto key = [&](UINT vk) {
@@ -265,7 +275,8 @@ TEST(EngineDom, TabMovesTheFocusInDocumentOrderAndEnterPressesTheDefaultButton) 
     }
     EXPECT_EQ(GetFocus(), ControlOf(host, L"#first")) << "a control takes the real focus";
     key(VK_RETURN);
-    EXPECT_EQ(host.Eval(L"pressed.join()").GetString(), L"ok") << "Enter in an input presses the submit button";
+    EXPECT_EQ(host.Eval(L"pressed.join()").GetString(), L"ok")
+        << "Enter in an input presses the submit button";
     key(VK_TAB);
     EXPECT_EQ(focused(), L"cancel");
     key(VK_RETURN);

@@ -39,8 +39,9 @@ protected:
 } // namespace
 
 TEST_F(EngineTimer, TimeoutsRunWhenDueInDueOrderWithTheirArguments) {
-    m_host.Eval(L"setTimeout(note, 100, 'late'); setTimeout(function (a, b) { note(a + b); }, 50, 'ear', 'ly');"
-                L"setTimeout('note(\"text\")', 50); setTimeout(note, -5, 'now')");
+    m_host.Eval(
+        L"setTimeout(note, 100, 'late'); setTimeout(function (a, b) { note(a + b); }, 50, 'ear', 'ly');"
+        L"setTimeout('note(\"text\")', 50); setTimeout(note, -5, 'now')");
     EXPECT_EQ(Advance(0), 1u);
     EXPECT_EQ(Log(), L"now");
     EXPECT_EQ(Advance(49), 0u);
@@ -87,7 +88,8 @@ TEST_F(EngineTimer, ACallbackThatThrowsIsLoggedAndItsTimerEnds) {
     EXPECT_EQ(Log(), L"fine,fine,fine") << "the other timer goes on";
     EXPECT_TRUE(DebugOutputContains(L"tick failed"));
     EXPECT_TRUE(DebugOutputContains(L"ended: its callback threw"));
-    EXPECT_EQ(m_host.Eval(L"try { setTimeout(42, 1); 'no' } catch (e) { 'refused' }").GetString(), L"refused");
+    EXPECT_EQ(m_host.Eval(L"try { setTimeout(42, 1); 'no' } catch (e) { 'refused' }").GetString(),
+              L"refused");
 }
 
 TEST_F(EngineTimer, TimersEndWithTheirDocumentAndWindow) {

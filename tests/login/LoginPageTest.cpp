@@ -110,7 +110,8 @@ protected:
             },
             5000));
         ASSERT_TRUE(WaitFor([&] {
-            CWindowThreadCall::Run(m_pWin->m_hWnd, [&] { SetForegroundWindow(m_pWin->m_hWnd); }, 5000);
+            CWindowThreadCall::Run(
+                m_pWin->m_hWnd, [&] { SetForegroundWindow(m_pWin->m_hWnd); }, 5000);
             return GetForegroundWindow() == m_pWin->m_hWnd;
         }));
     }
@@ -123,7 +124,9 @@ protected:
         HWND control = nullptr;
         CWindowThreadCall::Run(
             m_pWin->m_hWnd,
-            [&] { control = SciterGetElementControl(SciterSelectElement(m_pWin->GetRootElement(), szSelector)); },
+            [&] {
+                control = SciterGetElementControl(SciterSelectElement(m_pWin->GetRootElement(), szSelector));
+            },
             5000);
         return control;
     }
@@ -203,7 +206,7 @@ TEST_F(LoginScreenTest, TabGoesThroughTheFieldsAndEnterLogsIn) {
     ASSERT_NE(password, nullptr);
     // The page's order: the close button, the two fields, the two flags, the login button.
     const wchar_t* forward[] = {L"window-close", L"login_account", L"login_password", L"login_remember",
-                                L"login_auto", L"login_button", L"window-close"};
+                                L"login_auto",   L"login_button",  L"window-close"};
     for (const wchar_t* szId : forward) {
         SendKey(VK_TAB);
         EXPECT_TRUE(WaitFor([&] { return Focused() == szId; }, 5000)) << szId << " / " << Focused();
@@ -230,8 +233,8 @@ TEST_F(LoginScreenTest, TabGoesThroughTheFieldsAndEnterLogsIn) {
 }
 
 TEST_F(LoginScreenTest, TheFirstClickOnTheInactiveWindowsCloseBoxActs) {
-    HWND other = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 500, 400, 200, 100,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND other = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 500, 400, 200,
+                                 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(WaitFor([&] {
         SetForegroundWindow(other);

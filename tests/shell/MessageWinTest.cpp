@@ -219,8 +219,10 @@ protected:
     void ClickClose() {
         SetWindowPos(m_toast.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         RECT box;
-        ASSERT_TRUE(SciterGetElementLocation(SciterSelectElement(m_toast.GetRootElement(), L"#window-close"), &box));
-        POINT pt = ClientToScreenPoint(m_toast.m_hWnd, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        ASSERT_TRUE(
+            SciterGetElementLocation(SciterSelectElement(m_toast.GetRootElement(), L"#window-close"), &box));
+        POINT pt =
+            ClientToScreenPoint(m_toast.m_hWnd, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
         ASSERT_TRUE(PumpUntil([&] { return WindowOwnsPoint(m_toast.m_hWnd, pt); }));
         ClickAt(pt);
     }

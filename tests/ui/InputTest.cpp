@@ -43,8 +43,8 @@ TEST_F(InputTest, AClickOnADivRunsItsHandlerAndTheFirstClickOnAnInactiveWindowAc
 
     // Another window takes the activation; one click on the card both
     // activates this one and runs the handler.
-    HWND other = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 400, 300, 200, 100,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND other = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 400, 300, 200,
+                                 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(WaitFor([&] {
         SetForegroundWindow(other);
@@ -63,10 +63,12 @@ TEST_F(InputTest, ALinkGoesThroughTheWindowsShellExecRule) {
 
 TEST_F(InputTest, AClickTogglesACheckBoxAndThePageHearsTheChange) {
     Click(18, 78);
-    ASSERT_TRUE(WaitFor([&] { return m_pWin->Eval(L"document.$('#agree').value").GetString() == L"true"; }, 5000));
+    ASSERT_TRUE(
+        WaitFor([&] { return m_pWin->Eval(L"document.$('#agree').value").GetString() == L"true"; }, 5000));
     EXPECT_EQ(PageInt(L"Changes"), 1);
     Click(18, 78);
-    ASSERT_TRUE(WaitFor([&] { return m_pWin->Eval(L"document.$('#agree').value").GetString() == L"false"; }, 5000));
+    ASSERT_TRUE(
+        WaitFor([&] { return m_pWin->Eval(L"document.$('#agree').value").GetString() == L"false"; }, 5000));
     EXPECT_EQ(PageInt(L"Changes"), 2);
 }
 
