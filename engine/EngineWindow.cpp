@@ -427,13 +427,14 @@ void CEngineWindow::Paint(HDC hdc) {
 
 void CEngineWindow::Invalidate() {
     InvalidateRect(m_hWnd, nullptr, TRUE);
+    // Whatever changed the picture may have moved a control's box too.
+    ScheduleSync();
 }
 
 void CEngineWindow::UpdateElement(const HELEMENT& he) {
     CEngineWindow* engine = FromElement(he);
     if (!engine)
         return;
-    engine->ScheduleSync();
     engine->Invalidate();
 }
 

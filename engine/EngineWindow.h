@@ -6,8 +6,9 @@
 // the input: clicks, hover and focus states, Tab and Enter.
 //
 // A change to a document (an attribute, a style, the tree) reaches
-// UpdateElement: it repaints, and brings the controls in line once the
-// change is done (a posted message, so a script's many changes cost one).
+// UpdateElement or Invalidate: they repaint, and bring the controls in line
+// once the change is done (a posted message, so a script's many changes
+// cost one).
 //
 // It lives from the window's first message to WM_NCDESTROY, is found from
 // the handle through a window property, and is used only on the window's

@@ -1,6 +1,8 @@
 // Real input for the screen tests; see RealInput.h.
 #include "tests/common/RealInput.h"
 
+#include "tests/common/WaitFor.h"
+
 POINT ClientToScreenPoint(HWND hWnd, int x, int y) {
     POINT pt{x, y};
     ClientToScreen(hWnd, &pt);
@@ -48,4 +50,14 @@ void SendKeyText(const std::wstring& text) {
 bool WindowOwnsPoint(HWND hWnd, POINT pt) {
     HWND under = WindowFromPoint(pt);
     return under == hWnd || GetParent(under) == hWnd;
+}
+
+bool MovePointerUntil(POINT pt, const std::function<bool()>& arrived, DWORD limitMs) {
+    int step = 0;
+    return WaitFor(
+        [&] {
+            SetCursorPos(pt.x + (step++ & 1), pt.y);
+            return arrived();
+        },
+        limitMs);
 }

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 POINT ClientToScreenPoint(HWND hWnd, int x, int y);
@@ -16,5 +17,10 @@ void ClickAt(POINT pt);
 void SendKey(WORD wKey, bool bShift = false);
 // Types text as Unicode key strokes.
 void SendKeyText(const std::wstring& text);
+// Moves the pointer to pt (and a pixel beside it, back and forth) until
+// arrived() holds, at most limitMs. The display delivers input to a window
+// only once it has mapped it, which can come after the window reports
+// itself shown: a test waits this way before its first real click.
+bool MovePointerUntil(POINT pt, const std::function<bool()>& arrived, DWORD limitMs = 10000);
 // True when the point shows hWnd or one of its children.
 bool WindowOwnsPoint(HWND hWnd, POINT pt);

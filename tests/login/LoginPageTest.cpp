@@ -242,6 +242,11 @@ TEST_F(LoginScreenTest, TheFirstClickOnTheInactiveWindowsCloseBoxActs) {
     }));
     POINT pt = ClientToScreenPoint(m_pWin->m_hWnd, 342, 15); // the close button
     ASSERT_TRUE(WaitFor([&] { return WindowOwnsPoint(m_pWin->m_hWnd, pt); }, 20000));
+    // The display delivers the pointer to the window once it mapped it (the
+    // pointer over the button is no click and does not activate).
+    ASSERT_TRUE(
+        MovePointerUntil(pt, [&] { return Page(L"String(document.$('#window-close').state & 1)") == L"1"; }));
+    ASSERT_EQ(GetForegroundWindow(), other);
     ClickAt(pt);
     bool bEnded = WaitFor([] { return g_nRunState.load() == RUN_STATE_ENDING; }, 5000);
     g_nRunState = RUN_STATE_RUNNING; // the rest of the run goes on

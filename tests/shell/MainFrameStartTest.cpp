@@ -204,6 +204,15 @@ void ClickBox(CMainFrame* pFrame, const wchar_t* szId) {
         5000));
     POINT pt = ClientToScreenPoint(pFrame->m_hWnd, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
     ASSERT_TRUE(WaitFor([&] { return WindowOwnsPoint(pFrame->m_hWnd, pt); }, 20000)) << szId;
+    // The display delivers the pointer to the window once it mapped it.
+    ASSERT_TRUE(MovePointerUntil(pt, [&] {
+        UINT state = 0;
+        CWindowThreadCall::Run(
+            pFrame->m_hWnd,
+            [&] { state = SciterGetElementState(SciterSelectElement(pFrame->GetRootElement(), szId)); },
+            5000);
+        return (state & NIMBO_STATE_HOVER) != 0;
+    })) << szId;
     ClickAt(pt);
 }
 

@@ -224,6 +224,11 @@ protected:
         POINT pt =
             ClientToScreenPoint(m_toast.m_hWnd, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
         ASSERT_TRUE(PumpUntil([&] { return WindowOwnsPoint(m_toast.m_hWnd, pt); }));
+        // The display delivers the pointer to the window once it mapped it.
+        HELEMENT close = SciterSelectElement(m_toast.GetRootElement(), L"#window-close");
+        ASSERT_TRUE(MovePointerUntil(pt, [&] {
+            return PumpUntil([] { return true; }) && (SciterGetElementState(close) & NIMBO_STATE_HOVER) != 0;
+        }));
         ClickAt(pt);
     }
 

@@ -23,10 +23,14 @@ protected:
             UpdateWindow(m_pWin->m_hWnd);
         });
     }
-    // Clicks a point of the window's client area once it shows there.
+    // Clicks a point of the window's client area once it shows there and
+    // the display delivers the pointer to the window (the page's hover
+    // state, tried on an empty spot of the page).
     void Click(int x, int y) {
         POINT pt = ClientToScreenPoint(m_pWin->m_hWnd, x, y);
         ASSERT_TRUE(WaitFor([&] { return WindowOwnsPoint(m_pWin->m_hWnd, pt); }, 20000));
+        POINT empty = ClientToScreenPoint(m_pWin->m_hWnd, 200, 60);
+        ASSERT_TRUE(MovePointerUntil(empty, [&] { return PageInt(L"document.$('body').state & 1") == 1; }));
         ClickAt(pt);
     }
     int PageInt(const wchar_t* szExpression) { return m_pWin->Eval(szExpression).GetInt(); }
@@ -40,6 +44,9 @@ TEST_F(InputTest, AClickOnADivRunsItsHandlerAndTheFirstClickOnAnInactiveWindowAc
     ASSERT_TRUE(WaitFor([&] { return PageInt(L"CardClicks") == 1; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return PageInt(L"document.$('#card').state & 1") == 1; }, 5000))
         << "the pointer over the card gives it the hover state";
+    POINT beside = ClientToScreenPoint(m_pWin->m_hWnd, 200, 60);
+    EXPECT_TRUE(MovePointerUntil(beside, [&] { return PageInt(L"document.$('#card').state & 1") == 0; }))
+        << "and takes it away when it leaves";
 
     // Another window takes the activation; one click on the card both
     // activates this one and runs the handler.
