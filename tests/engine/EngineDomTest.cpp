@@ -281,4 +281,23 @@ TEST(EngineDom, TabMovesTheFocusInDocumentOrderAndEnterPressesTheDefaultButton) 
     EXPECT_EQ(focused(), L"cancel");
     key(VK_RETURN);
     EXPECT_EQ(host.Eval(L"pressed.join()").GetString(), L"ok,cancel") << "Enter on a button presses it";
+
+    // Shift+Tab goes back, round the start to the end.
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    const wchar_t* backward[] = {L"first", L"ok", L"check"};
+    for (const wchar_t* szId : backward) {
+        key(VK_TAB);
+        EXPECT_EQ(focused(), szId);
+    }
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    // What leaves the tree or the picture gives the focus up.
+    ASSERT_EQ(focused(), L"check");
+    host.Eval(L"var gone = document.$('#check'); gone.remove()");
+    PumpMessages();
+    EXPECT_EQ(host.Eval(L"gone.state & 8").GetInt(), 0);
+    EXPECT_EQ(GetFocus(), host.m_hWnd) << "the window keeps the keyboard";
 }
