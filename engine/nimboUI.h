@@ -157,7 +157,8 @@ void SciterSetElementState(HELEMENT he, UINT nSet, UINT nClear);
 // The element's box in the window's client coordinates.
 BOOL SciterGetElementLocation(HELEMENT he, RECT* pRect);
 HWND SciterGetElementHwnd(HELEMENT he);
-// The native control of an <input>, null for other elements.
+// The native control of a form element (edit, check box, radio button,
+// <select>), null for other elements.
 HWND SciterGetElementControl(HELEMENT he);
 // Repaints the element's box.
 BOOL SciterUpdateElement(HELEMENT he);
