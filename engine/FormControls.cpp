@@ -134,15 +134,23 @@ void CFormControls::Create(const HELEMENT& he) {
     case KIND_NONE:
         return;
     }
-    he->m_hControl = CreateWindowExW(0, szClass, text.c_str(), style, 0, 0, 0, 0, m_hWnd,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_nNextId++)),
-                                     GetModuleHandleW(nullptr), nullptr);
+    // Made at its place in its state, so that a new control never flashes
+    // at the corner or repaints twice.
+    RECT rc = BoxOf(he);
+    bool shown = CEngineWindow::IsElementRendered(he);
+    if (shown)
+        style |= WS_VISIBLE;
+    if (!IsEnabled(he))
+        style |= WS_DISABLED;
+    he->m_hControl = CreateWindowExW(
+        0, szClass, text.c_str(), style, rc.left, rc.top, rc.right - rc.left, WindowHeight(he, rc), m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_nNextId++)), GetModuleHandleW(nullptr), nullptr);
     if (!he->m_hControl)
         return;
     SetPropW(he->m_hControl, kOldProcProp,
              reinterpret_cast<HANDLE>(SetWindowLongPtrW(
                  he->m_hControl, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CFormControls::ControlProc))));
-    m_vecControls.push_back(struControl{he, he->m_hControl, RECT{0, 0, 0, 0}, false});
+    m_vecControls.push_back(struControl{he, he->m_hControl, rc, shown});
     if (kind == KIND_CHECKBOX || kind == KIND_RADIO)
         SetCheckedOne(he, he->HasAttribute(L"checked"));
     if (kind == KIND_SELECT)
@@ -157,22 +165,34 @@ void CFormControls::FillOptions(const HELEMENT& he) {
     SendMessageW(he->m_hControl, CB_SETCURSEL, static_cast<WPARAM>(SelectedOption(options)), 0);
 }
 
-void CFormControls::Place(struControl& control, const HELEMENT& he) {
+RECT CFormControls::BoxOf(const HELEMENT& he) {
     RECT rc = CEngineWindow::GetElementRect(he);
     EKind kind = KindOf(he);
     if (rc.right <= rc.left)
         rc.right = rc.left + (kind == KIND_SELECT ? kDefaultSelectWidth : kCheckSize);
     if (rc.bottom <= rc.top)
         rc.bottom = rc.top + (kind == KIND_SELECT ? kDefaultSelectHeight : kCheckSize);
+    return rc;
+}
+
+int CFormControls::WindowHeight(const HELEMENT& he, const RECT& rc) {
+    // A drop-down list's height is that of the field and its open list.
+    return rc.bottom - rc.top + (KindOf(he) == KIND_SELECT ? kDropListHeight : 0);
+}
+
+bool CFormControls::IsEnabled(const HELEMENT& he) {
+    return !he->HasAttribute(L"disabled") && !(he->m_nState & NIMBO_STATE_DISABLED);
+}
+
+void CFormControls::Place(struControl& control, const HELEMENT& he) {
+    RECT rc = BoxOf(he);
     bool shown = CEngineWindow::IsElementRendered(he);
-    bool enabled = !he->HasAttribute(L"disabled") && !(he->m_nState & NIMBO_STATE_DISABLED);
+    bool enabled = IsEnabled(he);
     if ((IsWindowEnabled(control.hControl) != FALSE) != enabled)
         EnableWindow(control.hControl, enabled);
     if (EqualRect(&rc, &control.rcPlaced) && shown == control.bShown)
         return;
-    // A drop-down list's height is that of the field and its open list.
-    int height = rc.bottom - rc.top + (kind == KIND_SELECT ? kDropListHeight : 0);
-    SetWindowPos(control.hControl, nullptr, rc.left, rc.top, rc.right - rc.left, height,
+    SetWindowPos(control.hControl, nullptr, rc.left, rc.top, rc.right - rc.left, WindowHeight(he, rc),
                  SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     control.rcPlaced = rc;
     control.bShown = shown;

@@ -65,6 +65,11 @@ private:
     };
     void Create(const HELEMENT& he);
     void Place(struControl& control, const HELEMENT& he);
+    // The control's box (a kind's own size where the element has none), its
+    // window height, and whether it takes input.
+    static RECT BoxOf(const HELEMENT& he);
+    static int WindowHeight(const HELEMENT& he, const RECT& rc);
+    static bool IsEnabled(const HELEMENT& he);
     void Destroy(const HELEMENT& he);
     static void FillOptions(const HELEMENT& he);
     static LRESULT CALLBACK ControlProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -149,6 +149,10 @@ TEST_F(ScreenTest, TypedTextIsWhatThePageReadsAndAClickRunsTheButtonsHandler) {
 
     POINT button = ClientToScreenPoint(m_pWin->m_hWnd, 250, 155);
     ASSERT_TRUE(WaitFor([&] { return OwnsPoints({button}); }, 20000));
+    // The display delivers the pointer to the window once it mapped it: the
+    // button's hover state says it does.
+    ASSERT_TRUE(MovePointerUntil(
+        button, [&] { return (m_pWin->Eval(L"document.$('#go').state").GetInt() & 1) != 0; }));
     ClickAt(button);
     ASSERT_TRUE(WaitFor([&] { return m_pWin->Eval(L"ClickedAccount").GetString() == L"user01"; }, 5000));
     EXPECT_EQ(m_pWin->Eval(L"ClickedPasswordLength").GetInt(), 7);
