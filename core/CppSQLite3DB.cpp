@@ -101,6 +101,7 @@ void CppSQLite3DB::Bind(sqlite3_stmt* pVM, const SQLParams& params) {
         const CSQLValue& value = params[i];
         int nIndex = static_cast<int>(i) + 1;
         int nRet = SQLITE_OK;
+        // Transient copies: a query outlives a caller's temporary parameter list.
         switch (value.GetKind()) {
         case CSQLValue::KIND_NULL:
             nRet = sqlite3_bind_null(pVM, nIndex);
@@ -112,14 +113,18 @@ void CppSQLite3DB::Bind(sqlite3_stmt* pVM, const SQLParams& params) {
             nRet = sqlite3_bind_double(pVM, nIndex, value.GetReal());
             break;
         case CSQLValue::KIND_TEXT:
-            // Transient: a query outlives a caller's temporary parameter list.
             nRet = sqlite3_bind_text16(pVM, nIndex, value.GetText().c_str(),
                                        static_cast<int>(value.GetText().size() * sizeof(wchar_t)),
                                        SQLITE_TRANSIENT);
             break;
+        case CSQLValue::KIND_BLOB:
+            nRet = sqlite3_bind_blob(pVM, nIndex, value.GetBlob().data(),
+                                     static_cast<int>(value.GetBlob().size()), SQLITE_TRANSIENT);
+            break;
         }
         if (nRet != SQLITE_OK)
-            ThrowLastError(nRet);
+            throw CppSQLite3Exception(nRet,
+                                      static_cast<const wchar_t*>(sqlite3_errmsg16(sqlite3_db_handle(pVM))));
     }
 }
 

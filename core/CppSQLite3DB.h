@@ -52,6 +52,10 @@ public:
     // text. The caller finalises it.
     sqlite3_stmt* Prepare(const std::wstring& strSQL, const SQLParams& params = {});
     long long LastInsertRowId();
+    // Binds the values to the statement's parameters in order; the count
+    // must match. The one binding of every statement, also for statements
+    // prepared outside this class (the pages' own connections).
+    static void Bind(sqlite3_stmt* pVM, const SQLParams& params);
 
     // The busy handler of every connection: retry in 10 ms steps, give up
     // after 1000 calls.
@@ -60,7 +64,6 @@ public:
 private:
     void CheckDB() const;
     [[noreturn]] void ThrowLastError(int nCode) const;
-    void Bind(sqlite3_stmt* pVM, const SQLParams& params);
     void CheckSingleStatement(const wchar_t* szTail);
     int StepToEnd(sqlite3_stmt* pVM);
 

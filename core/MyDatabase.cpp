@@ -6,39 +6,33 @@
 #include "core/CppSQLite3DB.h"
 #include "core/CxLog.h"
 #include "core/SQLThread.h"
+#include "core/ScriptSQLValue.h"
+#include "core/TextToInt.h"
 
-#include <climits>
-#include <cwchar>
+#include <functional>
 #include <new>
 
 CMyDatabase* g_pMyDatabase = nullptr;
 
 namespace {
 
-// The leading integer of a text (0 when it starts with no number).
-int LeadingInt(const wchar_t* szText) {
-    long long n = wcstoll(szText, nullptr, 10);
-    if (n > INT_MAX)
-        return INT_MAX;
-    if (n < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(n);
-}
-
-// A page's value as a statement parameter: numbers, texts and booleans as
-// they are, anything else as NULL.
-CSQLValue ParamFromScript(const CScriptValue& value) {
-    switch (value.GetType()) {
-    case CScriptValue::T_INT:
-        return CSQLValue(value.GetInt());
-    case CScriptValue::T_BOOL:
-        return CSQLValue(value.GetBool() ? 1 : 0);
-    case CScriptValue::T_FLOAT:
-        return CSQLValue(value.GetFloat());
-    case CScriptValue::T_STRING:
-        return CSQLValue(value.GetString());
-    default:
-        return CSQLValue();
+// Opens the database at strPath, runs one query with bound values, hands
+// it to onQuery (which walks its rows), then finalizes it and closes. False
+// after a logged failure, with szContext in the log line.
+bool RunOneQuery(const std::wstring& strPath, const std::wstring& strSQL, const SQLParams& params,
+                 const wchar_t* szContext, const std::function<void(CppSQLite3Query&)>& onQuery) {
+    CppSQLite3DB db;
+    CppSQLite3Query query;
+    try {
+        db.Open(strPath);
+        query = db.RunQuery(strSQL, params);
+        onQuery(query);
+        query.Finalize();
+        db.Close();
+        return true;
+    } catch (const CppSQLite3Exception& e) {
+        HLOG_SQLITE_EXCEPTION(szContext, e);
+        return false;
     }
 }
 
@@ -65,11 +59,6 @@ int CMyDatabase::Init() {
     return 0;
 }
 
-int CMyDatabase::RegisterScriptClass(HVM vm) {
-    (void)vm;
-    return 1;
-}
-
 std::wstring CMyDatabase::UserDBPath() const {
     return g_Config.m_strUserDBName;
 }
@@ -78,36 +67,23 @@ std::wstring CMyDatabase::UserDBPath() const {
 
 int CMyDatabase::SelectTableWithReturn(const std::wstring& strSQL, SQLResultTable& table,
                                        const SQLParams& params) {
-    CppSQLite3DB db;
-    CppSQLite3Query query;
-    try {
-        db.Open(UserDBPath());
-        query = db.RunQuery(strSQL, params);
-        int nCols = query.ColumnCount();
-        while (!query.IsEof()) {
-            std::vector<std::wstring> row;
-            row.reserve(nCols);
-            for (int i = 0; i < nCols; ++i)
-                row.emplace_back(query.GetFieldText(i));
-            table.push_back(std::move(row));
-            query.MoveNext();
-        }
-        query.Finalize();
-        db.Close();
-        return 0;
-    } catch (const CppSQLite3Exception& e) {
-        HLOG_SQLITE_EXCEPTION(L"SelectTableWithReturn", e);
-        return -1;
-    }
+    bool bRead =
+        RunOneQuery(UserDBPath(), strSQL, params, L"SelectTableWithReturn", [&table](CppSQLite3Query& query) {
+            int nCols = query.ColumnCount();
+            for (; !query.IsEof(); query.MoveNext()) {
+                std::vector<std::wstring> row;
+                row.reserve(nCols);
+                for (int i = 0; i < nCols; ++i)
+                    row.emplace_back(query.GetFieldText(i));
+                table.push_back(std::move(row));
+            }
+        });
+    return bRead ? 0 : -1;
 }
 
 CScriptValue CMyDatabase::SelectSQL(const std::wstring& strSQL, const SQLParams& params) {
-    CppSQLite3DB db;
-    CppSQLite3Query query;
-    try {
-        db.Open(UserDBPath());
-        query = db.RunQuery(strSQL, params);
-        CScriptValue rows; // stays undefined without a row
+    CScriptValue rows; // stays undefined without a row
+    bool bRead = RunOneQuery(UserDBPath(), strSQL, params, strSQL.c_str(), [&rows](CppSQLite3Query& query) {
         int nCols = query.ColumnCount();
         for (; !query.IsEof(); query.MoveNext()) {
             CScriptValue row = CScriptValue::MakeMap();
@@ -115,31 +91,20 @@ CScriptValue CMyDatabase::SelectSQL(const std::wstring& strSQL, const SQLParams&
                 row.SetItem(query.ColumnName(i), CScriptValue(query.GetFieldText(i)));
             rows.Append(row);
         }
-        query.Finalize();
-        db.Close();
-        return rows;
-    } catch (const CppSQLite3Exception& e) {
-        HLOG_SQLITE_EXCEPTION(strSQL.c_str(), e);
-        return CScriptValue(-1);
-    }
+    });
+    return bRead ? rows : CScriptValue(-1);
 }
 
 // The first column of the first row as an integer; nNoRow without a row,
 // nFailure after a logged failure.
 int CMyDatabase::ReadFirstInt(const std::wstring& strSQL, const SQLParams& params, int nNoRow, int nFailure) {
-    CppSQLite3DB db;
-    CppSQLite3Query query;
-    try {
-        db.Open(UserDBPath());
-        query = db.RunQuery(strSQL, params);
-        int nResult = query.IsEof() ? nNoRow : LeadingInt(query.GetFieldText(0));
-        query.Finalize();
-        db.Close();
-        return nResult;
-    } catch (const CppSQLite3Exception& e) {
-        HLOG_SQLITE_EXCEPTION(strSQL.c_str(), e);
-        return nFailure;
-    }
+    int nResult = nNoRow;
+    bool bRead =
+        RunOneQuery(UserDBPath(), strSQL, params, strSQL.c_str(), [&nResult](CppSQLite3Query& query) {
+            if (!query.IsEof())
+                nResult = TextToInt(query.GetFieldText(0));
+        });
+    return bRead ? nResult : nFailure;
 }
 
 int CMyDatabase::ReadFieldValueField(const std::wstring& strTable, const std::wstring& strField,
@@ -155,23 +120,12 @@ int CMyDatabase::ReadRecordCount(const std::wstring& strTable, const std::wstrin
 }
 
 std::wstring CMyDatabase::LookupDictName(const wchar_t* szSQL, const CSQLValue& key) {
-    CppSQLite3DB db;
-    CppSQLite3Query query;
-    try {
-        db.Open(UserDBPath());
-        query = db.RunQuery(szSQL, {key});
-        std::wstring strName;
-        while (!query.IsEof()) {
+    std::wstring strName;
+    bool bRead = RunOneQuery(UserDBPath(), szSQL, {key}, szSQL, [&strName](CppSQLite3Query& query) {
+        for (; !query.IsEof(); query.MoveNext())
             strName = query.GetFieldText(0);
-            query.MoveNext();
-        }
-        query.Finalize();
-        db.Close();
-        return strName;
-    } catch (const CppSQLite3Exception& e) {
-        HLOG_SQLITE_EXCEPTION(szSQL, e);
-        return std::wstring();
-    }
+    });
+    return bRead ? strName : std::wstring();
 }
 
 std::wstring CMyDatabase::GetDictLiveIndexIDName(const std::wstring& strIndexID) {
@@ -205,7 +159,7 @@ std::wstring CMyDatabase::GetDictAreaName(int nAreaNo) {
 
 // ---------------------------------------------------------------- the write lock
 
-int CMyDatabase::LockSqliteTable(const std::wstring& strHolder, int nTimeoutMs) {
+int CMyDatabase::LockSqliteTable(const std::wstring& strHolder, int nTimeoutMs, uint64_t nPageOwner) {
     if (!m_bInited)
         return -1;
     uint64_t nTimeout = static_cast<uint64_t>(nTimeoutMs < 0 ? m_nDefaultTimeoutMs : nTimeoutMs);
@@ -213,9 +167,12 @@ int CMyDatabase::LockSqliteTable(const std::wstring& strHolder, int nTimeoutMs) 
     while (GetClock()->Tick64() - nStart < nTimeout) {
         {
             std::lock_guard<std::mutex> guard(m_csLock);
+            ExpirePageHold();
             if (!m_bLocked) {
                 m_bLocked = true;
                 m_strHolder = strHolder;
+                m_nPageOwner = nPageOwner;
+                m_nLockTick = GetClock()->Tick64();
                 return 0;
             }
         }
@@ -224,10 +181,48 @@ int CMyDatabase::LockSqliteTable(const std::wstring& strHolder, int nTimeoutMs) 
     return -1;
 }
 
+// Under m_csLock.
+void CMyDatabase::ExpirePageHold() {
+    if (!m_bLocked || m_nPageOwner == 0 ||
+        GetClock()->Tick64() - m_nLockTick < static_cast<uint64_t>(m_nDefaultTimeoutMs))
+        return;
+    HLOG(LOG_LEVEL_WARNING, L"the page lock [%ls] ran past %d ms and is released", m_strHolder.c_str(),
+         m_nDefaultTimeoutMs);
+    m_bLocked = false;
+    m_nPageOwner = 0;
+}
+
 int CMyDatabase::UnLockSqliteTable(const std::wstring& /*strHolder*/) {
     std::lock_guard<std::mutex> guard(m_csLock);
     m_bLocked = false;
+    m_nPageOwner = 0;
     return 0;
+}
+
+int CMyDatabase::UnLockPageHold() {
+    if (!m_bInited)
+        return -1;
+    std::lock_guard<std::mutex> guard(m_csLock);
+    if (m_nPageOwner != 0) {
+        m_bLocked = false;
+        m_nPageOwner = 0;
+    }
+    return 0;
+}
+
+void CMyDatabase::ReleasePageHold(uint64_t nPageOwner) {
+    std::lock_guard<std::mutex> guard(m_csLock);
+    if (!m_bLocked || nPageOwner == 0 || m_nPageOwner != nPageOwner)
+        return;
+    HLOG(LOG_LEVEL_WARNING, L"the page lock [%ls] is released: its page engine ended", m_strHolder.c_str());
+    m_bLocked = false;
+    m_nPageOwner = 0;
+}
+
+bool CMyDatabase::IsWriteLocked() {
+    std::lock_guard<std::mutex> guard(m_csLock);
+    ExpirePageHold();
+    return m_bLocked;
 }
 
 std::wstring CMyDatabase::GetLockHolder() {
@@ -282,8 +277,10 @@ int CMyDatabase::ExecSQLSetFromValue(const CScriptValue& list) {
         const CScriptValue& item = list.GetItem(i);
         struSQLStatement stmt(item.GetItem(L"sql").GetString());
         const CScriptValue& values = item.GetItem(L"params");
-        for (int k = 0; k < values.Length(); ++k)
-            stmt.params.push_back(ParamFromScript(values.GetItem(k)));
+        if (!values.IsUndefined() && !AppendScriptSQLParam(values, stmt.params)) {
+            HLOG(LOG_LEVEL_ERROR, L"SQL:[%ls] a parameter value cannot be bound", stmt.strSQL.c_str());
+            return -1;
+        }
         statements.push_back(std::move(stmt));
     }
     return ExecSQLSet(statements);

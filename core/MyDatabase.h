@@ -80,10 +80,20 @@ public:
 
     // --- The write lock ---
     // 0 when taken, -1 when nTimeoutMs (negative: the default) ran out or
-    // before Init. Not re-entrant; a time-out of 0 always fails.
-    int LockSqliteTable(const std::wstring& strHolder, int nTimeoutMs);
+    // before Init. Not re-entrant; a time-out of 0 always fails. A page
+    // takes it with its script engine's serial as nPageOwner: a page's hold
+    // ends by itself once it is older than the default time-out (a page
+    // cannot stall the program's writes for longer than they wait).
+    int LockSqliteTable(const std::wstring& strHolder, int nTimeoutMs, uint64_t nPageOwner = 0);
     // Releases the lock whoever holds it; always 0.
     int UnLockSqliteTable(const std::wstring& strHolder);
+    // A page's release: ends a page's hold, whichever page took it, and
+    // leaves a hold of the program's own writers alone. 0, or -1 before Init.
+    int UnLockPageHold();
+    // Ends the hold of one page's engine (the engine ended without unlocking).
+    void ReleasePageHold(uint64_t nPageOwner);
+    // Whether the lock is held (a page's expired hold no longer counts).
+    bool IsWriteLocked();
     // The name given by the last successful LockSqliteTable.
     std::wstring GetLockHolder();
 
@@ -97,7 +107,8 @@ public:
     int ExecSQLSet(const SQLStatementList& list);
     // A page's statement set: the member "sql" of every element of an array
     // (missing: an empty text), with the values of its optional array
-    // member "params" bound in order, run as ExecSQLSet; 0 for an empty array.
+    // member "params" bound in order, run as ExecSQLSet; 0 for an empty array,
+    // -1 (logged) when a value of "params" cannot be bound.
     int ExecSQLSetFromValue(const CScriptValue& list);
     // Queues one statement for the SQL thread: 0 when queued, -1 otherwise.
     int ExecSQL_asyn(const std::wstring& strSQL, const SQLParams& params = {});
@@ -111,12 +122,15 @@ public:
 private:
     std::wstring UserDBPath() const;
     std::wstring LookupDictName(const wchar_t* szSQL, const CSQLValue& key);
+    void ExpirePageHold();
     int ReadFirstInt(const std::wstring& strSQL, const SQLParams& params, int nNoRow, int nFailure);
     int ReserveSerialNo(int nSerialCode, int nCount);
 
     std::atomic<bool> m_bInited{false};
-    bool m_bLocked = false;   // guarded by m_csLock
-    std::wstring m_strHolder; // guarded by m_csLock
+    bool m_bLocked = false;    // guarded by m_csLock
+    std::wstring m_strHolder;  // guarded by m_csLock
+    uint64_t m_nPageOwner = 0; // guarded by m_csLock: the holding page's engine, 0 for the program
+    uint64_t m_nLockTick = 0;  // guarded by m_csLock: when the hold began
     std::mutex m_csLock;
     CSQLThread* m_pSQLThread = nullptr;
     int m_nDefaultTimeoutMs = kDefaultLockTimeoutMs;

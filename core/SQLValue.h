@@ -10,7 +10,7 @@
 
 class CSQLValue {
 public:
-    enum Kind { KIND_NULL, KIND_INTEGER, KIND_REAL, KIND_TEXT };
+    enum Kind { KIND_NULL, KIND_INTEGER, KIND_REAL, KIND_TEXT, KIND_BLOB };
 
     CSQLValue() = default; // NULL
     CSQLValue(std::nullptr_t) {}
@@ -22,16 +22,25 @@ public:
     CSQLValue(const wchar_t* sz) : m_eKind(sz ? KIND_TEXT : KIND_NULL), m_strText(sz ? sz : L"") {}
     CSQLValue(std::wstring str) : m_eKind(KIND_TEXT), m_strText(std::move(str)) {}
 
+    static CSQLValue Blob(const std::string& bytes) {
+        CSQLValue value;
+        value.m_eKind = KIND_BLOB;
+        value.m_strBlob = bytes;
+        return value;
+    }
+
     Kind GetKind() const { return m_eKind; }
     long long GetInteger() const { return m_nInteger; }
     double GetReal() const { return m_dReal; }
     const std::wstring& GetText() const { return m_strText; }
+    const std::string& GetBlob() const { return m_strBlob; }
 
 private:
     Kind m_eKind = KIND_NULL;
     long long m_nInteger = 0;
     double m_dReal = 0;
     std::wstring m_strText;
+    std::string m_strBlob;
 };
 
 // The values of one statement's parameters, in the order of its '?' marks.

@@ -1,8 +1,9 @@
 // The description of a native class that pages' scripts see. The engine turns
 // one into a global object of every document of a VM: methods and read-only
 // properties backed by native handlers, integer constants, and optionally
-// instances made by `new` with a native pointer, a finaliser, an indexer and
-// iteration over integer positions.
+// instances with a native pointer, a finaliser, an indexer and iteration over
+// integer positions. Instances are made by `new` (the constructor) or by a
+// native handler that answers one (a factory such as "DB.open").
 //
 // Handlers are plain C++: they read their arguments from the call record and
 // answer a value, or throw to raise a script error in the calling script
@@ -25,12 +26,34 @@ struct struScriptCall {
     CScriptVM* pVM = nullptr;
     void* pNative = nullptr;
     std::vector<CScriptValue> vecArgs;
+
+    // A handler answers a new instance of a class defined on the same VM by
+    // returning ReturnInstance(name, native). The instance owns the native
+    // pointer from then on: its class's finaliser runs when the script
+    // engine collects it, and at once when the instance cannot be made.
+    CScriptValue ReturnInstance(const std::string& strClass, void* pNativeOfInstance) {
+        strNewClass = strClass;
+        pNewNative = pNativeOfInstance;
+        return CScriptValue();
+    }
+    std::string strNewClass;
+    void* pNewNative = nullptr;
 };
 
-// Thrown by handlers (any std::exception works the same way).
+// Thrown by handlers (any std::exception works the same way). A method whose
+// failure has an answer as well (a result code) gives it as the second
+// argument: the script's error object carries it as `result`.
 class CScriptError : public std::runtime_error {
 public:
     explicit CScriptError(const std::string& strMessage) : std::runtime_error(strMessage) {}
+    CScriptError(const std::string& strMessage, const CScriptValue& answer)
+        : std::runtime_error(strMessage), m_answer(answer), m_bHasAnswer(true) {}
+    bool HasAnswer() const { return m_bHasAnswer; }
+    const CScriptValue& Answer() const { return m_answer; }
+
+private:
+    CScriptValue m_answer;
+    bool m_bHasAnswer = false;
 };
 
 typedef std::function<CScriptValue(struScriptCall&)> ScriptHandler;
@@ -65,4 +88,15 @@ struct struScriptClassDef {
     std::function<CScriptValue(void* pNative, const CScriptValue& key)> fnGetItem;
     // Iteration: for (var i in obj) walks 0 .. count-1.
     std::function<int(void* pNative)> fnCount;
+    // Called on the VM's thread when a VM this class is defined on ends
+    // (after its last instance was finalised): for state the class keeps
+    // per VM outside its instances, such as a lock a page took.
+    std::function<void(CScriptVM* pVM)> fnVMEnd;
+
+    // Whether scripts see instances of the class (made by `new` or by a
+    // handler's ReturnInstance).
+    bool HasInstances() const {
+        return fnConstruct || fnFinalize || fnGetItem || fnCount || !vecInstanceMethods.empty() ||
+               !vecInstanceProperties.empty();
+    }
 };

@@ -25,6 +25,8 @@ const char kHiddenEnv[] = "\xFF"
 const char kHiddenHandle[] = "\xFF"
                              "handle";
 const int kMaxDepth = 32;
+// TrampolineInner's answer when it left an error object to throw on the stack.
+const int kThrowTop = -2;
 
 std::mutex g_mutexVMs;
 std::map<DWORD, CScriptVM*> g_mapVMs;
@@ -56,8 +58,18 @@ CScriptVM::CScriptVM() : m_dwThreadId(GetCurrentThreadId()), m_nSerial(g_nNextVM
 }
 
 CScriptVM::~CScriptVM() {
+    // Destroying the heap runs the finalisers of every instance still alive.
     if (m_pHeap)
         duk_destroy_heap(m_pHeap);
+    for (const auto& pClass : m_vecClasses) {
+        if (!pClass->fnVMEnd)
+            continue;
+        try {
+            pClass->fnVMEnd(this);
+        } catch (...) {
+            DebugOutput(CTextCodec::FromAscii(pClass->strName.c_str()) + L": failure at the end of its VM");
+        }
+    }
 }
 
 CScriptVM* CScriptVM::AcquireForThread() {
@@ -305,12 +317,54 @@ bool CScriptVM::HasClass(const std::string& strName) const {
     return false;
 }
 
+// One record per class member, shared by every document and instance, so
+// that making instances or documents never adds records.
+CScriptVM::struBoundMember* CScriptVM::BoundRecord(const std::shared_ptr<const struScriptClassDef>& pClass,
+                                                   int nKind, size_t nIndex) {
+    std::unique_ptr<struBoundMember>& slot = m_mapBound[BoundKey(pClass.get(), nKind, nIndex)];
+    if (!slot)
+        slot.reset(new struBoundMember{pClass, nKind, nIndex});
+    return slot.get();
+}
+
 void CScriptVM::PushBoundFunction(duk_context* ctx, const std::shared_ptr<const struScriptClassDef>& pClass,
                                   int nKind, size_t nIndex, duk_idx_t nArgs) {
-    m_vecBound.push_back(std::unique_ptr<struBoundMember>(new struBoundMember{pClass, nKind, nIndex}));
+    struBoundMember* bound = BoundRecord(pClass, nKind, nIndex);
     duk_push_c_function(ctx, &CScriptVM::Trampoline, nArgs);
-    duk_push_pointer(ctx, m_vecBound.back().get());
+    duk_push_pointer(ctx, bound);
     duk_put_prop_string(ctx, -2, kHiddenMember);
+}
+
+namespace {
+
+std::string HiddenGlobal(const char* szWhat, const std::string& strClass) {
+    return std::string("\xFF") + szWhat + ":" + strClass;
+}
+
+} // namespace
+
+// The instances' prototype (also the class object's "prototype") and the one
+// finaliser function of the class in this document, kept under hidden global
+// names so that a page replacing the class's global cannot change what
+// native code makes.
+void CScriptVM::InstallInstanceSupport(duk_context* ctx, duk_idx_t cls,
+                                       const std::shared_ptr<const struScriptClassDef>& pClass) {
+    const struScriptClassDef& def = *pClass;
+    duk_push_object(ctx);
+    for (size_t i = 0; i < def.vecInstanceMethods.size(); ++i) {
+        PushBoundFunction(ctx, pClass, KIND_INSTANCE_METHOD, i, DUK_VARARGS);
+        duk_put_prop_string(ctx, -2, def.vecInstanceMethods[i].strName.c_str());
+    }
+    for (size_t i = 0; i < def.vecInstanceProperties.size(); ++i) {
+        duk_push_string(ctx, def.vecInstanceProperties[i].strName.c_str());
+        PushBoundFunction(ctx, pClass, KIND_INSTANCE_GETTER, i, 0);
+        duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_FORCE);
+    }
+    duk_dup_top(ctx);
+    duk_put_global_string(ctx, HiddenGlobal("proto", def.strName).c_str());
+    duk_put_prop_string(ctx, cls, "prototype");
+    PushBoundFunction(ctx, pClass, KIND_FINALIZE, 0, 1);
+    duk_put_global_string(ctx, HiddenGlobal("final", def.strName).c_str());
 }
 
 void CScriptVM::InstallClass(duk_context* ctx, const std::shared_ptr<const struScriptClassDef>& pClass) {
@@ -336,26 +390,47 @@ void CScriptVM::InstallClass(duk_context* ctx, const std::shared_ptr<const struS
                      DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_CLEAR_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE |
                          DUK_DEFPROP_FORCE);
     }
-    if (def.fnConstruct) {
-        duk_push_object(ctx); // the instances' prototype
-        for (size_t i = 0; i < def.vecInstanceMethods.size(); ++i) {
-            PushBoundFunction(ctx, pClass, KIND_INSTANCE_METHOD, i, DUK_VARARGS);
-            duk_put_prop_string(ctx, -2, def.vecInstanceMethods[i].strName.c_str());
-        }
-        for (size_t i = 0; i < def.vecInstanceProperties.size(); ++i) {
-            duk_push_string(ctx, def.vecInstanceProperties[i].strName.c_str());
-            PushBoundFunction(ctx, pClass, KIND_INSTANCE_GETTER, i, 0);
-            duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_FORCE);
-        }
-        duk_put_prop_string(ctx, cls, "prototype");
-    }
+    if (def.HasInstances())
+        InstallInstanceSupport(ctx, cls, pClass);
     duk_put_global_string(ctx, def.strName.c_str());
+}
+
+// Turns the object at idx into a live instance of the class: its native
+// pointer, its class and the shared finaliser; an indexed class's instance is
+// then replaced at idx by its indexing proxy.
+void CScriptVM::MakeInstance(duk_context* ctx, duk_idx_t idx, const std::string& strClass, void* pNative) {
+    idx = duk_normalize_index(ctx, idx);
+    duk_get_global_string(ctx, HiddenGlobal("final", strClass).c_str());
+    duk_get_prop_string(ctx, -1, kHiddenMember);
+    struBoundMember* pFinal = static_cast<struBoundMember*>(duk_get_pointer(ctx, -1));
+    duk_pop(ctx);
+    duk_set_finalizer(ctx, idx);
+    duk_push_pointer(ctx, pNative);
+    duk_put_prop_string(ctx, idx, kHiddenNative);
+    duk_push_pointer(ctx, pFinal);
+    duk_put_prop_string(ctx, idx, kHiddenClass);
+    if (pFinal && (pFinal->pClass->fnGetItem || pFinal->pClass->fnCount)) {
+        duk_get_global_string(ctx, "__nimboIndexed");
+        duk_dup(ctx, idx);
+        duk_call(ctx, 1);
+        duk_replace(ctx, idx);
+    }
+}
+
+// A factory's answer: a new object with the class's prototype.
+void CScriptVM::PushNewInstance(duk_context* ctx, const struScriptClassDef& def, void* pNative) {
+    duk_push_object(ctx);
+    duk_get_global_string(ctx, HiddenGlobal("proto", def.strName).c_str());
+    duk_set_prototype(ctx, -2);
+    MakeInstance(ctx, -1, def.strName, pNative);
 }
 
 duk_ret_t CScriptVM::Trampoline(duk_context* ctx) {
     char szError[512];
     szError[0] = 0;
     int result = TrampolineInner(ctx, szError, sizeof szError);
+    if (result == kThrowTop)
+        return duk_throw(ctx);
     if (result < 0)
         return duk_error(ctx, DUK_ERR_ERROR, "%s", szError);
     return result;
@@ -401,17 +476,7 @@ int CScriptVM::TrampolineInner(duk_context* ctx, char* szError, size_t nSize) {
             if (!native)
                 throw CScriptError(def.strName + ": cannot create the instance");
             duk_push_this(ctx);
-            duk_push_pointer(ctx, native);
-            duk_put_prop_string(ctx, -2, kHiddenNative);
-            duk_push_pointer(ctx, bound);
-            duk_put_prop_string(ctx, -2, kHiddenClass);
-            vm->PushBoundFunction(ctx, bound->pClass, KIND_FINALIZE, 0, 1);
-            duk_set_finalizer(ctx, -2);
-            if (def.fnGetItem || def.fnCount) {
-                duk_get_global_string(ctx, "__nimboIndexed");
-                duk_dup(ctx, -2);
-                duk_call(ctx, 1);
-            }
+            MakeInstance(ctx, -1, def.strName, native);
             return 1;
         }
         CScriptValue result;
@@ -431,14 +496,41 @@ int CScriptVM::TrampolineInner(duk_context* ctx, char* szError, size_t nSize) {
         default:
             break;
         }
+        if (call.pNewNative)
+            return vm->PushReturnedInstance(ctx, call);
         vm->Push(ctx, result);
         return 1;
+    } catch (const CScriptError& e) {
+        if (e.HasAnswer()) {
+            duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", e.what());
+            FromContext(ctx)->Push(ctx, e.Answer());
+            duk_put_prop_string(ctx, -2, "result");
+            return kThrowTop;
+        }
+        snprintf(szError, nSize, "%s", e.what());
     } catch (const std::exception& e) {
         snprintf(szError, nSize, "%s", e.what());
     } catch (...) {
         snprintf(szError, nSize, "native handler failed");
     }
     return -1;
+}
+
+// The instance a handler answered with ReturnInstance; a class that is not
+// defined here or has no instances gets its native pointer back at once.
+int CScriptVM::PushReturnedInstance(duk_context* ctx, const struScriptCall& call) {
+    for (const auto& pClass : m_vecClasses) {
+        if (pClass->strName != call.strNewClass)
+            continue;
+        if (!pClass->HasInstances()) {
+            if (pClass->fnFinalize)
+                pClass->fnFinalize(call.pNewNative);
+            break;
+        }
+        PushNewInstance(ctx, *pClass, call.pNewNative);
+        return 1;
+    }
+    throw CScriptError(call.strNewClass + ": no instances of this class can be made");
 }
 
 bool CScriptVM::GetInstance(duk_context* ctx, duk_idx_t idx, void** ppNative,

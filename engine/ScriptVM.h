@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class CDomDocument;
@@ -51,6 +52,9 @@ public:
 
     int DefineClass(const std::shared_ptr<const struScriptClassDef>& pClass);
     bool HasClass(const std::string& strName) const;
+    // The native functions' records (one per class member, whatever the
+    // number of documents and instances); for the engine's own tests.
+    size_t BoundRecordCount() const { return m_mapBound.size(); }
 
     // Value conversions on any context of this heap.
     void Push(duk_context* ctx, const CScriptValue& value, int nDepth = 0);
@@ -76,13 +80,21 @@ private:
         int nKind;
         size_t nIndex;
     };
+    typedef std::tuple<const struScriptClassDef*, int, size_t> BoundKey;
 
     CScriptVM();
     ~CScriptVM();
     duk_context* EnvContext(int nEnvId) const;
     void InstallClass(duk_context* ctx, const std::shared_ptr<const struScriptClassDef>& pClass);
+    struBoundMember* BoundRecord(const std::shared_ptr<const struScriptClassDef>& pClass, int nKind,
+                                 size_t nIndex);
     void PushBoundFunction(duk_context* ctx, const std::shared_ptr<const struScriptClassDef>& pClass,
                            int nKind, size_t nIndex, duk_idx_t nArgs);
+    void InstallInstanceSupport(duk_context* ctx, duk_idx_t cls,
+                                const std::shared_ptr<const struScriptClassDef>& pClass);
+    static void MakeInstance(duk_context* ctx, duk_idx_t idx, const std::string& strClass, void* pNative);
+    static void PushNewInstance(duk_context* ctx, const struScriptClassDef& def, void* pNative);
+    int PushReturnedInstance(duk_context* ctx, const struScriptCall& call);
     void RecordGlobals(struEnv& env);
     int CallGlobal(int nEnvId, const char* szName, const CScriptValue* pArgv, int nArgc,
                    CScriptValue* pResult, bool bPageOnly);
@@ -99,5 +111,5 @@ private:
     uint32_t m_nNextHandle = 1;
     std::map<int, struEnv> m_mapEnvs;
     std::vector<std::shared_ptr<const struScriptClassDef>> m_vecClasses;
-    std::vector<std::unique_ptr<struBoundMember>> m_vecBound;
+    std::map<BoundKey, std::unique_ptr<struBoundMember>> m_mapBound;
 };

@@ -1,5 +1,5 @@
 // Script class registration on the engine; see ScriptClassBinder.h.
-#include "ui/ScriptClassBinder.h"
+#include "core/ScriptClassBinder.h"
 
 #include "core/CxLog.h"
 
@@ -37,6 +37,16 @@ CScriptClassBinder& CScriptClassBinder::Constructor(std::function<void*(struScri
                                                     std::function<void(void*)> fnFinalize) {
     m_pDef->fnConstruct = std::move(fnConstruct);
     m_pDef->fnFinalize = std::move(fnFinalize);
+    return *this;
+}
+
+CScriptClassBinder& CScriptClassBinder::Finalizer(std::function<void(void*)> fnFinalize) {
+    m_pDef->fnFinalize = std::move(fnFinalize);
+    return *this;
+}
+
+CScriptClassBinder& CScriptClassBinder::OnVMEnd(std::function<void(CScriptVM*)> fnVMEnd) {
+    m_pDef->fnVMEnd = std::move(fnVMEnd);
     return *this;
 }
 
