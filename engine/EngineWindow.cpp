@@ -389,7 +389,6 @@ bool CEngineWindow::IsElementRendered(const HELEMENT& he) {
 }
 
 void CEngineWindow::Paint(HDC hdc) {
-    m_bPaintPending = false;
     EnsureLayout();
     RECT client;
     GetClientRect(m_hWnd, &client);
@@ -421,12 +420,12 @@ void CEngineWindow::Invalidate() {
 }
 
 // One invalidation per paint: a script changing a thousand elements asks the
-// window system once.
+// window system once. The window's own update region says whether a paint is
+// still due (a flag of ours would miss a region validated without a paint).
 void CEngineWindow::MarkLayoutDirty() {
     m_bLayoutDirty = true;
-    if (m_bPaintPending)
+    if (GetUpdateRect(m_hWnd, nullptr, FALSE))
         return;
-    m_bPaintPending = true;
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 

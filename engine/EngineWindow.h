@@ -129,7 +129,6 @@ private:
     // The layout is a cache of the documents' state: rebuilt when dirty.
     std::unique_ptr<CLayoutEngine> m_pLayout;
     mutable bool m_bLayoutDirty = true;
-    bool m_bPaintPending = false; // invalidated, WM_PAINT not yet seen
     HBITMAP m_hBackBuffer = nullptr;
     SIZE m_sizeBackBuffer{0, 0};
     HELEMENT m_pFocus;
