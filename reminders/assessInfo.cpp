@@ -4,9 +4,13 @@
 
 CAssessInfo* g_pAssessInfo = nullptr;
 
-int CAssessInfo::LoadFromDB() { return 1; }
+int CAssessInfo::LoadFromDB() {
+    return 1;
+}
 
-int CAssessInfo::RegisterScriptClass(HVM vm) { return BindEmptyScriptClass(vm, "assess"); }
+int CAssessInfo::RegisterScriptClass(HVM vm) {
+    return BindEmptyScriptClass(vm, "assess");
+}
 
 int CAssessInfo::BussDataProc(const std::wstring& strReply) {
     (void)strReply;
