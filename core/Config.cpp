@@ -3,8 +3,9 @@
 
 #include "core/CppSQLite3DB.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
 #include "core/MyDatabase.h"
+#include "core/ProcessState.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
 
 #include <windows.h>
@@ -192,12 +193,12 @@ int CConfig::ReadDBConfigToMap(const std::wstring& strDBPath, ConfigMap& map) {
 
 bool CConfig::GetConfigBool(const std::wstring& strKey, const ConfigMap& map, bool bDefault) {
     auto it = map.find(strKey);
-    return it == map.end() ? bDefault : wcstol(it->second.c_str(), nullptr, 10) != 0;
+    return it == map.end() ? bDefault : TextToInt(it->second) != 0;
 }
 
 int CConfig::GetConfigInt(const std::wstring& strKey, const ConfigMap& map, int nDefault) {
     auto it = map.find(strKey);
-    return it == map.end() ? nDefault : static_cast<int>(wcstol(it->second.c_str(), nullptr, 10));
+    return it == map.end() ? nDefault : TextToInt(it->second);
 }
 
 std::wstring CConfig::GetConfigString(const std::wstring& strKey, const ConfigMap& map,

@@ -13,6 +13,7 @@
 #include "core/SoundInfo.h"
 #include "core/WindowThreadCall.h"
 #include "server/Communication.h"
+#include "server/UserDatabaseFile.h"
 #include "ui/LoginWin.h"
 #include "ui/MainFrame.h"
 #include "ui/UIThreadList.h"
@@ -21,17 +22,8 @@
 #include <new>
 #include <vector>
 
-std::atomic<int> g_nRunState{RUN_STATE_RUNNING};
-int g_nOSVersion = 0;
-HINSTANCE g_hInst = nullptr;
-bool g_bUserDataLoaded = false;
 
 namespace {
-
-// The version text "1.0.3.7", stored scrambled with kVersionKey, a constant
-// equal to no character of the version.
-const wchar_t kVersionKey = 0x5A;
-#define SCRAMBLED(c) static_cast<wchar_t>((c) ^ kVersionKey)
 
 const int kMainFrameShutdownWaitMs = 5000;
 const int kLoginPollMs = 10;
@@ -79,38 +71,68 @@ bool CreateCommunication() {
     return true;
 }
 
+// Start-up cannot go on: one box with the reason before the program ends,
+// so that the user never sees a start end without a word.
+void ShowStartupFailure(const std::wstring& strReason) {
+    MessageBoxW(nullptr, (std::wstring(L"Halvora无法启动：\n") + strReason).c_str(), L"警示", MB_ICONERROR);
+}
+
+// The default database must be readable and sound: every user's database
+// is copied from it.
+bool CheckDefaultDatabase() {
+    std::wstring strReason;
+    if (CUserDatabaseFile::Check(g_Config.m_strDefaultDBName, strReason) == CUserDatabaseFile::DB_SOUND)
+        return true;
+    HLOG(LOG_LEVEL_ERROR, L"default database[%ls] damaged: %ls", g_Config.m_strDefaultDBName.c_str(),
+         strReason.c_str());
+    return false;
+}
+
+std::wstring DefaultDatabaseFailure() {
+    return L"默认数据库已损坏或无法读取。\nReadDBConfigToMap:[" + g_Config.m_strDefaultDBName + L"]fail!!!";
+}
+
 // Steps 8 to 13 of start-up: configuration, database object, server link,
-// long-lived objects and the login window. Answers 0, or -1 to end.
+// long-lived objects and the login window. Answers 0, or -1 to end (the
+// user was told why).
 int CreateObjects() {
     WINMAIN_LOG(LOG_LEVEL_MESSAGE, L"InitConfig");
     if (g_Config.InitConfig() < 0) {
         WINMAIN_LOG(LOG_LEVEL_ERROR, L"g_Config.InitConfig() < 0 !!!");
+        ShowStartupFailure(DefaultDatabaseFailure());
+        return -1;
+    }
+    if (!CheckDefaultDatabase()) {
+        ShowStartupFailure(DefaultDatabaseFailure());
         return -1;
     }
     g_Config.m_bAutoRun = wcsstr(GetCommandLineW(), L"autoRun") != nullptr;
     if (!g_pMyDatabase) g_pMyDatabase = new (std::nothrow) CMyDatabase();
     if (!g_pMyDatabase) {
         WINMAIN_LOG(LOG_LEVEL_ERROR, L"g_pMyDatabase == NULL!!!");
+        ShowStartupFailure(L"g_pMyDatabase == NULL!!!");
         return -1;
     }
     if (!CreateCommunication()) {
         WINMAIN_LOG(LOG_LEVEL_ERROR, L"g_pCommunication == NULL!!!");
+        ShowStartupFailure(L"g_pCommunication == NULL!!!");
         return -1;
     }
     WINMAIN_LOG(LOG_LEVEL_MESSAGE, L"InitMainObiect");
-    if (InitMainObiect() == -1) return -1;
+    if (InitMainObiect() == -1) {
+        ShowStartupFailure(L"InitMainObiect == -1");
+        return -1;
+    }
     if (!g_pLoginWin) g_pLoginWin = new (std::nothrow) CLoginWin();
     if (!g_pLoginWin) {
         WINMAIN_LOG(LOG_LEVEL_ERROR, L"g_pLoginWin == NULL!!!");
+        ShowStartupFailure(L"g_pLoginWin == NULL!!!");
         return -1;
     }
     return 0;
 }
 
 } // namespace
-
-wchar_t g_szVersion[8] = {SCRAMBLED(L'1'), SCRAMBLED(L'.'), SCRAMBLED(L'0'), SCRAMBLED(L'.'),
-                          SCRAMBLED(L'3'), SCRAMBLED(L'.'), SCRAMBLED(L'7'), 0};
 
 std::wstring ProgramFolderOf(const std::wstring& strPath) {
     size_t cut = strPath.find_last_of(L"\\/");
@@ -151,10 +173,6 @@ int InitOSVersion() {
     g_nOSVersion = OSVersionCode(ok != FALSE, info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion,
                                  info.dwBuildNumber);
     return ok;
-}
-
-void UnscrambleVersion(wchar_t* szVersion) {
-    for (wchar_t* p = szVersion; *p; ++p) *p = static_cast<wchar_t>(*p ^ kVersionKey);
 }
 
 const struMainObject* GetMainObjects(int& nCount) {
@@ -263,8 +281,13 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
     UnscrambleVersion(g_szVersion);
     int result = CreateObjects();
     if (result == 0) {
-        StartLogin();
-        g_UIThreadList.WaitAllThreads();
+        if (StartLogin() == 2 || g_nRunState.load() == RUN_STATE_ENDING) {
+            g_UIThreadList.WaitAllThreads();
+        } else {
+            // The login window's thread ended without its page.
+            ShowStartupFailure(L"登录页面无法加载。\nSciterLoadFile[" + g_Config.m_strLoginPage + L"]");
+            result = -1;
+        }
         ShutdownApp();
     }
     CxLog::GetInstance()->FinalFlush(500);

@@ -4,6 +4,9 @@
 // and the object list that start-up runs are both read from these rows.
 #include "core/MainObjectTable.h"
 
+#include "core/Clock.h"
+#include "core/CxLog.h"
+#include "core/Halvora.h"
 #include "health/HealthElementSource.h"
 #include "health/HealthElementSourceType.h"
 #include "health/HealthElementType.h"
@@ -19,6 +22,7 @@
 #include "server/Communication.h"
 #include "server/FocusArticle.h"
 #include "server/SyncTables.h"
+#include "server/UserDatabaseFile.h"
 #include "server/funcOp.h"
 #include "server/healthNote.h"
 #include "server/lifeIndex.h"
@@ -63,6 +67,24 @@ int LoadParameters() {
     if (g_pFuncOp)
         g_pFuncOp->ReadFuncOpFromDB();
     return result;
+}
+
+// The main frame's step: its window started on its own thread and its page
+// loaded (state 2). -1 when its thread ended without, or the page did not
+// come within the limit, so that the loading stops on this step's text.
+int StartMainFrame() {
+    const int kWaitMs = 30000, kPollMs = 10;
+    CMainFrame* pFrame = g_pMainFrame;
+    if (pFrame->StartWin() != 0)
+        return -1;
+    uint64_t nEnd = GetClock()->Tick64() + kWaitMs;
+    while (pFrame->GetWinState() != 2 && !pFrame->IsThreadEnded() && g_nRunState.load() != RUN_STATE_ENDING &&
+           GetClock()->Tick64() < nEnd)
+        GetClock()->SleepMs(kPollMs);
+    if (pFrame->GetWinState() == 2 || g_nRunState.load() == RUN_STATE_ENDING)
+        return 0;
+    HLOG(LOG_LEVEL_ERROR, L"main frame [%ls] did not start", pFrame->m_strPagePath.c_str());
+    return -1;
 }
 
 #define OBJECT(cls, global)                                                                                  \
@@ -129,15 +151,20 @@ const struMainObjectRow kRows[] = {
     DATA_ROW(CTesting, g_pTesting, 15, L"加载提醒信息222", StartWork(), LOAD_STOP_ON_ZERO, NO_SYNC_TABLE, 0,
              false),
     DATA_ROW(CHealthElementSourceType, g_pHealthElementSourceType, 2, L"加载健康来源类型信息", LoadFromDB(),
-             LOAD_STOP_NEVER, SYNC_HEALTHELEMENTSOURCETYPE, COMMAND_QUEST_HEALTHELEMENTSOURCETYPE, true),
+             LOAD_STOP_ON_NEGATIVE, SYNC_HEALTHELEMENTSOURCETYPE, COMMAND_QUEST_HEALTHELEMENTSOURCETYPE,
+             true),
     DATA_ROW(CHealthElementSource, g_pHealthElementSource, 3, L"加载健康来源信息", LoadFromDB(),
-             LOAD_STOP_NEVER, SYNC_HEALTHELEMENTSOURCE, COMMAND_QUEST_HEALTHELEMENTSOURCE, true),
+             LOAD_STOP_ON_NEGATIVE, SYNC_HEALTHELEMENTSOURCE, COMMAND_QUEST_HEALTHELEMENTSOURCE, true),
     DATA_ROW(CHealthElementType, g_pHealthElementType, 4, L"加载健康元素类型信息", LoadFromDB(),
-             LOAD_STOP_NEVER, NO_SYNC_TABLE, 0, false),
-    DATA_ROW(CHealthResources, g_pHealthResources, 5, L"加载健康元素信息", LoadFromDB(), LOAD_STOP_NEVER,
-             SYNC_DICTHEALTHELEMENT, COMMAND_QUEST_DICTHEALTHELEMENT, true),
-    {OBJECT(CMainFrame, g_pMainFrame), 24,
-     LOAD(L"加载主界面框架", CMainFrame, g_pMainFrame, StartWin(), LOAD_STOP_NEVER), NO_SYNC_TABLE, 0, false,
+             LOAD_STOP_ON_NEGATIVE, NO_SYNC_TABLE, 0, false),
+    DATA_ROW(CHealthResources, g_pHealthResources, 5, L"加载健康元素信息", LoadFromDB(),
+             LOAD_STOP_ON_NEGATIVE, SYNC_DICTHEALTHELEMENT, COMMAND_QUEST_DICTHEALTHELEMENT, true),
+    {OBJECT(CMainFrame, g_pMainFrame),
+     24,
+     {L"加载主界面框架", &Exists<CMainFrame, &g_pMainFrame>, &StartMainFrame, LOAD_STOP_ON_NEGATIVE},
+     NO_SYNC_TABLE,
+     0,
+     false,
      nullptr},
 };
 
@@ -145,8 +172,14 @@ int ApplyUserInfoUp(const std::wstring& strReply) {
     return g_pUserInfo ? g_pUserInfo->UserInfoUp_BussDataProc(strReply) : -1;
 }
 
+// The element values; once applied they complete a first login's work.
 int ApplyHealthElementValue(const std::wstring& strReply) {
-    return g_pHealthResources ? g_pHealthResources->BussDataProc_HealthElementValue(strReply) : -1;
+    if (!g_pHealthResources)
+        return -1;
+    int nResult = g_pHealthResources->BussDataProc_HealthElementValue(strReply);
+    if (nResult >= 0)
+        CUserDatabaseFile::OnElementValuesApplied();
+    return nResult;
 }
 
 const struReplyRoute kExtraRoutes[] = {

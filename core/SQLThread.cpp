@@ -5,8 +5,8 @@
 #include "core/Config.h"
 #include "core/CppSQLite3DB.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
 #include "core/MyDatabase.h"
+#include "core/ProcessState.h"
 
 CSQLThread::CSQLThread(CMyDatabase* pOwner) : m_pOwner(pOwner) {}
 

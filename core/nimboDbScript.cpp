@@ -14,9 +14,9 @@
 #include "core/Config.h"
 #include "core/DBScript.h"
 #include "core/RecordsetScript.h"
+#include "core/ScriptClassBinder.h"
 #include "core/ScriptSQLValue.h"
 #include "engine/ScriptVM.h"
-#include "ui/ScriptClassBinder.h"
 
 namespace {
 

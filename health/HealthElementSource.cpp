@@ -1,9 +1,9 @@
 // The element-source links; see HealthElementSource.h.
 #include "health/HealthElementSource.h"
 
+#include "core/ScriptClassBinder.h"
 #include "health/HealthResources.h"
 #include "health/HealthTable.h"
-#include "ui/ScriptClassBinder.h"
 
 CHealthElementSource* g_pHealthElementSource = nullptr;
 

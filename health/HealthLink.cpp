@@ -65,8 +65,31 @@ void CHealthLink::PostMonitorPageInit() {
         g_pMainFrame->PostMonitorPageInit();
 }
 
+HWND CHealthLink::GetMainFrameWindow() {
+    CMainFrame* pFrame = g_pMainFrame;
+    return pFrame ? pFrame->m_hWnd : nullptr;
+}
+
+bool CHealthLink::IsMainFrameReady() {
+    CMainFrame* pFrame = g_pMainFrame;
+    return pFrame && pFrame->m_hWnd && pFrame->GetVM() && pFrame->GetWinState() != 0;
+}
+
 bool CHealthLink::CallValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText) {
-    return CHealthResources::CallMonitorValueTransFunc(strFunc, nValueNo, strText);
+    CMainFrame* pFrame = g_pMainFrame;
+    if (strFunc.empty() || !pFrame || pFrame->GetWinState() == 0)
+        return false;
+    HELEMENT heMonitor = pFrame->GetTarget(TARGET_MONITOR);
+    if (!heMonitor)
+        return false;
+    CScriptValue result =
+        CSciterWindow::CallScriptFunctionArgW(heMonitor, strFunc.c_str(), CScriptValue(nValueNo));
+    if (!result.IsString() && !result.IsNumber())
+        return false;
+    strText = result.IsString() ? result.GetString() : result.ToString();
+    if (strText.size() > 259)
+        strText.resize(259);
+    return true;
 }
 
 CHealthLink* GetHealthLink() {

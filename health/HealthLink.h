@@ -8,6 +8,8 @@
 // thread; implementations never wait on the caller's locks.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 struct struHealthElementW;
@@ -31,8 +33,16 @@ public:
     virtual void PostHomePageUserInfo();
     // ID_MONITOR_PAGEINIT to the main frame: the monitor page reads the elements again.
     virtual void PostMonitorPageInit();
-    // Runs the element's value-formatting page function; false when it gave
-    // no text (the engine then formats the number itself).
+    // The main frame's window, null while there is none (device notifications
+    // are registered on it).
+    virtual HWND GetMainFrameWindow();
+    // The main frame's window, script engine and page are up, so the watch
+    // may show values.
+    virtual bool IsMainFrameReady();
+    // Runs the element's value-formatting page function on the monitor frame
+    // (carried to the main frame's thread, within the page-call time limit);
+    // false when it gave no text or number, or timed out (the engine then
+    // formats the number itself). A text is cut at 259 characters.
     virtual bool CallValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText);
 };
 

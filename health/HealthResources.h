@@ -37,6 +37,9 @@
 #include <vector>
 
 enum { NODATA_VALUE = -29999 };
+// The two switches of SetHealthElementValue(No), by name.
+const bool RECORD_DATA = true, MEMORY_ONLY = false;
+const bool REFASH_DISP = true, NO_REFASH_DISP = false;
 // The element-list queue's neighbour, device history lists, and the USB
 // devices seen at start-up live here too (HealthResourcesPage.cpp,
 // HealthResourcesDevice.cpp); m_csHisDataList and m_csUSBDevice guard them.
@@ -113,9 +116,11 @@ public:
     CHealthResources& operator=(const CHealthResources&) = delete;
 
     // --- Store and loading ---
-    // The login loading step: quest tick, version, elements, watch thread. Answers 1.
+    // The login loading step: quest tick, version, elements, watch thread.
+    // Answers 1, or -1 when the elements could not be read (the loading stops).
     int LoadFromDB();
-    // ReadHealthElementFromDB, then StartWork whatever it answered. Answers 1.
+    // ReadHealthElementFromDB, then StartWork whatever it answered. Answers
+    // 1, or -1 after a failed read.
     int InitHealthElement();
     // Loads the active rows of tHealthElement (an id seen twice keeps its
     // first row); the number of elements, or -1 after a database error.
@@ -158,7 +163,9 @@ public:
     int RecordElementValueNo(const HealthElementPtr& pRecord, int nValueNo, const std::wstring& strTime,
                              bool bRefashDisp);
     // 0, or -1 when no element has the id or the recording failed (the
-    // refresh posts are then skipped).
+    // refresh posts are then skipped). bRecordData: write the value's rows
+    // (else memory only); bRefashDisp: refresh the element on the monitor
+    // page. Callers name them with the constants below.
     int SetHealthElementValueNo(const std::wstring& strID, int nValueNo, bool bRecordData, bool bRefashDisp);
     int SetHealthElementValue(const std::wstring& strID, int nValueNo, const std::wstring& strValue,
                               int nSourceNo, bool bRecordData, bool bRefashDisp);
@@ -229,10 +236,6 @@ public:
     bool PushDevHisDataList(CScriptValue&& list);
     CScriptValue PopDevHisDataList();
     size_t GetDevHisDataQueueSize() const;
-    // A value-formatting page function on the main frame's monitor page,
-    // made on the main frame's thread with the page-call time limit; false
-    // when it gave no text (no frame, no function, time-out).
-    static bool CallMonitorValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText);
 
     // --- USB devices and device change (HealthResourcesDevice.cpp) ---
     // 1 when the main frame is told of device arrivals and removals, else 0.

@@ -16,13 +16,14 @@
 #include "health/HealthResources.h"
 
 #include "core/CxLog.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
 #include "health/HealthElementSource.h"
 #include "health/HealthElementType.h"
+#include "health/HealthLink.h"
 #include "health/HealthTable.h"
 #include "health/ModuleBinder.h"
 #include "health/UsbDeviceList.h"
-#include "ui/MainFrame.h"
 
 #include <cwctype>
 
@@ -117,10 +118,10 @@ CScriptValue HistoryObject(const struHealthElementW& r, const struHealthElementT
 } // namespace
 
 int CHealthResources::RegisterUSBNotification() {
-    CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame || !pFrame->m_hWnd)
+    HWND hFrame = GetHealthLink()->GetMainFrameWindow();
+    if (!hFrame)
         return 0;
-    return GetUsbDeviceList()->RegisterNotification(pFrame->m_hWnd) ? 1 : 0;
+    return GetUsbDeviceList()->RegisterNotification(hFrame) ? 1 : 0;
 }
 
 int CHealthResources::list_USB_devices() {
@@ -237,7 +238,7 @@ int CHealthResources::threadDevDataProc(const HealthElementSourceTypePtr& pSourc
                 std::wstring strValueNo = GetValue(strRecord, f, L'|', HISTORY_FIELD_LIMIT);
                 if (strValueNo.empty() || strValueNo.size() > HISTORY_VALUE_CHARS || !pType)
                     break;
-                int nValueNo = _wtoi(strValueNo.c_str());
+                int nValueNo = TextToInt(strValueNo);
                 std::wstring strTime = GetValue(strRecord, f + 1, L'|', HISTORY_FIELD_LIMIT);
                 list.Append(
                     HistoryObject(r, *pType, *pSourceType, nValueNo, FormatValueNo(p, nValueNo), strTime));

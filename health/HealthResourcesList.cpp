@@ -5,9 +5,9 @@
 #include "health/HealthResources.h"
 
 #include "core/CxLog.h"
+#include "core/DateTimeHelper.h"
 #include "health/HealthLink.h"
 #include "health/HealthTable.h"
-#include "ui/DateTimeHelper.h"
 
 #include <cwchar>
 

@@ -7,10 +7,10 @@
 
 #include "core/Clock.h"
 #include "core/CxLog.h"
+#include "core/DateTimeHelper.h"
 #include "health/HealthElementType.h"
 #include "health/HealthLink.h"
 #include "health/HealthTable.h"
-#include "ui/DateTimeHelper.h"
 
 namespace {
 
@@ -245,8 +245,8 @@ int CHealthResources::SetHealthElementValueList(const CScriptValue& list) {
         return -1;
     int nResult = 0;
     for (const auto& item : ReadValueItems(list))
-        if (SetHealthElementValue(item.healthElementID, item.valueNo, item.value, item.sourceNo, true,
-                                  true) != 0)
+        if (SetHealthElementValue(item.healthElementID, item.valueNo, item.value, item.sourceNo, RECORD_DATA,
+                                  REFASH_DISP) != 0)
             nResult = -1;
     return nResult;
 }

@@ -5,9 +5,9 @@
 // while the engine exists.
 #include "health/HealthResources.h"
 
+#include "core/ScriptClassBinder.h"
 #include "health/HealthElementType.h"
 #include "health/ModuleBinder.h"
-#include "ui/ScriptClassBinder.h"
 
 namespace {
 

@@ -19,12 +19,13 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
+#include "core/DateTimeHelper.h"
+#include "core/ProcessState.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
+#include "health/HealthLink.h"
 #include "health/ModuleBinder.h"
 #include "reminders/UserOperation.h"
-#include "ui/DateTimeHelper.h"
-#include "ui/MainFrame.h"
 
 #include <cstring>
 #include <cwchar>
@@ -71,8 +72,7 @@ bool IsComputerElement(const std::wstring& strID) {
 } // namespace
 
 bool CHealthResources::IsWatchReady() {
-    CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame || !pFrame->m_hWnd || !pFrame->GetVM() || pFrame->GetWinState() == 0)
+    if (!GetHealthLink()->IsMainFrameReady())
         return false;
     return g_Config.GetLoadPageState(kHealthElementPage) == 1;
 }
@@ -173,7 +173,7 @@ int CHealthResources::RecordDevElementValue() {
             ParseDateTimeStr(WideToCodePage(r.valueGeneratedTime).c_str(), generated) &&
             DateDiffSysTime("minute", generated, GetClock()->LocalTime(), nMinutes) &&
             nMinutes > r.valueValidity)
-            SetHealthElementValueNo(r.healthElementID, NODATA_VALUE, true, true);
+            SetHealthElementValueNo(r.healthElementID, NODATA_VALUE, RECORD_DATA, REFASH_DISP);
         {
             std::lock_guard<std::mutex> lock(m_csHealthElement);
             if (p->changeCycle <= 0 ||
@@ -203,7 +203,7 @@ int CHealthResources::RecordDevElementValue() {
 
 int CHealthResources::ValueToValueNo(int nDecLen, const std::wstring& strValue) {
     if (nDecLen < 1)
-        return _wtoi(strValue.c_str());
+        return TextToInt(strValue);
     if (nDecLen > MAX_DEC_LEN)
         nDecLen = MAX_DEC_LEN;
     double dValue = _wtof(strValue.c_str()) * IntPow(10, nDecLen);

@@ -4,7 +4,7 @@
 #include "core/Clock.h"
 #include "core/CxLog.h"
 #include "core/MyDatabase.h"
-#include "core/ServerRecord.h"
+#include "core/TextToInt.h"
 #include "reminders/AlertEntry.h"
 
 #include <windows.h>

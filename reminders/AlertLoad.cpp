@@ -8,25 +8,16 @@
 #include "core/Clock.h"
 #include "core/CxLog.h"
 #include "core/MyDatabase.h"
-#include "core/ServerRecord.h"
+#include "core/RecordColumns.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
-#include "ui/DateTimeHelper.h"
+#include "core/DateTimeHelper.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
 
-const wchar_t kSelectConfig[] =
-    L"select alertNo,alertType,alertLevel,alertMode,procMode,execNo,message,summary,duraMinute,lastAlertTime,"
-    L"lastResponseTime,lastResponseType,actionNo,actionRuleFlag,startDate,endDate,cycleFlag,cycleType,"
-    L"cycleIntervalNum,repeatFlag,repeatIntervalTime,repeatNumber,aheadTime,aheadTimeType,alertMinute,status,"
-    L"note from tAlertConfig order by alertNo;";
-const wchar_t kSelectDetail[] =
-    L"select "
-    L"alertNo,no,alertType,alertLevel,alertMode,procMode,execNo,message,summary,duraMinute,lastAlertTime,"
-    L"lastResponseTime,lastResponseType,actionNo,actionRuleFlag,startDate,endDate,cycleFlag,cycleType,"
-    L"cycleIntervalNum,repeatFlag,repeatIntervalTime,repeatNumber,aheadTime,aheadTimeType,alertMinute,status,"
-    L"note from tAlertConfigDetail order by alertNo,no;";
 const wchar_t kSelectItem[] = L"select * from tAlertConfigItem order by alertNo,no,duraMinute desc;";
 const wchar_t kSelectList[] =
     L"select * from tAlertList where alertDate=? and alertType = '1' order by alertMinute desc;";
@@ -35,29 +26,46 @@ const wchar_t kStampDetail[] =
     L"update tAlertConfigDetail set lastAlertTime=?,modifyTime=? where alertNo=? and no=?;";
 const wchar_t kStampConfig[] = L"update tAlertConfig set lastAlertTime=?,modifyTime=? where alertNo=?;";
 
-// The shared rule columns, alertType to note, in column order: one table
-// drives the config and the detail loader.
-struct struRuleColumn {
-    int struAlertRuleFields::*pnNumber;
-    std::wstring struAlertRuleFields::*pstrText;
-};
+// The columns a rule and its parts share, alertType to note, in column
+// order: one description drives the config and the detail loader.
 typedef struAlertRuleFields F;
-const struRuleColumn kRuleColumns[] = {
-    {nullptr, &F::alertType},        {&F::alertLevel, nullptr},
-    {&F::alertMode, nullptr},        {&F::procMode, nullptr},
-    {&F::execNo, nullptr},           {nullptr, &F::message},
-    {nullptr, &F::summary},          {&F::duraMinute, nullptr},
-    {nullptr, &F::lastAlertTime},    {nullptr, &F::lastResponseTime},
-    {nullptr, &F::lastResponseType}, {&F::actionNo, nullptr},
-    {nullptr, &F::actionRuleFlag},   {&F::startDate, nullptr},
-    {&F::endDate, nullptr},          {nullptr, &F::cycleFlag},
-    {nullptr, &F::cycleType},        {&F::cycleIntervalNum, nullptr},
-    {nullptr, &F::repeatFlag},       {&F::repeatIntervalTime, nullptr},
-    {&F::repeatNumber, nullptr},     {&F::aheadTime, nullptr},
-    {nullptr, &F::aheadTimeType},    {&F::alertMinute, nullptr},
-    {nullptr, &F::status},           {nullptr, &F::note},
+const CRecordColumns<F> kRuleColumns = {
+    TextColumn<F>(L"alertType", &F::alertType, NO_WIRE_FIELD, COLUMN_TABLE),
+    IntColumn<F>(L"alertLevel", &F::alertLevel, NO_WIRE_FIELD, COLUMN_TABLE),
+    IntColumn<F>(L"alertMode", &F::alertMode, NO_WIRE_FIELD, COLUMN_TABLE),
+    IntColumn<F>(L"procMode", &F::procMode, NO_WIRE_FIELD, COLUMN_TABLE),
+    IntColumn<F>(L"execNo", &F::execNo, NO_WIRE_FIELD, COLUMN_TABLE),
+    TextColumn<F>(L"message", &F::message, NO_WIRE_FIELD, COLUMN_TABLE),
+    TextColumn<F>(L"summary", &F::summary, NO_WIRE_FIELD, COLUMN_TABLE),
+    IntColumn<F>(L"duraMinute", &F::duraMinute, NO_WIRE_FIELD, COLUMN_TABLE),
+    TextColumn<F>(L"lastAlertTime", &F::lastAlertTime, NO_WIRE_FIELD, COLUMN_TABLE),
+    TextColumn<F>(L"lastResponseTime", &F::lastResponseTime, NO_WIRE_FIELD, COLUMN_TABLE),
+    TextColumn<F>(L"lastResponseType", &F::lastResponseType, NO_WIRE_FIELD, COLUMN_TABLE),
+    IntColumn<F>(L"actionNo", &F::actionNo, NO_WIRE_FIELD, COLUMN_TABLE),
+    TextColumn<F>(L"actionRuleFlag", &F::actionRuleFlag, NO_WIRE_FIELD, COLUMN_TABLE),
+    IntColumn<F>(L"startDate", &F::startDate, NO_WIRE_FIELD, COLUMN_TABLE),
+    IntColumn<F>(L"endDate", &F::endDate, NO_WIRE_FIELD, COLUMN_TABLE),
+    TextColumn<F>(L"cycleFlag", &F::cycleFlag, NO_WIRE_FIELD, COLUMN_TABLE),
+    TextColumn<F>(L"cycleType", &F::cycleType, NO_WIRE_FIELD, COLUMN_TABLE),
+    IntColumn<F>(L"cycleIntervalNum", &F::cycleIntervalNum, NO_WIRE_FIELD, COLUMN_TABLE),
+    TextColumn<F>(L"repeatFlag", &F::repeatFlag, NO_WIRE_FIELD, COLUMN_TABLE),
+    IntColumn<F>(L"repeatIntervalTime", &F::repeatIntervalTime, NO_WIRE_FIELD, COLUMN_TABLE),
+    IntColumn<F>(L"repeatNumber", &F::repeatNumber, NO_WIRE_FIELD, COLUMN_TABLE),
+    IntColumn<F>(L"aheadTime", &F::aheadTime, NO_WIRE_FIELD, COLUMN_TABLE),
+    TextColumn<F>(L"aheadTimeType", &F::aheadTimeType, NO_WIRE_FIELD, COLUMN_TABLE),
+    IntColumn<F>(L"alertMinute", &F::alertMinute, NO_WIRE_FIELD, COLUMN_TABLE),
+    TextColumn<F>(L"status", &F::status, NO_WIRE_FIELD, COLUMN_TABLE),
+    TextColumn<F>(L"note", &F::note, NO_WIRE_FIELD, COLUMN_TABLE),
 };
-const size_t kRuleColumnCount = sizeof kRuleColumns / sizeof kRuleColumns[0];
+
+std::wstring SelectConfigSQL() {
+    return L"select alertNo," + kRuleColumns.NameList(COLUMN_TABLE) + L" from tAlertConfig order by alertNo;";
+}
+
+std::wstring SelectDetailSQL() {
+    return L"select alertNo,no," + kRuleColumns.NameList(COLUMN_TABLE) +
+           L" from tAlertConfigDetail order by alertNo,no;";
+}
 
 const std::wstring& Column(const std::vector<std::wstring>& row, size_t i) {
     static const std::wstring s_strEmpty;
@@ -71,23 +79,19 @@ SYSTEMTIME ParseTime(const std::wstring& strText) {
     return st;
 }
 
+// The shared columns from position nFirst of a row, and the two times.
 void FillRuleFields(F& fields, const std::vector<std::wstring>& row, size_t nFirst) {
-    for (size_t i = 0; i < kRuleColumnCount; ++i) {
-        const std::wstring& strColumn = Column(row, nFirst + i);
-        if (kRuleColumns[i].pnNumber)
-            fields.*kRuleColumns[i].pnNumber = TextToInt(strColumn);
-        else
-            fields.*kRuleColumns[i].pstrText = strColumn;
-    }
+    std::vector<std::wstring> shared(row.begin() + std::min(nFirst, row.size()), row.end());
+    kRuleColumns.ReadRow(fields, shared, COLUMN_TABLE);
     fields.stLastAlertTime = ParseTime(fields.lastAlertTime);
     fields.stLastResponseTime = ParseTime(fields.lastResponseTime);
 }
 
 // Runs a loader's query; false after a failure (logged here with the
 // loader's name; the rows read before it stay in rows).
-bool SelectRows(const wchar_t* szSQL, const SQLParams& params, const wchar_t* szLoader,
+bool SelectRows(const std::wstring& strSQL, const SQLParams& params, const wchar_t* szLoader,
                 SQLResultTable& rows) {
-    if (g_pMyDatabase && g_pMyDatabase->SelectTableWithReturn(szSQL, rows, params) == 0)
+    if (g_pMyDatabase && g_pMyDatabase->SelectTableWithReturn(strSQL, rows, params) == 0)
         return true;
     HLOG(LOG_LEVEL_ERROR, L"CppSQLite3Exception[%ls]", szLoader);
     return false;
@@ -107,7 +111,7 @@ int CAlert::ReadAlertFormDB() {
 
 int CAlert::ReadAlertConfigFormDB() {
     SQLResultTable rows;
-    SelectRows(kSelectConfig, {}, L"ReadAlertConfigFormDB", rows);
+    SelectRows(SelectConfigSQL(), {}, L"ReadAlertConfigFormDB", rows);
     AlertConfigMap map;
     for (const std::vector<std::wstring>& row : rows) {
         std::unique_ptr<struAlertConfig> p(new (std::nothrow) struAlertConfig());
@@ -128,7 +132,7 @@ int CAlert::ReadAlertConfigFormDB() {
 
 int CAlert::ReadAlertConfigDetailFormDB() {
     SQLResultTable rows;
-    SelectRows(kSelectDetail, {}, L"ReadAlertConfigDetailFormDB", rows);
+    SelectRows(SelectDetailSQL(), {}, L"ReadAlertConfigDetailFormDB", rows);
     AlertDetailMap map;
     for (const std::vector<std::wstring>& row : rows) {
         std::unique_ptr<struAlertConfigDetail> p(new (std::nothrow) struAlertConfigDetail());

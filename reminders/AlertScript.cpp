@@ -12,7 +12,7 @@
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
 #include "ui/ResPlayer.h"
-#include "ui/ScriptClassBinder.h"
+#include "core/ScriptClassBinder.h"
 
 namespace {
 

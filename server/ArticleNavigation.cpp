@@ -1,6 +1,7 @@
 // Placeholder of CArticleNavigation; see ArticleNavigation.h.
 #include "server/ArticleNavigation.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CArticleNavigation* g_pArticleNavigation = nullptr;
 

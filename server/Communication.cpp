@@ -6,7 +6,7 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
+#include "core/ProcessState.h"
 #include "server/SocketThread.h"
 
 #include <new>
@@ -87,6 +87,8 @@ void CCommunication::SetServerAddr(const std::wstring& strHost, const std::wstri
 
 void CCommunication::SetServerAddrBak(const std::wstring& strHost, const std::wstring& strPort,
                                       int nSocketType, int) {
+    m_strHostBak = strHost;
+    m_strPortBak = strPort;
     for (CSocketThread* pThread : m_pThreads) {
         if (!pThread || !pThread->GetClient())
             continue;
@@ -94,6 +96,10 @@ void CCommunication::SetServerAddrBak(const std::wstring& strHost, const std::ws
         pThread->GetClient()->SetSocketTypeBak(nSocketType);
         pThread->GetClient()->SetTimeOutBak(m_nTimeoutMs);
     }
+}
+
+bool CCommunication::HasServerAddr() const {
+    return (!m_strHost.empty() && !m_strPort.empty()) || (!m_strHostBak.empty() && !m_strPortBak.empty());
 }
 
 CSocketThread* CCommunication::GetSocketThread() {

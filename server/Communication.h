@@ -55,6 +55,8 @@ public:
                        int nTimeoutMs);
     void SetServerAddrBak(const std::wstring& strHost, const std::wstring& strPort, int nSocketType,
                           int nTimeoutMs);
+    // True when a host and port are set for the primary or the backup server.
+    bool HasServerAddr() const;
     // Ends the send-queue threads (tests; the program ends them by g_nRunState).
     void StopSocketThreads(DWORD nWaitMs);
     CSocketThread* GetThread(int nIndex) {
@@ -184,6 +186,7 @@ private:
     void LoginRefused(int nCode, const std::wstring& strMsg, int nMode);
     void KeepLoginReplyValues(const std::wstring& strReply);
     int LoginPrepareUser(int nMode);
+    int PrepareUserDatabase(const std::wstring& strDB, int nMode);
     int FailPreparedLogin(int nMode);
     void WriteLoginIni();
     mutable std::mutex m_csLoginValues;
@@ -221,6 +224,8 @@ private:
     // primary server, kept for threads made later
     std::wstring m_strHost;
     std::wstring m_strPort;
+    std::wstring m_strHostBak;
+    std::wstring m_strPortBak;
     int m_nSocketType = 1;
     int m_nTimeoutMs = 3000;
     int m_nThreadCount = 2;

@@ -14,12 +14,14 @@
 
 #include "core/Config.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
 #include "core/MyDatabase.h"
+#include "core/ProcessState.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
 #include "server/LoginHost.h"
 #include "server/RequestText.h"
 #include "server/SocketThread.h"
+#include "server/UserDatabaseFile.h"
 #include "server/userInfo.h"
 
 #include <cwchar>
@@ -30,6 +32,7 @@ enum { LOGIN_MODE_SYN = 1, LOGIN_MODE_ASYN = 2, USER_ID_MAX = 64 };
 
 const wchar_t kMsgCommFailed[] = L"登录失败---通讯失败。";
 const wchar_t kMsgDataError[] = L"登录失败---通讯数据错误。";
+const wchar_t kMsgNoServer[] = L"登录失败---未设置服务器地址，请检查配置文件Nimbo10.ini。";
 const wchar_t kLoginSection[] = L"Login";
 
 std::wstring ReplyField(const std::wstring& strReply, int n) {
@@ -38,12 +41,7 @@ std::wstring ReplyField(const std::wstring& strReply, int n) {
 }
 
 int ReplyInt(const std::wstring& strReply, int n) {
-    return static_cast<int>(wcstol(ReplyField(strReply, n).c_str(), nullptr, 10));
-}
-
-bool FileExists(const std::wstring& strPath) {
-    DWORD dwAttr = GetFileAttributesW(strPath.c_str());
-    return dwAttr != INVALID_FILE_ATTRIBUTES && !(dwAttr & FILE_ATTRIBUTE_DIRECTORY);
+    return TextToInt(ReplyField(strReply, n));
 }
 
 bool FolderExists(const std::wstring& strPath) {
@@ -167,6 +165,11 @@ void CCommunication::LoginFailed(int nCode, const std::wstring& strMsg) {
 
 int CCommunication::UserLogin_syn(const std::wstring& strAccount, const std::wstring& strPassword) {
     m_nLoginState = LOGIN_STATE_RUNNING;
+    if (!HasServerAddr()) {
+        // Nothing to reach: say so rather than blame the network.
+        LoginFailed(-1, kMsgNoServer);
+        return 0;
+    }
     struCommContext* pContext = AllocateContext();
     CRequestText text;
     LoginRequest(strAccount, strPassword, L"syn", text);
@@ -283,17 +286,24 @@ int CCommunication::LoginPrepareUser(int nMode) {
         return FailPreparedLogin(nMode);
     }
     std::wstring strDB = UserDBNameOf(strUserID);
-    if (!FileExists(strDB)) {
-        BOOL bCancel = FALSE;
-        if (!CopyFileExW(g_Config.m_strDefaultDBName.c_str(), strDB.c_str(), nullptr, nullptr, &bCancel,
-                         COPY_FILE_FAIL_IF_EXISTS)) {
-            HLOG(LOG_LEVEL_ERROR, L"CopyFileEx[%ls]to[%ls] err!!!", g_Config.m_strDefaultDBName.c_str(),
-                 strDB.c_str());
-            return FailPreparedLogin(nMode);
-        }
-        m_bNewDB = true;
-    }
+    if (PrepareUserDatabase(strDB, nMode) != 0)
+        return FailPreparedLogin(nMode);
     g_Config.m_strUserDBName = strDB;
+    return 0;
+}
+
+// The user's database checked (before this run's loading only: afterwards
+// it is in use), replaced when damaged, made when missing; the first-login
+// work is due until the database marks it done.
+int CCommunication::PrepareUserDatabase(const std::wstring& strDB, int nMode) {
+    std::wstring strKeptAside;
+    bool bCheck = nMode == LOGIN_MODE_SYN && !g_bUserDataLoaded;
+    if (CUserDatabaseFile::Prepare(g_Config.m_strDefaultDBName, strDB, bCheck, strKeptAside) != 0)
+        return -1;
+    if (!strKeptAside.empty())
+        if (CLoginHost* pHost = GetLoginHost())
+            pHost->TellUser(CUserDatabaseFile::ReplacedMessage(strKeptAside));
+    m_bNewDB = !CUserDatabaseFile::IsFirstLoginDone(strDB);
     return 0;
 }
 
@@ -362,8 +372,13 @@ int CCommunication::LoginAfterDataProc() {
             ? g_pMyDatabase->ExecuteSQLCommandWithReturn(
                   L"update tHealthElement set userNo=?,modifyTime=datetime('now','localtime');", {nUserNo})
             : -1;
-    if (nChanged < 0)
+    if (nChanged < 0) {
+        // Not marked: the next start does the work again.
         HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d] tHealthElement userNo", nChanged);
+        return 0;
+    }
+    // The mark follows once the values' reply has been applied.
+    CUserDatabaseFile::SetFirstLoginPending(nUserNo);
     QuestHealthElementValue_asyn(nUserNo);
     return 0;
 }

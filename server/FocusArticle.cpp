@@ -1,6 +1,7 @@
 // Placeholder of CFocusArticle; see FocusArticle.h.
 #include "server/FocusArticle.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CFocusArticle* g_pFocusArticle = nullptr;
 

@@ -38,6 +38,10 @@ void CLoginHost::EndForUpdate(const std::wstring& strMsg, const std::wstring& st
     ShutdownApp();
 }
 
+void CLoginHost::TellUser(const std::wstring& strMsg) {
+    MessageBoxW(nullptr, strMsg.c_str(), L"提示", MB_ICONWARNING);
+}
+
 void CLoginHost::EndProgram() {
     ShutdownApp();
 }

@@ -24,6 +24,8 @@ public:
     // The login reply's update demand: the message in a box captioned
     // "提示", the update page opened, the program shut down.
     virtual void EndForUpdate(const std::wstring& strMsg, const std::wstring& strUpdateUrl);
+    // One message to the user (a box captioned "提示"); returns once read.
+    virtual void TellUser(const std::wstring& strMsg);
     // A refused re-login: the program shuts down.
     virtual void EndProgram();
     // The post-login loading (runs once per program run); its result.

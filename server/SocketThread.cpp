@@ -3,7 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
+#include "core/ProcessState.h"
 #include "server/Communication.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Placeholder of CPublicMess; see publicMess.h.
 #include "server/publicMess.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CPublicMess* g_pPublicMess = nullptr;
 

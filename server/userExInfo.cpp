@@ -1,6 +1,7 @@
 // Placeholder of CUserExInfo; see userExInfo.h.
 #include "server/userExInfo.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CUserExInfo* g_pUserExInfo = nullptr;
 

@@ -1,6 +1,7 @@
 // Placeholder of CUserGroupMess; see userGroupMess.h.
 #include "server/userGroupMess.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CUserGroupMess* g_pUserGroupMess = nullptr;
 

@@ -1,6 +1,7 @@
 // Placeholder of CUserMess; see userMess.h.
 #include "server/userMess.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CUserMess* g_pUserMess = nullptr;
 

@@ -1,6 +1,7 @@
 // Placeholder of CUserTypeMess; see userTypeMess.h.
 #include "server/userTypeMess.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CUserTypeMess* g_pUserTypeMess = nullptr;
 

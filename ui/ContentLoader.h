@@ -20,6 +20,11 @@ public:
     static UINT OnLoadData(HWND hWnd, const wchar_t* szUrl);
     // The twin's file path of a URL; false when the URL has no twin.
     static bool TwinPathOf(const std::wstring& strUrl, std::wstring& strTwin);
+    // True when decoded bytes are text of their encoding (UTF-16LE after its
+    // byte-order mark, else UTF-8) without control characters other than
+    // tab, line feed, form feed and carriage return; a page (bPage) must
+    // also open with markup. A twin that decodes to anything else is damaged.
+    static bool IsUsableText(const unsigned char* pData, size_t nLen, bool bPage);
     // True for a file URL inside the content root.
     static bool IsAllowedUrl(const std::wstring& strUrl);
     // A file a page names (a relative path is taken from the content root):

@@ -2,7 +2,7 @@
 #include "ui/LoginWin.h"
 
 #include "core/Config.h"
-#include "core/Halvora.h"
+#include "core/ProcessState.h"
 #include "server/Communication.h"
 #include "server/LoginHost.h"
 #include "ui/CommandIds.h"
@@ -36,6 +36,10 @@ LRESULT CLoginWin::OnNcHitTest(int, int) {
 }
 
 CLoginWin::CloseAction CLoginWin::CloseActionFor(int nLoginState, bool bLoadFailed, int nMainFrameState) {
+    // A stopped loading may be shown before the login's last steps set its
+    // state; no main frame will come either way.
+    if (bLoadFailed && nMainFrameState != 2)
+        return CLOSE_END_PROGRAM;
     switch (nLoginState) {
     case LOGIN_STATE_DONE:
         // With the loading stopped no main frame will come to end the program.
@@ -78,6 +82,8 @@ bool CLoginWin::OnBehaviorEvent(HELEMENT, HELEMENT heTarget, UINT nCode, UINT_PT
 
 void CLoginWin::EndProgram() {
     g_nRunState = RUN_STATE_ENDING;
+    // The loop tests the run state at its next message: give it one.
+    PostQuitMessage(0);
 }
 
 void CLoginWin::UpdateStatus() {

@@ -25,6 +25,8 @@
 
 CMainFrame* g_pMainFrame = nullptr;
 
+CSciterWindow* DeviceChangeWindow() { return g_pMainFrame; }
+
 namespace {
 
 const DWORD kShutdownLogoutPauseMs = 500;

@@ -9,7 +9,6 @@
 #include "server/Communication.h"
 #include "server/commScript.h"
 #include "ui/ContentLoader.h"
-#include "ui/MainFrame.h"
 #include "ui/TrayIcon.h"
 #include "ui/UIThreadList.h"
 
@@ -466,9 +465,10 @@ LRESULT CSciterWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRE
         PDEV_BROADCAST_HDR header = reinterpret_cast<PDEV_BROADCAST_HDR>(lParam);
         bool arrival = wParam == DBT_DEVICEARRIVAL;
         if ((arrival || wParam == DBT_DEVICEREMOVECOMPLETE) && header &&
-            header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE && g_pMainFrame) {
+            header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
             auto* device = reinterpret_cast<PDEV_BROADCAST_DEVICEINTERFACE_W>(header);
-            g_pMainFrame->OnDeviceChange(header, device->dbcc_name, arrival);
+            if (CSciterWindow* pTarget = DeviceChangeWindow())
+                pTarget->OnDeviceChange(header, device->dbcc_name, arrival);
         }
         return 0;
     }

@@ -2,7 +2,7 @@
 #include "ui/UIThreadList.h"
 
 #include "core/CxLog.h"
-#include "core/Halvora.h"
+#include "core/ProcessState.h"
 #include "ui/MainFrame.h"
 
 CUIThreadList g_UIThreadList;

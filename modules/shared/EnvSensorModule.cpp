@@ -36,6 +36,26 @@ const int COMMAND_WRITE_TRIES = 10;
 const int COMMAND_ECHO_READS = 30;
 const int COMMAND_ECHO_BYTES = 7;
 
+// The two configurations. A pulse counts only between these bounds, both
+// excluded (30 < pulse < 300).
+const int PULSE_ABOVE = 30;
+const int PULSE_BELOW = 300;
+
+const struEnvSensorKind g_kinds[] = {
+    // halvair
+    {0xFFFF, 0x0002, 37, AIR_NO_DEVICE_SLEEP_MS, true, false, 0, NODATA_VALUE, false, g_airElements, 3},
+    // halvmix
+    {0x1234, 0x1010, 50, MIX_NO_DEVICE_SLEEP_MS, false, true, NODATA_VALUE, -1, true, g_mixElements, 4},
+};
+
+bool PulseInRange(int nPulse) {
+    return nPulse > PULSE_ABOVE && nPulse < PULSE_BELOW;
+}
+
+bool IsPulseID(const char* pszElementID) {
+    return pszElementID && strcmp(pszElementID, "pulse") == 0;
+}
+
 const BYTE REPORT_START = '$';
 const BYTE REPORT_TYPE_TEXT = '1';
 const BYTE REPORT_TYPE_BINARY = 0x01;
@@ -63,19 +83,12 @@ struct CBusyMark {
 
 } // namespace
 
-CEnvSensorModule::CEnvSensorModule(EEnvSensorKind kind) : m_kind(kind) {}
+CEnvSensorModule::CEnvSensorModule(EEnvSensorKind kind) : m_kind(g_kinds[kind]) {}
 
 CEnvSensorModule::~CEnvSensorModule() {
     m_bRun = false;
     if (m_thread.joinable())
         m_thread.join();
-}
-
-int CEnvSensorModule::VendorID() const {
-    return m_kind == ENV_SENSOR_MIX ? 0x1234 : 0xFFFF;
-}
-int CEnvSensorModule::ProductID() const {
-    return m_kind == ENV_SENSOR_MIX ? 0x1010 : 0x0002;
 }
 
 int CEnvSensorModule::InitModule(bool bStartThread) {
@@ -96,7 +109,7 @@ int CEnvSensorModule::InitModule(bool bStartThread) {
     }
     ResetData();
     if (!m_pHIDClass) {
-        m_pHIDClass.reset(new (std::nothrow) CHIDClass(ProductID(), VendorID()));
+        m_pHIDClass.reset(new (std::nothrow) CHIDClass(m_kind.nProductID, m_kind.nVendorID));
         if (!m_pHIDClass) {
             std::lock_guard<std::mutex> lock(m_lock);
             std::vector<struDevData>().swap(m_ring);
@@ -141,13 +154,13 @@ DWORD CEnvSensorModule::RunOnce() {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (!m_pHIDClass->OpenDevice())
-            return m_kind == ENV_SENSOR_MIX ? MIX_NO_DEVICE_SLEEP_MS : AIR_NO_DEVICE_SLEEP_MS;
+            return m_kind.nNoDeviceSleepMs;
     }
     if (m_bBusy)
         return BUSY_SLEEP_MS;
     uint64_t nNow = GetClock()->Tick64();
     bool bAddEntry = true;
-    if (m_kind == ENV_SENSOR_AIR) {
+    if (m_kind.bPacedPasses) {
         if (m_bPassedOnce && nNow - m_nLastPassTick < ENTRY_PERIOD_MS)
             return ENTRY_PERIOD_MS;
         m_bPassedOnce = true;
@@ -174,7 +187,7 @@ bool CEnvSensorModule::ReadOneReport(bool bAddEntry) {
     DecodeReport(report);
     if (bAddEntry && m_bHaveReading) {
         AddRingEntry();
-        if (m_kind == ENV_SENSOR_MIX) {
+        if (!m_kind.bPacedPasses) {
             m_bPassedOnce = true;
             m_nLastPassTick = GetClock()->Tick64();
         }
@@ -202,7 +215,7 @@ void CEnvSensorModule::DecodeReport(const BYTE* p) {
         m_latest.airQuality = U16(p + 16);
         m_latest.pulse = p[18];
     } else {
-        m_latest.temperature = m_kind == ENV_SENSOR_MIX ? nTenths : nTenths / 10;
+        m_latest.temperature = m_kind.bBinaryTenths ? nTenths : nTenths / 10;
         m_latest.value2 = U16(p + 15);
         m_latest.humidity = p[17];
         m_latest.value4 = U16(p + 18);
@@ -227,7 +240,7 @@ void CEnvSensorModule::AddRingEntry() {
 
 int CEnvSensorModule::ResetData() {
     std::lock_guard<std::mutex> lock(m_lock);
-    int nReset = m_kind == ENV_SENSOR_MIX ? NODATA_VALUE : 0;
+    int nReset = m_kind.nResetValue;
     m_latest.reportNo = 0;
     m_latest.temperature = m_latest.value2 = m_latest.humidity = m_latest.value4 = m_latest.airQuality =
         nReset;
@@ -235,7 +248,7 @@ int CEnvSensorModule::ResetData() {
     m_latest.flagA = ' ';
     m_latest.pulseValid = ' ';
     m_bHaveReading = false;
-    return m_kind == ENV_SENSOR_MIX ? NODATA_VALUE : 0;
+    return m_kind.nResetValue;
 }
 
 int CEnvSensorModule::SendCommand(BYTE nCommand) {
@@ -294,7 +307,7 @@ int CEnvSensorModule::ReadAVDevData(int* pTemperature, int* pValue2, int* pHumid
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_nStored <= 0) {
         *pTemperature = *pValue2 = *pHumidity = *pValue4 = *pAirQuality = NODATA_VALUE;
-        return m_kind == ENV_SENSOR_MIX ? -1 : NODATA_VALUE;
+        return m_kind.nNoAverageResult;
     }
     int64_t sum[5] = {};
     for (int i = 0; i < m_nStored; ++i) {
@@ -316,7 +329,7 @@ int CEnvSensorModule::ReadDevDataPluse(char* pValid, char* pStatus, int* pPulse)
         return -1;
     std::lock_guard<std::mutex> lock(m_lock);
     *pValid = m_latest.pulseValid;
-    if (m_latest.pulseValid != '\0' && m_latest.pulse > 30 && m_latest.pulse < 300) {
+    if (m_latest.pulseValid != '\0' && PulseInRange(m_latest.pulse)) {
         *pStatus = '1';
         *pPulse = m_latest.pulse;
     }
@@ -324,12 +337,13 @@ int CEnvSensorModule::ReadDevDataPluse(char* pValid, char* pStatus, int* pPulse)
 }
 
 // The pulse is a value while its mark is '1' (or no report came since the
-// reset) and it lies in the range a pulse can have.
+// reset) and it lies in the range a pulse can have (PulseInRange, the same
+// range dev_ReadDevData_Pluse applies under its own mark rule).
 bool CEnvSensorModule::PulseValue(int* pValue) {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_latest.pulseValid != '1' && m_latest.pulseValid != ' ')
         return false;
-    if (m_latest.pulse < 31 || m_latest.pulse > 299)
+    if (!PulseInRange(m_latest.pulse))
         return false;
     *pValue = m_latest.pulse;
     return true;
@@ -343,7 +357,7 @@ int CEnvSensorModule::ReadModuleData(const char* pRequest, char* pAnswer) {
     if (!ParseModuleRequest(pRequest, &strID, &cMode))
         return -1;
     int nValue = 0;
-    if (m_kind == ENV_SENSOR_MIX && strID == "pulse") {
+    if (m_kind.bPulseElement && strID == "pulse") {
         if (!PulseValue(&nValue))
             return -1;
     } else {
@@ -371,19 +385,17 @@ int CEnvSensorModule::ReadModuleData(const char* pRequest, char* pAnswer) {
 }
 
 int CEnvSensorModule::GetElementAttribute(const char* pszElementID, int nAttribute, char* pszOut) const {
-    if (m_kind == ENV_SENSOR_MIX)
-        return GetTableAttribute(g_mixElements, 4, pszElementID, nAttribute, pszOut);
-    return GetTableAttribute(g_airElements, 3, pszElementID, nAttribute, pszOut);
+    return GetTableAttribute(m_kind.pElements, m_kind.nElements, pszElementID, nAttribute, pszOut);
 }
 
 int CEnvSensorModule::StartWork(const char* pszElementID) {
-    if (m_kind != ENV_SENSOR_MIX || !pszElementID || strcmp(pszElementID, "pulse") != 0)
+    if (!m_kind.bPulseElement || !IsPulseID(pszElementID))
         return 0;
     return SendCommand(DEV_CMD_PULSE_START);
 }
 
 int CEnvSensorModule::StopWork(const char* pszElementID) {
-    if (m_kind != ENV_SENSOR_MIX || !pszElementID || strcmp(pszElementID, "pulse") != 0)
+    if (!m_kind.bPulseElement || !IsPulseID(pszElementID))
         return 0;
     return SendCommand(DEV_CMD_PULSE_STOP);
 }

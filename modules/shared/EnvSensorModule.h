@@ -25,6 +25,25 @@
 
 enum EEnvSensorKind { ENV_SENSOR_AIR, ENV_SENSOR_MIX };
 
+struct struElementAttribute;
+
+// What differs between the two configurations of the module, described
+// once per kind (EnvSensorModule.cpp holds the two descriptions).
+struct struEnvSensorKind {
+    int nVendorID;
+    int nProductID;
+    int nElementName;       // GetElementName's answer
+    DWORD nNoDeviceSleepMs; // the reading thread's wait while no device answers
+    bool bPacedPasses;      // a read pass only once a period (halvair), else every
+                            // pass reads and a ring entry is made once a period
+    bool bBinaryTenths;     // a binary report's temperature stays in tenths
+    int nResetValue;        // the latest values after a reset, and ResetData's answer
+    int nNoAverageResult;   // ReadAVDevData's answer while the ring is empty
+    bool bPulseElement;     // "pulse" is read by the pulse rule in any mode and has commands
+    const struElementAttribute* pElements;
+    int nElements;
+};
+
 #define DEV_CMD_PULSE_START 113
 #define DEV_CMD_PULSE_STOP 114
 #define DEV_RING_SIZE 20
@@ -64,7 +83,7 @@ public:
     // to: tests then drive RunOnce). 0 ok, -1 thread not started, -3 no memory.
     int InitModule(bool bStartThread = true);
     int GetModuleState() const { return m_nState.load(); }
-    int GetElementName() const { return m_kind == ENV_SENSOR_MIX ? 50 : 37; }
+    int GetElementName() const { return m_kind.nElementName; }
     int GetElementAttribute(const char* pszElementID, int nAttribute, char* pszOut) const;
     int ReadModuleData(const char* pRequest, char* pAnswer);
     int StartWork(const char* pszElementID);
@@ -93,10 +112,8 @@ private:
     void DecodeReport(const BYTE* pReport);
     void AddRingEntry();
     bool PulseValue(int* pValue);
-    int VendorID() const;
-    int ProductID() const;
 
-    const EEnvSensorKind m_kind;
+    const struEnvSensorKind& m_kind;
     std::mutex m_initLock;
     std::mutex m_lock; // the module lock: device exchanges, latest values, ring
     std::unique_ptr<CHIDClass> m_pHIDClass;

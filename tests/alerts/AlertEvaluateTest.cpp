@@ -4,7 +4,7 @@
 // tray flicker.
 #include "tests/alerts/AlertFixture.h"
 
-#include "ui/DateTimeHelper.h"
+#include "core/DateTimeHelper.h"
 
 namespace {
 

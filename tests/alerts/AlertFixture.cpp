@@ -2,7 +2,7 @@
 #include "tests/alerts/AlertFixture.h"
 
 #include "core/MyDatabase.h"
-#include "ui/DateTimeHelper.h"
+#include "core/DateTimeHelper.h"
 
 struAlertFigures CRecordingAlertLink::ReadFigures() {
     std::lock_guard<std::mutex> lock(m_cs);

@@ -2,7 +2,7 @@
 // minute marker) and the thread itself on paced virtual time.
 #include "tests/alerts/AlertFixture.h"
 
-#include "core/Halvora.h"
+#include "core/ProcessState.h"
 #include "tests/common/WaitFor.h"
 
 #include <set>

@@ -1,18 +1,15 @@
-// The core tests' entry. Started with "--kill-child <database>" or
-// "--script-kill-child <database>" it is the child of a kill test instead
-// (see KillTest.cpp).
+// The core tests' entry. Started with "--kill-child <mode> <path>" (mode
+// rows, script, sets or login) it is a child of the kill tests instead (see
+// KillTest.cpp).
 #include <gtest/gtest.h>
 
 #include <cwchar>
 
-int RunKillChild(const wchar_t* szDatabase);
-int RunScriptKillChild(const wchar_t* szDatabase);
+int RunKillChild(const wchar_t* szMode, const wchar_t* szPath);
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc == 3 && wcscmp(argv[1], L"--kill-child") == 0)
-        return RunKillChild(argv[2]);
-    if (argc == 3 && wcscmp(argv[1], L"--script-kill-child") == 0)
-        return RunScriptKillChild(argv[2]);
+    if (argc == 4 && wcscmp(argv[1], L"--kill-child") == 0)
+        return RunKillChild(argv[2], argv[3]);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

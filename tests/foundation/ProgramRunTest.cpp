@@ -1,7 +1,11 @@
 // The built program in a fresh copy of the install folder: its day log's
 // first entry, and the warning box of a second instance.
+#include "core/Config.h"
+#include "core/global.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
+#include "tools/testserver/TestServer.h"
+#include "tools/testserver/TestServerData.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,184 @@ TEST_F(ProgramRun, ASecondInstanceWarnsAndEnds) {
     EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "the first instance still holds its mutex";
     ReleaseMutex(mutex);
     CloseHandle(mutex);
+}
+
+// A start that cannot go on says why in one box, then ends: a damaged
+// default database, a missing login page.
+TEST_F(ProgramRun, AFailedStartShowsItsReasonAndEnds) {
+    std::string good = ReadFileBytes(m_folder.File(L"Nimbo10.db"));
+    struct {
+        const char* szName;
+        const wchar_t* szFile; // what the case damages or removes
+        std::string strBytes;  // its new bytes; "-" removes it
+        const wchar_t* szReason;
+    } cases[] = {
+        {"default database with a junk header", L"Nimbo10.db", std::string(100, '\x5A') + good.substr(100),
+         L"Nimbo10.db"},
+        {"default database cut short", L"Nimbo10.db", good.substr(0, good.size() / 3), L"Nimbo10.db"},
+        {"default database empty", L"Nimbo10.db", "", L"Nimbo10.db"},
+        {"login page missing", L"content\\user-login\\default", "-", L"user-login/default.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szName);
+        std::wstring strFile = m_folder.File(c.szFile);
+        std::wstring strGoodCopy = m_folder.File(L"good.keep");
+        if (c.strBytes == "-") {
+            // The page and its encoded twin.
+            MoveFileW((strFile + L".htm").c_str(), (strFile + L".htm.keep").c_str());
+            MoveFileW((strFile + L".uih").c_str(), (strFile + L".uih.keep").c_str());
+        } else {
+            CopyFileW(strFile.c_str(), strGoodCopy.c_str(), FALSE);
+            HANDLE hFile = CreateFileW(strFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            DWORD nWritten = 0;
+            WriteFile(hFile, c.strBytes.data(), static_cast<DWORD>(c.strBytes.size()), &nWritten, nullptr);
+            CloseHandle(hFile);
+        }
+        Start();
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (box = FindWindowW(nullptr, L"警示")) != nullptr; }, 30000));
+        wchar_t text[1024] = {0};
+        GetDlgItemTextW(box, 0xFFFF, text, 1024);
+        std::wstring strText = text;
+        EXPECT_EQ(0u, strText.find(L"Halvora无法启动")) << WideToCodePage(strText, CP_UTF8);
+        EXPECT_NE(std::wstring::npos, strText.find(c.szReason)) << WideToCodePage(strText, CP_UTF8);
+        HWND ok = GetDlgItem(box, IDOK);
+        ASSERT_NE(ok, nullptr);
+        SendMessageW(ok, BM_CLICK, 0, 0);
+        EXPECT_EQ(static_cast<DWORD>(-1), WaitExit(30000));
+        EXPECT_EQ(nullptr, FindWindowW(nullptr, L"警示")) << "one box";
+        CloseHandle(m_process.hProcess);
+        CloseHandle(m_process.hThread);
+        m_process = PROCESS_INFORMATION{};
+        if (c.strBytes == "-") {
+            MoveFileW((strFile + L".htm.keep").c_str(), (strFile + L".htm").c_str());
+            MoveFileW((strFile + L".uih.keep").c_str(), (strFile + L".uih").c_str());
+        } else {
+            CopyFileW(strGoodCopy.c_str(), strFile.c_str(), FALSE);
+        }
+    }
+}
+
+std::wstring ProgramLogText(const std::wstring& strFolder) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((strFolder + L"\\Log\\*.log").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return L"";
+    FindClose(find);
+    std::string bytes = ReadFileBytes(strFolder + L"\\Log\\" + data.cFileName);
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+}
+
+void WriteIniKey(const std::wstring& strIni, const wchar_t* szKey, const std::wstring& strValue) {
+    WritePrivateProfileStringW(L"Login", szKey, strValue.c_str(), strIni.c_str());
+}
+
+// An INI that logs the demo account in automatically against the server
+// at port strPort, with the stored password in its stored form.
+void WriteAutoLoginIni(const std::wstring& strIni, const std::wstring& strPort, const std::wstring& strStored) {
+    // UTF-16LE, so that every text round-trips.
+    HANDLE hIni = CreateFileW(strIni.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD nWritten = 0;
+    WriteFile(hIni, "\xFF\xFE", 2, &nWritten, nullptr);
+    CloseHandle(hIni);
+    const std::pair<const wchar_t*, std::wstring> keys[] = {
+        {L"LoginURL", L"127.0.0.1"}, {L"LoginPort", strPort},   {L"SocketType", L"TCP"},
+        {L"LoginURLBak", L"127.0.0.1"}, {L"LoginPortBak", strPort}, {L"SocketTypeBak", L"TCP"},
+        {L"LoginAccount", L"demo"},  {L"UserID", L"demo"},      {L"UserNo", L"10001"},
+        {L"RememberPassword", L"1"}, {L"AutoLoginWhenRun", L"1"}, {L"LoginPassword", strStored},
+    };
+    for (const auto& key : keys) WriteIniKey(strIni, key.first, key.second);
+}
+
+std::wstring IniValue(const std::wstring& strIni, const wchar_t* szKey) {
+    wchar_t sz[4096] = {0};
+    GetPrivateProfileStringW(L"Login", szKey, L"", sz, 4096, strIni.c_str());
+    return sz;
+}
+
+// The test server in-process on a port of its own, with the demo data.
+class CProbeServer {
+public:
+    bool Start() {
+        std::string fixture = HALVORA_TESTSERVER_FIXTURE;
+        return m_data.Open(L":memory:", L"Z:" + std::wstring(fixture.begin(), fixture.end())) && m_server.Start(0);
+    }
+    ~CProbeServer() { m_server.Stop(); }
+    CTestServerData m_data;
+    CTestServer m_server{&m_data};
+};
+
+// Clicks the left button at a point of a window's client area.
+void ClickClient(HWND hWnd, int x, int y) {
+    POINT point = {x, y};
+    ClientToScreen(hWnd, &point);
+    SetForegroundWindow(hWnd);
+    SetCursorPos(point.x, point.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+// The probe: an old-style ('$' + Base64) remembered password, used by the
+// automatic login and by the page's login (a real click on its button with
+// the remembered password's mask), is stored protected by the first login.
+TEST_F(ProgramRun, AnOldStyleRememberedPasswordIsStoredProtectedByTheFirstLogin) {
+    CProbeServer probe;
+    ASSERT_TRUE(probe.Start());
+    std::wstring strIni = m_folder.File(L"Nimbo10.ini");
+    for (bool bAutomatic : {true, false}) {
+        SCOPED_TRACE(bAutomatic ? "automatic login" : "the page's login");
+        WriteAutoLoginIni(strIni, probe.m_server.PortText(), L"$ZGVtbzEyMzQ=");
+        if (!bAutomatic) WriteIniKey(strIni, L"AutoLoginWhenRun", L"0");
+        Start();
+        if (!bAutomatic) {
+            HWND login = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                login = FindWindowW(L"NimboBaseWindow", nullptr);
+                return login && IsWindowVisible(login);
+            }, 30000));
+            // The login button at 100,162 (220 x 30) of the page.
+            ClickClient(login, 210, 177);
+        }
+        std::wstring strStored;
+        EXPECT_TRUE(WaitFor([&] {
+            strStored = IniValue(strIni, L"LoginPassword");
+            return !strStored.empty() && strStored[0] != L'$';
+        }, 60000)) << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
+        EXPECT_EQ(L"demo1234", CConfig::UnprotectPassword(strStored));
+        TerminateProcess(m_process.hProcess, 1);
+        WaitForSingleObject(m_process.hProcess, 10000);
+        CloseHandle(m_process.hProcess);
+        CloseHandle(m_process.hThread);
+        m_process = PROCESS_INFORMATION{};
+    }
+}
+
+// The probe: the main page missing. The automatic login against the test
+// server loads the user's data; the main frame cannot start, so the login
+// window shows itself on that step's text, and its close button (a real
+// click) ends the program.
+TEST_F(ProgramRun, AMainFrameThatCannotStartShowsTheLoginWindowWhoseCloseEndsTheProgram) {
+    CProbeServer probe;
+    ASSERT_TRUE(probe.Start());
+    CTestServer& server = probe.m_server;
+    ASSERT_TRUE(DeleteFileW(m_folder.File(L"content\\halvora.htm").c_str()));
+    DeleteFileW(m_folder.File(L"content\\halvora.uih").c_str());
+    WriteAutoLoginIni(m_folder.File(L"Nimbo10.ini"), server.PortText(), CConfig::ProtectPassword(L"demo1234"));
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return ProgramLogText(m_folder.Path()).find(L"did not start") != std::wstring::npos; },
+                        60000));
+    HWND login = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        login = FindWindowW(L"NimboBaseWindow", nullptr);
+        return login && IsWindowVisible(login);
+    }, 30000)) << "the login window shows the stopped step";
+    EXPECT_EQ(STILL_ACTIVE, WaitExit(0));
+    // The page's close button sits at 330,4 (24 x 22) of the window.
+    ClickClient(login, 342, 15);
+    EXPECT_EQ(0u, WaitExit(30000)) << "closing the login window ends the program\n"
+                                   << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
 }
 
 } // namespace

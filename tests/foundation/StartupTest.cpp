@@ -4,6 +4,7 @@
 #include "core/Halvora.h"
 #include "core/WindowThreadCall.h"
 #include "server/Communication.h"
+#include "tests/common/TempFolder.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/common/WaitFor.h"
 #include "ui/MainFrame.h"
@@ -148,11 +149,11 @@ TEST(Startup, LoadingStopsExactlyWhereItsStopRuleMatches) {
     ASSERT_EQ(count, 25);
     // step index -> the stop rule of the loading order.
     const LoadStopRule rules[25] = {
-        LOAD_STOP_ON_ZERO,  LOAD_STOP_ON_ZERO,  LOAD_STOP_NEVER,       LOAD_STOP_NEVER, LOAD_STOP_NEVER,
-        LOAD_STOP_NEVER,    LOAD_STOP_ON_NEGATIVE, LOAD_STOP_NEVER,    LOAD_STOP_NEVER, LOAD_STOP_NEVER,
+        LOAD_STOP_ON_ZERO,  LOAD_STOP_ON_ZERO,  LOAD_STOP_ON_NEGATIVE, LOAD_STOP_ON_NEGATIVE, LOAD_STOP_ON_NEGATIVE,
+        LOAD_STOP_ON_NEGATIVE, LOAD_STOP_ON_NEGATIVE, LOAD_STOP_NEVER, LOAD_STOP_NEVER, LOAD_STOP_NEVER,
         LOAD_STOP_NEVER,    LOAD_STOP_NEVER,    LOAD_STOP_NEVER,       LOAD_STOP_NEVER, LOAD_STOP_ON_ZERO,
         LOAD_STOP_ON_ZERO,  LOAD_STOP_ON_NEGATIVE, LOAD_STOP_ON_ZERO,  LOAD_STOP_NEVER, LOAD_STOP_NEVER,
-        LOAD_STOP_NEVER,    LOAD_STOP_ON_ZERO,  LOAD_STOP_NEVER,       LOAD_STOP_NEVER, LOAD_STOP_NEVER,
+        LOAD_STOP_NEVER,    LOAD_STOP_ON_ZERO,  LOAD_STOP_NEVER,       LOAD_STOP_NEVER, LOAD_STOP_ON_NEGATIVE,
     };
     for (int i = 0; i < count; ++i) EXPECT_EQ(real[i].eStop, rules[i]) << real[i].szText;
     EXPECT_STREQ(real[0].szText, L"加载用户基本信息");
@@ -169,9 +170,10 @@ TEST(Startup, LoadingStopsExactlyWhereItsStopRuleMatches) {
         int result;
         bool stops;
     } cases[] = {
-        {0, 0, true},   {0, -1, false}, {1, 0, true},   {2, 0, false},  {6, -1, true}, {6, 0, false},
+        {0, 0, true},   {0, -1, false}, {1, 0, true},   {2, 0, false},  {2, -1, true}, {5, -1, true},
+        {6, -1, true},  {6, 0, false},
         {14, 0, true},  {15, 0, true},  {16, -5, true}, {16, 0, false}, {17, 0, true}, {21, 0, true},
-        {21, -1, false}, {24, -1, false},
+        {21, -1, false}, {24, -1, true}, {24, 0, false},
     };
     for (const auto& c : cases) {
         for (int& r : g_loadResults) r = 1;
@@ -269,6 +271,29 @@ TEST(Startup, ShutdownWithoutAMainFrameWindowSetsTheRunState) {
     EXPECT_EQ(g_nRunState.load(), RUN_STATE_ENDING);
     g_nRunState = RUN_STATE_RUNNING;
     g_pMainFrame = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A main frame whose page is missing: its thread ends without the page, and
+// the loading stops on the main frame's step instead of waiting forever.
+TEST(Startup, AMainFrameThatCannotStartStopsTheLoadingOnItsStep) {
+    CTempFolder folder;
+    auto* frame = new CMainFrame(); // long-lived objects are never deleted
+    frame->m_strPagePath = folder.File(L"content\\halvora.htm");
+    CMainFrame* pOld = g_pMainFrame;
+    g_pMainFrame = frame;
+    if (!g_pCommunication) g_pCommunication = new CCommunication();
+    int count = 0;
+    const struLoadStep* steps = GetLoadSteps(count);
+    ASSERT_EQ(count, 25);
+    EXPECT_EQ(RunLoadSteps(steps + 24, 1), -1);
+    EXPECT_TRUE(frame->IsThreadEnded());
+    EXPECT_NE(frame->GetWinState(), 2);
+    EXPECT_EQ(g_pCommunication->GetLoginRetMsg(), L"加载主界面框架...");
+    g_pMainFrame = pOld;
 }
 
 } // namespace

@@ -27,6 +27,7 @@ public:
         Note(L"EndForUpdate:" + strMsg + L"|" + strUrl);
     }
     void EndProgram() override { Note(L"EndProgram"); }
+    void TellUser(const std::wstring& strMsg) override { Note(L"TellUser:" + strMsg); }
     // As the program's loading does first: the database layer on the user's database.
     int LoadUserData() override;
     void ReloadUserConfig() override { Note(L"ReloadUserConfig"); }

@@ -3,7 +3,9 @@
 // user's files, the INI section "Login" and the second login of a user.
 #include "tests/login/LoginFixture.h"
 
+#include "health/HealthResources.h"
 #include "server/Communication.h"
+#include "server/SyncTables.h"
 
 namespace {
 
@@ -98,6 +100,11 @@ TEST_F(LoginTest, FirstLoginMakesTheUserDatabaseAndTheSecondReusesIt) {
                                           L"select value from tConfig2 where ID='AreaCodeNo';"));
     }
     ASSERT_TRUE(Exec(UserDB(L"demo"), L"insert into tConfig2 (ID, value) values ('marker', 'kept');"));
+    // The first login's work completed: its values' reply was applied.
+    CHealthResources resources;
+    g_pHealthResources = &resources;
+    CSyncTables().ApplyReply(COMMAND_QUEST_HEALTHELEMENTVALUE, L"-99999\x02");
+    g_pHealthResources = nullptr;
     CCommunication again;
     ASSERT_EQ(0, again.LoginBussProc(MakeLoginReply(0, L"登录成功"), 1));
     EXPECT_FALSE(again.m_bNewDB);

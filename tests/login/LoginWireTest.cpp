@@ -90,3 +90,37 @@ TEST_F(LoginWireTest, LogoutWithoutConnectionSendsNothing) {
     EXPECT_LT(m_pComm->UserLogout_syn(), 1);
     EXPECT_EQ(0u, m_primary.RequestCount());
 }
+
+TEST_F(LoginWireTest, AnINIWithoutServerAddressSaysSoInsteadOfBlamingTheNetwork) {
+    std::string junk;
+    for (int i = 0; i < 3000; ++i)
+        junk += static_cast<char>((i * 131 + 7) % 256);
+    struct {
+        const char* szName;
+        std::string strBytes;
+    } cases[] = {{"empty", ""}, {"junk", junk}, {"no Login section", "[Other]\r\nLoginURL=127.0.0.1\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szName);
+        std::wstring strIni = m_env.m_folder.File(L"Nimbo10.ini");
+        DeleteFileW(strIni.c_str());
+        HANDLE hFile = CreateFileW(strIni.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD nWritten = 0;
+        WriteFile(hFile, c.strBytes.data(), static_cast<DWORD>(c.strBytes.size()), &nWritten, nullptr);
+        CloseHandle(hFile);
+        g_Config.ReadLoginIni();
+        // As start-up hands the configuration to the link.
+        m_pComm->SetServerAddr(g_Config.m_strLoginURL, g_Config.m_strLoginPort, g_Config.m_nSocketType, 1500);
+        m_pComm->SetServerAddrBak(g_Config.m_strLoginURLBak, g_Config.m_strLoginPortBak,
+                                  g_Config.m_nSocketTypeBak, 1500);
+        size_t nBefore = m_primary.RequestCount() + m_backup.RequestCount();
+        EXPECT_EQ(0, m_pComm->UserLogin_syn(L"demo", L"demo1234"));
+        EXPECT_EQ(LOGIN_STATE_FAILED, m_pComm->m_nLoginState.load());
+        EXPECT_EQ(L"登录失败---未设置服务器地址，请检查配置文件Nimbo10.ini。", m_pComm->GetLoginRetMsg());
+        EXPECT_TRUE(m_env.m_host.Saw(L"ShowLoginStatus"));
+        EXPECT_EQ(nBefore, m_primary.RequestCount() + m_backup.RequestCount()) << "nothing went out";
+    }
+    // A configured backup alone is enough to try.
+    m_pComm->SetServerAddrBak(L"127.0.0.1", m_backup.PortText(), 1, 1500);
+    m_pComm->UserLogin_syn(L"demo", L"demo1234");
+    EXPECT_NE(L"登录失败---未设置服务器地址，请检查配置文件Nimbo10.ini。", m_pComm->GetLoginRetMsg());
+}

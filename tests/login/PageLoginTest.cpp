@@ -38,6 +38,7 @@ TEST(LoginWindowClose, ActsByTheLoginState) {
         {LOGIN_STATE_DONE, false, 1, CLoginWin::CLOSE_HIDE},
         {LOGIN_STATE_DONE, true, 0, CLoginWin::CLOSE_END_PROGRAM},
         {LOGIN_STATE_DONE, true, 2, CLoginWin::CLOSE_HIDE},
+        {LOGIN_STATE_RUNNING, true, 1, CLoginWin::CLOSE_END_PROGRAM},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.eAction, CLoginWin::CloseActionFor(c.nLoginState, c.bLoadFailed, c.nMainFrameState))

@@ -166,3 +166,73 @@ TEST(ContentLoading, TheInstalledSpecimensLoadInTheirThreeForms) {
               INVALID_FILE_ATTRIBUTES);
     CContentLoader::SetContentRoot(L"");
 }
+
+TEST(ContentLoading, DecodedTextMustBeTextOfItsEncodingAndAPageMustOpenWithMarkup) {
+    struct {
+        const char* szName;
+        std::string strBytes;
+        bool bPage;
+        bool bUsable;
+    } cases[] = {
+        {"page", "<html></html>", true, true},
+        {"page after blanks and a UTF-8 mark", "\xEF\xBB\xBF \r\n\t<html>\xE4\xB8\xAD</html>", true, true},
+        {"UTF-16LE page", std::string("\xFF\xFE<\0h\0>\0\x2D\x4E", 10), true, true},
+        {"script", "var a = '\xE4\xB8\xAD';\n", false, true},
+        {"page without markup", "just text", true, false},
+        {"bad UTF-8 lead", "<html>\xFF</html>", true, false},
+        {"cut UTF-8 sequence", "<html>\xE4\xB8", true, false},
+        {"overlong UTF-8", "<html>\xC0\xBC</html>", false, false},
+        {"UTF-8 surrogate", "<a>\xED\xA0\x80", false, false},
+        {"control character", std::string("<html>\x01</html>"), true, false},
+        {"NUL", std::string("<a>\0<b>", 7), false, false},
+        {"odd UTF-16LE", std::string("\xFF\xFE<\0h", 5), true, false},
+        {"lone UTF-16LE surrogate", std::string("\xFF\xFE<\0\x00\xD8", 6), true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.bUsable,
+                  CContentLoader::IsUsableText(reinterpret_cast<const unsigned char*>(c.strBytes.data()),
+                                               c.strBytes.size(), c.bPage))
+            << c.szName;
+}
+
+// The probe: a twin whose body is damaged while its trailer is intact decodes
+// "successfully" into garbage; it counts as a failed twin and the intact
+// plain file is used.
+TEST(ContentLoading, ATwinWithADamagedBodyIsLoggedAndThePlainFileIsUsed) {
+    CPageFolder pages;
+    struct {
+        const wchar_t* szPage;
+        size_t nAt; // where in the encoded file the damage starts
+    } cases[] = {{L"test/dmgstart.htm", 0}, {L"test/dmgmiddle.htm", 150}, {L"test/dmgend.htm", 260}};
+    for (const auto& c : cases) {
+        pages.Write(c.szPage, "<html><script>function Kind() { return 'plain'; }</script></html>");
+        pages.WriteTwin(c.szPage, std::string(kTwinPage) + std::string(200, ' '));
+        std::wstring twin = std::wstring(c.szPage).substr(0, wcslen(c.szPage) - 4) + L".uih";
+        std::string encoded = ReadFileBytes(pages.Page(twin));
+        ASSERT_GT(encoded.size(), c.nAt + 40 + 16);
+        for (size_t i = 0; i < 40; ++i)
+            encoded[c.nAt + i] = static_cast<char>(0x80 | (i * 37));
+        pages.Write(twin, encoded);
+        CTestWin win(pages.Page(c.szPage), true);
+        ASSERT_TRUE(win.StartAndWait());
+        EXPECT_EQ(Kind(win), L"plain");
+        std::wstring path = pages.Page(twin);
+        for (wchar_t& ch : path)
+            if (ch == L'\\')
+                ch = L'/';
+        EXPECT_TRUE(WaitForLog(L"PellixScriptDecode text[" + std::to_wstring(encoded.size()) + L"][" + path +
+                               L"]fail!"));
+    }
+    // A script twin damaged the same way: the plain script runs.
+    pages.Write(L"test/dmgscript.htm", "<html><script type='text/tiscript' src='dmg.tis'></script>"
+                                       "<script>function Kind() { return lib; }</script></html>");
+    pages.Write(L"test/dmg.tis", "var lib = 'plain';");
+    pages.WriteTwin(L"test/dmg.tis", "var lib = 'twin';");
+    std::string encoded = ReadFileBytes(pages.Page(L"test/dmg.uis"));
+    for (size_t i = 0; i < 40; ++i)
+        encoded[60 + i] = static_cast<char>(0x80 | (i * 37));
+    pages.Write(L"test/dmg.uis", encoded);
+    CTestWin win(pages.Page(L"test/dmgscript.htm"), true);
+    ASSERT_TRUE(win.StartAndWait());
+    EXPECT_EQ(Kind(win), L"plain");
+}

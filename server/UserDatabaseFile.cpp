@@ -1,0 +1,220 @@
+// CUserDatabaseFile; see UserDatabaseFile.h.
+#include "server/UserDatabaseFile.h"
+
+#include "core/CppSQLite3DB.h"
+#include "core/CxLog.h"
+#include "core/MyDatabase.h"
+#include "core/TextToInt.h"
+
+#include <sqlite3.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cwchar>
+
+namespace {
+
+// The tables the program reads and writes in a user's database.
+const wchar_t* const kNeededTables[] = {
+    L"tConfig2",
+    L"tSerialNo",
+    L"tUser",
+    L"tUserExp",
+    L"tHealthElement",
+    L"tHealthElementDataList",
+    L"tDictHealthElementOpList",
+    L"tHealthElementType",
+    L"tHealthElementSourceType",
+    L"tHealthElementSourceTypeOpList",
+    L"tHealthElementSource",
+    L"tHealthElementSourceOpList",
+};
+
+const wchar_t kFirstLoginMark[] = L"FirstLoginDone";
+
+std::atomic<int> g_nFirstLoginPendingUserNo{-1};
+
+bool FileExists(const std::wstring& strPath) {
+    DWORD dwAttr = GetFileAttributesW(strPath.c_str());
+    return dwAttr != INVALID_FILE_ATTRIBUTES && !(dwAttr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// SQLite's answers that say the file itself is bad, not that it is busy.
+bool IsDamageCode(int nCode) {
+    int nPrimary = nCode & 0xFF;
+    return nPrimary == SQLITE_CORRUPT || nPrimary == SQLITE_NOTADB;
+}
+
+// The first table of kNeededTables that the database lacks, or empty.
+std::wstring MissingTable(CppSQLite3DB& db) {
+    for (const wchar_t* szTable : kNeededTables) {
+        CppSQLite3Query q = db.RunQuery(L"select count(*) from sqlite_master where type='table' and name=?;",
+                                        {std::wstring(szTable)});
+        bool bFound = !q.IsEof() && TextToInt(q.GetFieldText(0)) > 0;
+        q.Finalize();
+        if (!bFound)
+            return szTable;
+    }
+    return std::wstring();
+}
+
+std::wstring DatedStamp() {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    wchar_t sz[32];
+    swprintf(sz, 32, L"%04u%02u%02u-%02u%02u%02u", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+             st.wSecond);
+    return sz;
+}
+
+// "x/Nimbo10_u.db" -> "x/Nimbo10_u.damaged-<stamp>[-n].db".
+std::wstring AsideName(const std::wstring& strPath, int nAttempt) {
+    size_t nSlash = strPath.find_last_of(L"\\/");
+    size_t nDot = strPath.rfind(L'.');
+    bool bHasExt = nDot != std::wstring::npos && (nSlash == std::wstring::npos || nDot > nSlash);
+    std::wstring strBase = bHasExt ? strPath.substr(0, nDot) : strPath;
+    std::wstring strExt = bHasExt ? strPath.substr(nDot) : std::wstring();
+    std::wstring strName = strBase + L".damaged-" + DatedStamp();
+    if (nAttempt > 0)
+        strName += L"-" + std::to_wstring(nAttempt);
+    return strName + strExt;
+}
+
+} // namespace
+
+CUserDatabaseFile::eCheck CUserDatabaseFile::Check(const std::wstring& strPath, std::wstring& strReason) {
+    strReason.clear();
+    if (!FileExists(strPath)) {
+        strReason = L"missing";
+        return DB_MISSING;
+    }
+    CppSQLite3DB db;
+    try {
+        db.Open(strPath);
+        CppSQLite3Query q = db.RunQuery(L"PRAGMA quick_check;");
+        std::wstring strCheck = q.IsEof() ? L"" : q.GetFieldText(0);
+        q.Finalize();
+        if (strCheck != L"ok") {
+            strReason = L"quick_check: " + strCheck;
+            return DB_DAMAGED;
+        }
+        std::wstring strMissing = MissingTable(db);
+        if (!strMissing.empty()) {
+            strReason = L"table " + strMissing + L" missing";
+            return DB_DAMAGED;
+        }
+        db.Close();
+    } catch (const CppSQLite3Exception& e) {
+        strReason = e.ErrorMessage();
+        return IsDamageCode(e.ErrorCode()) ? DB_DAMAGED : DB_UNREADABLE;
+    }
+    return DB_SOUND;
+}
+
+std::wstring CUserDatabaseFile::MoveAside(const std::wstring& strPath) {
+    for (int nAttempt = 0; nAttempt < 100; ++nAttempt) {
+        std::wstring strAside = AsideName(strPath, nAttempt);
+        if (FileExists(strAside))
+            continue;
+        if (!MoveFileExW(strPath.c_str(), strAside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            HLOG(LOG_LEVEL_ERROR, L"MoveFileEx[%ls]to[%ls] err[%lu]!!!", strPath.c_str(), strAside.c_str(),
+                 GetLastError());
+            return std::wstring();
+        }
+        // A journal left beside the name would be played into the new file.
+        std::wstring strJournal = strPath + L"-journal";
+        if (FileExists(strJournal))
+            MoveFileExW(strJournal.c_str(), (strAside + L"-journal").c_str(), MOVEFILE_WRITE_THROUGH);
+        return strAside;
+    }
+    HLOG(LOG_LEVEL_ERROR, L"no free name to keep [%ls] aside", strPath.c_str());
+    return std::wstring();
+}
+
+bool CUserDatabaseFile::CreateFromDefault(const std::wstring& strDefaultDB, const std::wstring& strPath) {
+    std::wstring strTemp = strPath + L".tmp";
+    // A copy a kill interrupted earlier is never used.
+    DeleteFileW(strTemp.c_str());
+    BOOL bCancel = FALSE;
+    if (!CopyFileExW(strDefaultDB.c_str(), strTemp.c_str(), nullptr, nullptr, &bCancel, 0)) {
+        HLOG(LOG_LEVEL_ERROR, L"CopyFileEx[%ls]to[%ls] err!!!", strDefaultDB.c_str(), strTemp.c_str());
+        DeleteFileW(strTemp.c_str());
+        return false;
+    }
+    HANDLE hFile = CreateFileW(strTemp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (hFile != INVALID_HANDLE_VALUE) {
+        FlushFileBuffers(hFile);
+        CloseHandle(hFile);
+    }
+    if (!MoveFileExW(strTemp.c_str(), strPath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        HLOG(LOG_LEVEL_ERROR, L"MoveFileEx[%ls]to[%ls] err[%lu]!!!", strTemp.c_str(), strPath.c_str(),
+             GetLastError());
+        DeleteFileW(strTemp.c_str());
+        return false;
+    }
+    return true;
+}
+
+int CUserDatabaseFile::Prepare(const std::wstring& strDefaultDB, const std::wstring& strPath, bool bCheck,
+                               std::wstring& strKeptAside) {
+    strKeptAside.clear();
+    std::wstring strReason;
+    eCheck eState = bCheck ? Check(strPath, strReason) : (FileExists(strPath) ? DB_SOUND : DB_MISSING);
+    if (eState == DB_SOUND)
+        return 0;
+    if (eState == DB_UNREADABLE) {
+        // Busy or locked is no damage: the file stays, the loading will tell.
+        HLOG(LOG_LEVEL_WARNING, L"user database[%ls] not checked: %ls", strPath.c_str(), strReason.c_str());
+        return 0;
+    }
+    if (eState == DB_DAMAGED) {
+        strKeptAside = MoveAside(strPath);
+        if (strKeptAside.empty())
+            return -1;
+        HLOG(LOG_LEVEL_ERROR, L"user database[%ls] damaged (%ls); kept as [%ls], a new one is made",
+             strPath.c_str(), strReason.c_str(), strKeptAside.c_str());
+    }
+    return CreateFromDefault(strDefaultDB, strPath) ? 0 : -1;
+}
+
+bool CUserDatabaseFile::IsFirstLoginDone(const std::wstring& strPath) {
+    CppSQLite3DB db;
+    try {
+        db.Open(strPath);
+        CppSQLite3Query q =
+            db.RunQuery(L"select count(*) from tConfig2 where ID=?;", {std::wstring(kFirstLoginMark)});
+        bool bDone = !q.IsEof() && TextToInt(q.GetFieldText(0)) > 0;
+        q.Finalize();
+        db.Close();
+        return bDone;
+    } catch (const CppSQLite3Exception& e) {
+        HLOG_SQLITE_EXCEPTION(L"IsFirstLoginDone", e);
+        return false;
+    }
+}
+
+void CUserDatabaseFile::SetFirstLoginPending(int nUserNo) {
+    g_nFirstLoginPendingUserNo = nUserNo;
+}
+
+int CUserDatabaseFile::OnElementValuesApplied() {
+    int nUserNo = g_nFirstLoginPendingUserNo.exchange(-1);
+    if (nUserNo == -1)
+        return 0;
+    int nChanged = g_pMyDatabase ? g_pMyDatabase->ExecuteSQLCommandWithReturn(
+                                       L"insert or replace into tConfig2 (ID,value,status,modifyTime) "
+                                       L"values (?,?,'1',datetime('now','localtime'));",
+                                       {std::wstring(kFirstLoginMark), std::to_wstring(nUserNo)})
+                                 : -1;
+    if (nChanged != 1) {
+        HLOG(LOG_LEVEL_ERROR, L"first-login mark not written [%d]", nChanged);
+        g_nFirstLoginPendingUserNo = nUserNo;
+        return -1;
+    }
+    return 1;
+}
+
+std::wstring CUserDatabaseFile::ReplacedMessage(const std::wstring& strKeptAside) {
+    return L"您的本地数据文件已损坏，已另存为：\n" + strKeptAside +
+           L"\n并重新建立了新的数据文件，服务器上的数据将重新下载。";
+}
