@@ -4,11 +4,11 @@
 
 #include "core/Clock.h"
 #include "core/CxLog.h"
+#include "core/DateTimeHelper.h"
 #include "core/ProcessState.h"
 #include "reminders/AlertEntry.h"
 #include "reminders/AlertExpiredList.h"
 #include "reminders/AlertLink.h"
-#include "core/DateTimeHelper.h"
 
 #include <algorithm>
 

@@ -16,11 +16,11 @@
 
 #include "core/Clock.h"
 #include "core/CxLog.h"
+#include "core/DateTimeHelper.h"
 #include "core/TextToInt.h"
 #include "core/global.h"
 #include "reminders/AlertEntry.h"
 #include "reminders/AlertLink.h"
-#include "core/DateTimeHelper.h"
 
 #include <cwchar>
 #include <new>

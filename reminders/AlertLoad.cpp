@@ -7,11 +7,11 @@
 
 #include "core/Clock.h"
 #include "core/CxLog.h"
+#include "core/DateTimeHelper.h"
 #include "core/MyDatabase.h"
 #include "core/RecordColumns.h"
 #include "core/TextToInt.h"
 #include "core/global.h"
-#include "core/DateTimeHelper.h"
 
 #include <algorithm>
 #include <new>

@@ -6,13 +6,13 @@
 #include "reminders/Alert.h"
 
 #include "core/CxLog.h"
+#include "core/ScriptClassBinder.h"
 #include "reminders/AlertEntry.h"
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
 #include "ui/ResPlayer.h"
-#include "core/ScriptClassBinder.h"
 
 namespace {
 

@@ -5,6 +5,11 @@
 #include "tests/alerts/AlertFixture.h"
 
 #include "core/DateTimeHelper.h"
+#include "tests/common/WaitFor.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -444,4 +449,34 @@ TEST_F(AlertTest, NothingWithoutTheMainFrame) {
     m_link.m_bMainFrame = true;
     EXPECT_FALSE(m_pAlert->CalcAndRefash());
     EXPECT_TRUE(m_link.Popups().empty());
+}
+
+// The windows get their alerts with no engine lock held: an answer from
+// another thread (a page's, taking the engine's lock) goes through while the
+// sink runs, and three alerts due together reach the pop-up in key order.
+TEST_F(AlertTest, SinksRunWithoutTheEngineLock) {
+    for (int n = 1; n <= 3; ++n)
+        AddTimedPart(n, 1, 800, L"提醒" + std::to_wstring(n));
+    Load();
+    int nAnswered = 0;
+    m_link.m_fnInSink = [this, &nAnswered] {
+        auto pDone = std::make_shared<std::atomic<bool>>(false);
+        std::thread answer([this, pDone] {
+            m_pAlert->AlertResponseProc(1, 1, L"1");
+            *pDone = true;
+        });
+        bool bDone = WaitFor([pDone] { return pDone->load(); }, 3000);
+        nAnswered += bDone ? 1 : 0;
+        // A blocked answer finishes once the evaluation lets the lock go.
+        if (bDone)
+            answer.join();
+        else
+            answer.detach();
+    };
+    Evaluate();
+    EXPECT_EQ(nAnswered, 3);
+    std::vector<CScriptValue> popups = m_link.Popups();
+    ASSERT_EQ(popups.size(), 3u);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(MessageOf(popups[n]), L"提醒" + std::to_wstring(n + 1));
 }

@@ -1,8 +1,8 @@
 // The alert tests' fixture; see AlertFixture.h.
 #include "tests/alerts/AlertFixture.h"
 
-#include "core/MyDatabase.h"
 #include "core/DateTimeHelper.h"
+#include "core/MyDatabase.h"
 
 struAlertFigures CRecordingAlertLink::ReadFigures() {
     std::lock_guard<std::mutex> lock(m_cs);
@@ -10,11 +10,15 @@ struAlertFigures CRecordingAlertLink::ReadFigures() {
 }
 
 void CRecordingAlertLink::ShowPopup(const CScriptValue& info) {
+    if (m_fnInSink)
+        m_fnInSink();
     std::lock_guard<std::mutex> lock(m_cs);
     m_vecPopups.push_back(info);
 }
 
 void CRecordingAlertLink::ShowToast(const CScriptValue& message) {
+    if (m_fnInSink)
+        m_fnInSink();
     std::lock_guard<std::mutex> lock(m_cs);
     m_vecToasts.push_back(message);
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +45,8 @@ public:
     void Clear();
     void SetFigures(const struAlertFigures& figures);
 
+    // Runs inside every pop-up and toast sink call, when set.
+    std::function<void()> m_fnInSink;
     bool m_bMainFrame = true;
     bool m_bPopup = true;
     CAlertExpiredList* m_pList = nullptr;
