@@ -136,7 +136,14 @@ public:
 private:
     void InitMember();
     void ApplyEvaluation(const struAlertEvaluation& result);
+    // The evaluator's steps (AlertEvaluate.cpp), m_csMap held.
     bool ConditionsHold(struAlertConfigDetail& detail, const struAlertNow& now, int& nFlag);
+    std::vector<std::unique_ptr<struAlertConfigDetail>> CopyEarlierFirings(const struAlertNow& now,
+                                                                           AlertComeDownMap& comeDown);
+    void ClassifyParts(const struAlertNow& now, AlertComeDownMap& comeDown);
+    CScriptValue BuildTodayList(const struAlertNow& now, const AlertComeDownMap& comeDown,
+                                struAlertEvaluation& result);
+    void DecideFlicker(struAlertEvaluation& result);
 
     HANDLE m_hThread = nullptr;
     CScriptValue m_todayAlertInfo;

@@ -248,18 +248,32 @@ int CAlert::CalcToDayShowAlertInfo(struAlertEvaluation& result) {
     now.nTick = GetClock()->Tick64();
     now.figures = pLink->ReadFigures();
 
-    std::multimap<int, struAlertConfigDetail*> comeDown;
+    AlertComeDownMap comeDown;
+    // Owns the flag-7 copies that comeDown points to, until the list is built.
+    std::vector<std::unique_ptr<struAlertConfigDetail>> vecFired = CopyEarlierFirings(now, comeDown);
+    ClassifyParts(now, comeDown);
+    m_todayAlertInfo = BuildTodayList(now, comeDown, result);
+    DecideFlicker(result);
+    return result.nExpiredCount;
+}
+
+// The firings kept in the firing list, as flag-7 records owned by the caller.
+std::vector<std::unique_ptr<struAlertConfigDetail>> CAlert::CopyEarlierFirings(const struAlertNow& now,
+                                                                               AlertComeDownMap& comeDown) {
     std::vector<std::unique_ptr<struAlertConfigDetail>> vecFired;
-    {
-        std::lock_guard<std::mutex> lock(m_csList);
-        for (const auto& entry : _mapAlertList) {
-            std::unique_ptr<struAlertConfigDetail> p = FiredCopy(*entry.second, now);
-            if (!p)
-                continue;
-            comeDown.emplace(p->alertComeDownMinute, p.get());
-            vecFired.push_back(std::move(p));
-        }
+    std::lock_guard<std::mutex> lock(m_csList);
+    for (const auto& entry : _mapAlertList) {
+        std::unique_ptr<struAlertConfigDetail> p = FiredCopy(*entry.second, now);
+        if (!p)
+            continue;
+        comeDown.emplace(p->alertComeDownMinute, p.get());
+        vecFired.push_back(std::move(p));
     }
+    return vecFired;
+}
+
+// Every active part that applies today gets its flag and come-down value.
+void CAlert::ClassifyParts(const struAlertNow& now, AlertComeDownMap& comeDown) {
     for (auto& part : _mapAlertConfigDetail) {
         GetClock()->SleepMs(PART_PAUSE_MS);
         struAlertConfigDetail& d = *part.second;
@@ -278,10 +292,15 @@ int CAlert::CalcToDayShowAlertInfo(struAlertEvaluation& result) {
         d.alertComeDownMinute = ComeDownValue(d, nFlag, now);
         comeDown.emplace(d.alertComeDownMinute, &d);
     }
+}
 
+// Pass 1 (ascending) lists the coming and snoozed parts and fires what is
+// due; pass 2 (descending) lists the past parts and the earlier firings.
+CScriptValue CAlert::BuildTodayList(const struAlertNow& now, const AlertComeDownMap& comeDown,
+                                    struAlertEvaluation& result) {
     CScriptValue list = CScriptValue::MakeArray();
     int nNowHhmm = now.st.wHour * 100 + now.st.wMinute;
-    for (auto& entry : comeDown) {
+    for (const auto& entry : comeDown) {
         struAlertConfigDetail& d = *entry.second;
         switch (d.alertFlag) {
         case ALERT_FLAG_COMING:
@@ -310,13 +329,17 @@ int CAlert::CalcToDayShowAlertInfo(struAlertEvaluation& result) {
         }
     }
     for (auto it = comeDown.rbegin(); it != comeDown.rend(); ++it) {
-        struAlertConfigDetail& d = *it->second;
+        const struAlertConfigDetail& d = *it->second;
         if (d.alertFlag == ALERT_FLAG_PAST || d.alertFlag == ALERT_FLAG_FIRED)
             list.Append(MakeAlertEntry(d, now.nDate, false, d.alertFlag, d.showAlertMinute,
                                        NumberedAlertMessage(d, d.message)));
     }
-    m_todayAlertInfo = list;
+    return list;
+}
 
+// The tray flickers while the missed-alert count differs from the count the
+// user last acknowledged; an empty list stops it and resets that count.
+void CAlert::DecideFlicker(struAlertEvaluation& result) {
     int n = GetAlertExpiredCount();
     if (n < 1) {
         m_nExpiredCountSeen = n;
@@ -325,5 +348,4 @@ int CAlert::CalcToDayShowAlertInfo(struAlertEvaluation& result) {
         result.nFlicker = ALERT_FLICKER_ON;
     }
     result.nExpiredCount = n;
-    return n;
 }

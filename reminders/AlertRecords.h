@@ -101,3 +101,5 @@ typedef std::map<int, std::unique_ptr<struAlertConfig>> AlertConfigMap;
 typedef std::map<AlertPartKey, std::unique_ptr<struAlertConfigDetail>> AlertDetailMap;
 typedef std::map<AlertItemKey, std::unique_ptr<struAlertConfigItem>> AlertItemMap;
 typedef std::multimap<int, std::unique_ptr<struAlertList>> AlertListMap; // alertDate
+// One evaluation's parts by come-down value; equal keys keep insertion order.
+typedef std::multimap<int, struAlertConfigDetail*> AlertComeDownMap;
