@@ -5,7 +5,6 @@
 
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
-#include "ui/CommandIds.h"
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
@@ -61,8 +60,8 @@ void CAlertLink::RefreshPages() {
         return;
     CFloatBarWin* pBar = g_pFloatBarWin;
     CPopWin* pPanel = pBar ? pBar->m_pNotifyWin : nullptr;
-    if (pPanel && pPanel->m_hWnd)
-        PostMessageW(pPanel->m_hWnd, WM_COMMAND, ID_POP_TODAYALERT, 0);
+    if (pPanel)
+        pPanel->PostFloatAlertTodayAlertInfo();
     pFrame->PostHomePageAlertToday();
     pFrame->PostAssistantAlertToday();
 }

@@ -8,7 +8,7 @@
 #include "engine/ScriptVM.h"
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
-#include "tests/common/ScreenShot.h"
+#include "tests/common/ScreenInput.h"
 #include "tests/common/WaitFor.h"
 #include "ui/CommandIds.h"
 #include "ui/ContentLoader.h"
@@ -123,7 +123,7 @@ TEST_F(AlertWindowTest, ThreeQueuedAlertsAreShownInOrder) {
 
 // The pop-up at the bottom right of the work area, 20 pixels in from the
 // screen's right edge, showing its caption colour and its message.
-TEST_F(AlertWindowTest, PopupPlacedAtTheBottomRightWithItsPageFilled) {
+TEST_F(AlertWindowTest, ScreenShowsThePopupAtTheBottomRightWithItsPageFilled) {
     StartPopup();
     m_popup.AddAlertInfo(PopupInfo(1, L"该喝水了"));
     Pump();
@@ -153,7 +153,7 @@ TEST_F(AlertWindowTest, PopupPlacedAtTheBottomRightWithItsPageFilled) {
 
 // A real mouse click on "知道了" acknowledges the shown part through the
 // class "alert" and moves the pop-up on.
-TEST_F(AlertWindowTest, ClickOnAnAnswerButton) {
+TEST_F(AlertWindowTest, ScreenClickOnAnAnswerButton) {
     AddTimedPart(1, 1, 830);
     Load();
     StartPopup();
@@ -166,14 +166,7 @@ TEST_F(AlertWindowTest, ClickOnAnAnswerButton) {
     ASSERT_TRUE(button);
     RECT rect;
     ASSERT_TRUE(SciterGetElementLocation(button, &rect));
-    POINT pt{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    ClientToScreen(m_popup.m_hWnd, &pt);
-    SetCursorPos(pt.x, pt.y);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ASSERT_EQ(SendInput(2, inputs, sizeof(INPUT)), 2u);
+    ClickAt(ClientToScreenPoint(m_popup.m_hWnd, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
     EXPECT_TRUE(WaitFor(
         [&] {
             Pump();
