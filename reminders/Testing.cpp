@@ -5,13 +5,9 @@
 
 CTesting* g_pTesting = nullptr;
 
-int CTesting::StartWork() {
-    return 1;
-}
+int CTesting::StartWork() { return 1; }
 
-int CTesting::RegisterScriptClass(HVM vm) {
-    return BindEmptyScriptClass(vm, "testing");
-}
+int CTesting::RegisterScriptClass(HVM vm) { return BindEmptyScriptClass(vm, "testing"); }
 
 int CTesting::BussDataProc(const std::wstring& strReply) {
     (void)strReply;

@@ -5,19 +5,11 @@
 
 CUserOperation* g_pUserOperation = nullptr;
 
-int CUserOperation::StartWork() {
-    return 0;
-}
+int CUserOperation::StartWork() { return 0; }
 
-bool CUserOperation::GetUseSecondByName(const wchar_t* name, int& seconds) {
-    (void)name;
-    seconds = 0;
-    return false;
-}
+bool CUserOperation::GetUseSecondByName(const wchar_t* name, int& seconds) { (void)name; seconds = 0; return false; }
 
-int CUserOperation::RegisterScriptClass(HVM vm) {
-    return BindEmptyScriptClass(vm, "userOp");
-}
+int CUserOperation::RegisterScriptClass(HVM vm) { return BindEmptyScriptClass(vm, "userOp"); }
 
 int CUserOperation::BussDataProc(const std::wstring& strReply) {
     (void)strReply;

@@ -5,13 +5,9 @@
 
 CAssessInfo* g_pAssessInfo = nullptr;
 
-int CAssessInfo::LoadFromDB() {
-    return 1;
-}
+int CAssessInfo::LoadFromDB() { return 1; }
 
-int CAssessInfo::RegisterScriptClass(HVM vm) {
-    return BindEmptyScriptClass(vm, "assess");
-}
+int CAssessInfo::RegisterScriptClass(HVM vm) { return BindEmptyScriptClass(vm, "assess"); }
 
 int CAssessInfo::BussDataProc(const std::wstring& strReply) {
     (void)strReply;
