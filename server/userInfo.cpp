@@ -9,7 +9,6 @@
 #include "core/global.h"
 #include "server/Communication.h"
 #include "server/userInfoColumns.h"
-#include "ui/MainFrame.h"
 
 #include <cwchar>
 
@@ -269,11 +268,8 @@ int CUserInfo::UserInfoUp_BussDataProc(const std::wstring& strReply) {
 }
 
 void CUserInfo::NotifyMainFrame() {
-    CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame || pFrame->GetWinState() == 0)
-        return;
-    pFrame->PostBottomUserInfo();
-    pFrame->PostHomePageUserInfo();
+    if (CCommunication* pComm = g_pCommunication)
+        pComm->GetHost()->PostUserInfo();
 }
 
 struUserInfo CUserInfo::GetUserInfo() const {

@@ -26,6 +26,14 @@ void CCommHost::PostBottomNetState() {
         pFrame->PostBottomNetState();
 }
 
+void CCommHost::PostUserInfo() {
+    CMainFrame* pFrame = g_pMainFrame;
+    if (!pFrame || pFrame->GetWinState() == 0)
+        return;
+    pFrame->PostBottomUserInfo();
+    pFrame->PostHomePageUserInfo();
+}
+
 void CCommHost::EndForUpdate(const std::wstring& strUpdateUrl) {
     CMainFrame* pFrame = g_pMainFrame;
     HWND hOwner = pFrame ? pFrame->m_hWnd : nullptr;
