@@ -9,15 +9,11 @@
 
 #include "core/SQLStatement.h"
 #include "core/ServerTableVersion.h"
+#include "core/TextToInt.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-// The leading decimal number of a text (leading blanks and a sign allowed),
-// 0 when there is none; clamped to the int range.
-int TextToInt(const std::wstring& strText);
-int TextToInt(const wchar_t* szText);
 
 // Fields 1..nFields of a server record (U+0002 between fields), each cut at
 // 259 characters; missing fields are empty.

@@ -21,6 +21,7 @@
 #include "server/RequestText.h"
 #include "server/SocketThread.h"
 #include "server/UserDatabaseFile.h"
+#include "server/userExInfo.h"
 #include "server/userInfo.h"
 
 #include <cwchar>
@@ -366,16 +367,22 @@ int CCommunication::LoginAfterDataProc() {
     if (!m_bNewDB)
         return 0;
     int nUserNo = m_nLoginRetUserNo.load();
-    int nChanged =
-        g_pMyDatabase
-            ? g_pMyDatabase->ExecuteSQLCommandWithReturn(
-                  L"update tHealthElement set userNo=?,modifyTime=datetime('now','localtime');", {nUserNo})
-            : -1;
+    // The profile's one row takes the user's number too, so the profile
+    // upload (which writes the row of the current user) and the profile
+    // reply (which writes the only row) meet the same row.
+    SQLStatementList stamp;
+    stamp.emplace_back(L"update tHealthElement set userNo=?,modifyTime=datetime('now','localtime');",
+                       SQLParams{nUserNo});
+    stamp.emplace_back(L"update tUserExp set userNo=?,modifyTime=datetime('now','localtime');",
+                       SQLParams{nUserNo});
+    int nChanged = g_pMyDatabase ? g_pMyDatabase->ExecSQLSet(stamp) : -1;
     if (nChanged < 0) {
         // Not marked: the next start does the work again.
-        HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d] tHealthElement userNo", nChanged);
+        HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d] tHealthElement userNo", nChanged);
         return 0;
     }
+    if (g_pUserExInfo)
+        g_pUserExInfo->SetUserNo(nUserNo);
     // The mark follows once the values' reply has been applied.
     CUserDatabaseFile::SetFirstLoginPending(nUserNo);
     QuestHealthElementValue_asyn(nUserNo);

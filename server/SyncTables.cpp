@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/MainObjectTable.h"
 #include "server/Communication.h"
+#include "server/userExInfo.h"
 #include "server/userInfo.h"
 
 namespace {
@@ -16,7 +17,8 @@ const struMainObjectRow* RowOfTable(int nTable) {
     int count = 0;
     const struMainObjectRow* rows = GetMainObjectTable(count);
     for (int i = 0; i < count; ++i)
-        if (rows[i].nSyncTable != NO_SYNC_TABLE && rows[i].nSyncTable == nTable) return &rows[i];
+        if (rows[i].nSyncTable != NO_SYNC_TABLE && rows[i].nSyncTable == nTable)
+            return &rows[i];
     return nullptr;
 }
 
@@ -35,29 +37,34 @@ int CSyncTables::ApplyReply(int nCommand, const std::wstring& strReply) {
     int count = 0;
     const struMainObjectRow* rows = GetMainObjectTable(count);
     for (int i = 0; i < count; ++i) {
-        if (rows[i].nReplyCommand == 0 || rows[i].nReplyCommand != nCommand) continue;
+        if (rows[i].nReplyCommand == 0 || rows[i].nReplyCommand != nCommand)
+            continue;
         CUserDataObject* object = DataOf(&rows[i]);
         return object ? object->BussDataProc(strReply) : -1;
     }
     const struReplyRoute* routes = GetExtraReplyRoutes(count);
     for (int i = 0; i < count; ++i)
-        if (routes[i].nCommand == nCommand) return routes[i].pfnApply(strReply);
+        if (routes[i].nCommand == nCommand)
+            return routes[i].pfnApply(strReply);
     return 0;
 }
 
 uint64_t CSyncTables::GetLastQuestTick(int nTable) {
     const struMainObjectRow* row = RowOfTable(nTable);
     CUserDataObject* object = row && row->bOwnQuestTick ? DataOf(row) : nullptr;
-    if (object) return object->GetLastQuestTick();
+    if (object)
+        return object->GetLastQuestTick();
     return nTable >= 0 && nTable < SYNC_TABLE_COUNT ? m_nLastQuestTick[nTable].load() : 0;
 }
 
 void CSyncTables::SetLastQuestTick(int nTable) {
-    if (nTable < 0 || nTable >= SYNC_TABLE_COUNT) return;
+    if (nTable < 0 || nTable >= SYNC_TABLE_COUNT)
+        return;
     m_nLastQuestTick[nTable] = GetClock()->Tick64();
     const struMainObjectRow* row = RowOfTable(nTable);
     CUserDataObject* object = row && row->bOwnQuestTick ? DataOf(row) : nullptr;
-    if (object) object->SetLastQuestTick();
+    if (object)
+        object->SetLastQuestTick();
 }
 
 int CSyncTables::GetUserNo() {
@@ -73,7 +80,7 @@ int CSyncTables::GetUserArticleGroupNo() {
     return g_pUserInfo ? g_pUserInfo->GetUserInfo().userArticleGroupNo : 0;
 }
 int CSyncTables::GetUserExpUserNo() {
-    return GetUserNo();
+    return g_pUserExInfo ? g_pUserExInfo->GetUserExp().userNo : GetUserNo();
 }
 int CSyncTables::GetParameterCount() {
     return 0;

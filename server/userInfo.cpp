@@ -7,6 +7,7 @@
 #include "core/MyDatabase.h"
 #include "core/global.h"
 #include "server/Communication.h"
+#include "server/userExInfo.h"
 #include "ui/MainFrame.h"
 #include "ui/ScriptClassBinder.h"
 
@@ -367,6 +368,8 @@ int CUserInfo::UserInfoUp_BussDataProc(const std::wstring& strReply) {
         m_UserInfo.syncNo = user.syncNo;
         m_UserInfo.note = user.note;
     }
+    if (g_pUserExInfo)
+        g_pUserExInfo->ApplyUpload(exp);
     NotifyMainFrame();
     return nResult;
 }
