@@ -11,8 +11,9 @@
 --
 -- The elements "sex" and "age" (the extended profile feeds them) stand in
 -- the element table from the start, as the server's dictionary defines them
--- (its record numbers 1 and 2), so a profile that arrives before the first
--- dictionary catch-up is recorded all the same.
+-- (its record numbers 1 and 2), with their source, the program itself (the
+-- catalogue's record 1), so a profile that arrives before the first
+-- dictionary and catalogue catch-up is recorded all the same.
 
 CREATE TABLE tArticleNavigation (
     articleNavNo INTEGER PRIMARY KEY, mainChannelNo INTEGER, subChannelNo INTEGER, title TEXT,
@@ -68,3 +69,7 @@ INSERT INTO tHealthElement VALUES
     (-1, 'age', '年龄', 10, -29999, '', -29999, '0', '150', '岁', 'int', 0, '', 'input', '1', '1', '1', 0, 0,
      '0', 0, 0, 0, '1', '', '', '', '年龄', '', 0, 2, 'el_age.png', 2, '0', '1', 0, '1', '',
      datetime('now','localtime'));
+
+INSERT INTO tHealthElementSourceType VALUES
+    (0, '本机程序', '1', 'Halvora', '', '', -1, -1, '电脑上计算的数值', 1, 'src_pc.png', 'co_halvora.png', 1, '0', '1',
+     '', datetime('now','localtime'));
