@@ -1,16 +1,20 @@
 # Project-wide helpers: the program's libraries, the test and benchmark
 # registration, and the Wine environment every run uses.
 
-# The program's code lives in one static library per folder. The folders call
-# each other both ways (start-up reaches every subsystem, every subsystem logs
-# and reads the configuration), so users link the group `halvora_all`, which
-# the linker rescans until every symbol is resolved.
-foreach(area core ui health server reminders)
+# The program's code lives in one static library per folder, listed from the
+# top down: start-up (the entry and the main object table, whose rows name
+# every class), the windows, then reminders, the server link, the health
+# data, the core and the UI engine. Start-up's files sit in core/ but form
+# their own library, so the core library needs nothing above it. Some
+# folders still call upward (the window base and the data classes' script
+# binding, the host links), so users link the group `halvora_all`, which the
+# linker rescans until every symbol is resolved.
+foreach(area startup core ui health server reminders)
   add_library(halvora_${area} STATIC)
 endforeach()
 add_library(halvora_all INTERFACE)
 target_link_libraries(halvora_all INTERFACE
-  "$<LINK_GROUP:RESCAN,halvora_core,halvora_ui,halvora_health,halvora_server,halvora_reminders,nimboUI>"
+  "$<LINK_GROUP:RESCAN,halvora_startup,halvora_ui,halvora_reminders,halvora_server,halvora_health,halvora_core,nimboUI>"
   dep_sqlite3 dep_tinyxml2 dep_duktape
   ws2_32 wininet iphlpapi crypt32 psapi setupapi hid winmm shlwapi ole32 oleaut32 uuid comctl32 gdi32 user32 kernel32)
 

@@ -3,8 +3,9 @@
 
 #include "core/CppSQLite3DB.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
 #include "core/MyDatabase.h"
+#include "core/ProcessState.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
 
 #include <windows.h>
@@ -157,7 +158,7 @@ int CConfig::ReadLoginIni() {
 
 int CConfig::ReadUserConfig() {
     ConfigMap map;
-    int nRet = ReadDBConfigToMap(m_strUserDBName, map);
+    int nRet = ReadDBConfigToMap(GetUserDBName(), map);
     if (nRet < 0)
         return nRet;
     int nShowTip = GetConfigInt(L"ShowTipSeconds", map, 1);
@@ -192,12 +193,12 @@ int CConfig::ReadDBConfigToMap(const std::wstring& strDBPath, ConfigMap& map) {
 
 bool CConfig::GetConfigBool(const std::wstring& strKey, const ConfigMap& map, bool bDefault) {
     auto it = map.find(strKey);
-    return it == map.end() ? bDefault : wcstol(it->second.c_str(), nullptr, 10) != 0;
+    return it == map.end() ? bDefault : TextToInt(it->second) != 0;
 }
 
 int CConfig::GetConfigInt(const std::wstring& strKey, const ConfigMap& map, int nDefault) {
     auto it = map.find(strKey);
-    return it == map.end() ? nDefault : static_cast<int>(wcstol(it->second.c_str(), nullptr, 10));
+    return it == map.end() ? nDefault : TextToInt(it->second);
 }
 
 std::wstring CConfig::GetConfigString(const std::wstring& strKey, const ConfigMap& map,
@@ -235,7 +236,7 @@ int CConfig::SetConfigRow(const std::wstring& strDBPath, const std::wstring& str
 }
 
 int CConfig::SetConfigDBKeyValue(const std::wstring& strID, const std::wstring& strValue) {
-    return SetConfigRow(m_strUserDBName, strID, strValue, true);
+    return SetConfigRow(GetUserDBName(), strID, strValue, true);
 }
 
 int CConfig::SetDefaultConfigDBKeyValue(const std::wstring& strID, const std::wstring& strValue) {
@@ -316,4 +317,14 @@ int CConfig::GetLoadPageState(const std::wstring& strPage) {
     std::lock_guard<std::mutex> guard(m_csLoadPageState);
     auto it = m_mapLoadPageState.find(strPage);
     return it == m_mapLoadPageState.end() ? -1 : it->second;
+}
+
+std::wstring CConfig::GetUserDBName() const {
+    std::lock_guard<std::mutex> lock(m_csUserDBName);
+    return m_strUserDBName;
+}
+
+void CConfig::SetUserDBName(const std::wstring& strPath) {
+    std::lock_guard<std::mutex> lock(m_csUserDBName);
+    m_strUserDBName = strPath;
 }

@@ -7,7 +7,7 @@
 #include "core/ScriptSQLValue.h"
 #include "core/global.h"
 #include "ui/ContentLoader.h"
-#include "ui/ScriptClassBinder.h"
+#include "core/ScriptClassBinder.h"
 
 #include <sqlite3.h>
 

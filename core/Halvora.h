@@ -1,25 +1,19 @@
 // The program's entry and its fixed orders: start-up on the main thread, the
 // creation of the long-lived objects, the loading of the user's data after
 // login, the binding of every data class's script class to a new window's
-// script engine, and shutdown. g_nRunState ends every loop of every thread.
+// script engine, and shutdown. The process-wide state it sets is in
+// core/ProcessState.h.
 #pragma once
 
 #include "core/Config.h"
 #include "core/MainObjectTable.h"
+#include "core/ProcessState.h"
 #include "engine/nimboUI.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <string>
-
-enum { RUN_STATE_RUNNING = 1, RUN_STATE_ENDING = 4 };
-
-extern std::atomic<int> g_nRunState;
-extern int g_nOSVersion;
-extern HINSTANCE g_hInst;
-extern wchar_t g_szVersion[8];
-extern bool g_bUserDataLoaded;
 
 int SetCurDir();
 int InitOSVersion();
@@ -36,8 +30,11 @@ std::wstring ProgramFolderOf(const std::wstring& strPath);
 // The operating-system code for a version query's answer.
 int OSVersionCode(bool bQueryOk, DWORD dwPlatformId, DWORD dwMajor, DWORD dwMinor, DWORD dwBuild);
 
-// Unscrambles a stored version text in place (once per process).
-void UnscrambleVersion(wchar_t* szVersion);
+// Every way out of the program writes the log first: FlushedResult writes
+// what is queued and answers nResult (wWinMain returns it); ExitProgram ends
+// the process with nExitCode after the same flush.
+int FlushedResult(int nResult);
+[[noreturn]] void ExitProgram(int nExitCode);
 
 // Automatic login applies only when it is switched on and the stored
 // account, password, user id and user number are complete.

@@ -7,23 +7,33 @@
 #include "core/CxLog.h"
 #include "core/SQLThread.h"
 #include "core/ScriptSQLValue.h"
+#include "core/TextToInt.h"
 
-#include <climits>
-#include <cwchar>
+#include <functional>
 #include <new>
 
 CMyDatabase* g_pMyDatabase = nullptr;
 
 namespace {
 
-// The leading integer of a text (0 when it starts with no number).
-int LeadingInt(const wchar_t* szText) {
-    long long n = wcstoll(szText, nullptr, 10);
-    if (n > INT_MAX)
-        return INT_MAX;
-    if (n < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(n);
+// Opens the database at strPath, runs one query with bound values, hands
+// it to onQuery (which walks its rows), then finalizes it and closes. False
+// after a logged failure, with szContext in the log line.
+bool RunOneQuery(const std::wstring& strPath, const std::wstring& strSQL, const SQLParams& params,
+                 const wchar_t* szContext, const std::function<void(CppSQLite3Query&)>& onQuery) {
+    CppSQLite3DB db;
+    CppSQLite3Query query;
+    try {
+        db.Open(strPath);
+        query = db.RunQuery(strSQL, params);
+        onQuery(query);
+        query.Finalize();
+        db.Close();
+        return true;
+    } catch (const CppSQLite3Exception& e) {
+        HLOG_SQLITE_EXCEPTION(szContext, e);
+        return false;
+    }
 }
 
 } // namespace
@@ -39,7 +49,13 @@ int CMyDatabase::Init() {
         m_pSQLThread = new (std::nothrow) CSQLThread(this);
     if (!m_pSQLThread)
         return -1;
-    m_pSQLThread->Star(UserDBPath());
+    std::wstring strPath = g_Config.GetUserDBName();
+    {
+        std::lock_guard<std::mutex> lock(m_csPath);
+        m_strUserDBPath = strPath;
+    }
+    m_pSQLThread->SetDBPath(strPath);
+    m_pSQLThread->Star(strPath);
     {
         std::lock_guard<std::mutex> guard(m_csLock);
         m_bLocked = false;
@@ -49,44 +65,37 @@ int CMyDatabase::Init() {
     return 0;
 }
 
+// Before Init (reads only; nothing writes then) the configuration's path.
 std::wstring CMyDatabase::UserDBPath() const {
-    return g_Config.m_strUserDBName;
+    {
+        std::lock_guard<std::mutex> lock(m_csPath);
+        if (!m_strUserDBPath.empty())
+            return m_strUserDBPath;
+    }
+    return g_Config.GetUserDBName();
 }
 
 // ---------------------------------------------------------------- reads
 
 int CMyDatabase::SelectTableWithReturn(const std::wstring& strSQL, SQLResultTable& table,
                                        const SQLParams& params) {
-    CppSQLite3DB db;
-    CppSQLite3Query query;
-    try {
-        db.Open(UserDBPath());
-        query = db.RunQuery(strSQL, params);
-        int nCols = query.ColumnCount();
-        while (!query.IsEof()) {
-            std::vector<std::wstring> row;
-            row.reserve(nCols);
-            for (int i = 0; i < nCols; ++i)
-                row.emplace_back(query.GetFieldText(i));
-            table.push_back(std::move(row));
-            query.MoveNext();
-        }
-        query.Finalize();
-        db.Close();
-        return 0;
-    } catch (const CppSQLite3Exception& e) {
-        HLOG_SQLITE_EXCEPTION(L"SelectTableWithReturn", e);
-        return -1;
-    }
+    bool bRead =
+        RunOneQuery(UserDBPath(), strSQL, params, L"SelectTableWithReturn", [&table](CppSQLite3Query& query) {
+            int nCols = query.ColumnCount();
+            for (; !query.IsEof(); query.MoveNext()) {
+                std::vector<std::wstring> row;
+                row.reserve(nCols);
+                for (int i = 0; i < nCols; ++i)
+                    row.emplace_back(query.GetFieldText(i));
+                table.push_back(std::move(row));
+            }
+        });
+    return bRead ? 0 : -1;
 }
 
 CScriptValue CMyDatabase::SelectSQL(const std::wstring& strSQL, const SQLParams& params) {
-    CppSQLite3DB db;
-    CppSQLite3Query query;
-    try {
-        db.Open(UserDBPath());
-        query = db.RunQuery(strSQL, params);
-        CScriptValue rows; // stays undefined without a row
+    CScriptValue rows; // stays undefined without a row
+    bool bRead = RunOneQuery(UserDBPath(), strSQL, params, strSQL.c_str(), [&rows](CppSQLite3Query& query) {
         int nCols = query.ColumnCount();
         for (; !query.IsEof(); query.MoveNext()) {
             CScriptValue row = CScriptValue::MakeMap();
@@ -94,31 +103,20 @@ CScriptValue CMyDatabase::SelectSQL(const std::wstring& strSQL, const SQLParams&
                 row.SetItem(query.ColumnName(i), CScriptValue(query.GetFieldText(i)));
             rows.Append(row);
         }
-        query.Finalize();
-        db.Close();
-        return rows;
-    } catch (const CppSQLite3Exception& e) {
-        HLOG_SQLITE_EXCEPTION(strSQL.c_str(), e);
-        return CScriptValue(-1);
-    }
+    });
+    return bRead ? rows : CScriptValue(-1);
 }
 
 // The first column of the first row as an integer; nNoRow without a row,
 // nFailure after a logged failure.
 int CMyDatabase::ReadFirstInt(const std::wstring& strSQL, const SQLParams& params, int nNoRow, int nFailure) {
-    CppSQLite3DB db;
-    CppSQLite3Query query;
-    try {
-        db.Open(UserDBPath());
-        query = db.RunQuery(strSQL, params);
-        int nResult = query.IsEof() ? nNoRow : LeadingInt(query.GetFieldText(0));
-        query.Finalize();
-        db.Close();
-        return nResult;
-    } catch (const CppSQLite3Exception& e) {
-        HLOG_SQLITE_EXCEPTION(strSQL.c_str(), e);
-        return nFailure;
-    }
+    int nResult = nNoRow;
+    bool bRead =
+        RunOneQuery(UserDBPath(), strSQL, params, strSQL.c_str(), [&nResult](CppSQLite3Query& query) {
+            if (!query.IsEof())
+                nResult = TextToInt(query.GetFieldText(0));
+        });
+    return bRead ? nResult : nFailure;
 }
 
 int CMyDatabase::ReadFieldValueField(const std::wstring& strTable, const std::wstring& strField,
@@ -134,23 +132,12 @@ int CMyDatabase::ReadRecordCount(const std::wstring& strTable, const std::wstrin
 }
 
 std::wstring CMyDatabase::LookupDictName(const wchar_t* szSQL, const CSQLValue& key) {
-    CppSQLite3DB db;
-    CppSQLite3Query query;
-    try {
-        db.Open(UserDBPath());
-        query = db.RunQuery(szSQL, {key});
-        std::wstring strName;
-        while (!query.IsEof()) {
+    std::wstring strName;
+    bool bRead = RunOneQuery(UserDBPath(), szSQL, {key}, szSQL, [&strName](CppSQLite3Query& query) {
+        for (; !query.IsEof(); query.MoveNext())
             strName = query.GetFieldText(0);
-            query.MoveNext();
-        }
-        query.Finalize();
-        db.Close();
-        return strName;
-    } catch (const CppSQLite3Exception& e) {
-        HLOG_SQLITE_EXCEPTION(szSQL, e);
-        return std::wstring();
-    }
+    });
+    return bRead ? strName : std::wstring();
 }
 
 std::wstring CMyDatabase::GetDictLiveIndexIDName(const std::wstring& strIndexID) {

@@ -2,8 +2,8 @@
 #include "core/RecordsetScript.h"
 
 #include "core/DBScript.h"
+#include "core/ScriptClassBinder.h"
 #include "core/ScriptSQLValue.h"
-#include "ui/ScriptClassBinder.h"
 
 #include <sqlite3.h>
 

@@ -5,8 +5,8 @@
 #include "core/Config.h"
 #include "core/CppSQLite3DB.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
 #include "core/MyDatabase.h"
+#include "core/ProcessState.h"
 
 CSQLThread::CSQLThread(CMyDatabase* pOwner) : m_pOwner(pOwner) {}
 
@@ -54,7 +54,7 @@ std::wstring CSQLThread::GetDBPath() {
 int CSQLThread::OpenDB(CppSQLite3DB& db) {
     std::wstring strPath = GetDBPath();
     if (strPath.empty()) {
-        strPath = g_Config.m_strUserDBName;
+        strPath = g_Config.GetUserDBName();
         if (strPath.empty())
             return -1;
         SetDBPath(strPath);

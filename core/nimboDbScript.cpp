@@ -14,9 +14,9 @@
 #include "core/Config.h"
 #include "core/DBScript.h"
 #include "core/RecordsetScript.h"
+#include "core/ScriptClassBinder.h"
 #include "core/ScriptSQLValue.h"
 #include "engine/ScriptVM.h"
-#include "ui/ScriptClassBinder.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ CScriptValue MakeSerialNo(struScriptCall& call) {
 }
 
 CScriptValue UserDBName(struScriptCall&) {
-    return g_Config.m_strUserDBName;
+    return g_Config.GetUserDBName();
 }
 
 CScriptValue TempDBName(struScriptCall&) {

@@ -1,72 +1,73 @@
 // The catalogue of source types; see HealthElementSourceType.h.
 #include "health/HealthElementSourceType.h"
 
+#include "core/RecordColumns.h"
+#include "core/ScriptClassBinder.h"
+#include "health/HealthResources.h"
 #include "health/HealthTable.h"
-#include "ui/ScriptClassBinder.h"
 
 CHealthElementSourceType* g_pHealthElementSourceType = nullptr;
 
 namespace {
 
-enum { SOURCE_TYPE_FIELDS = 16 };
+using R = struHealthElementSourceTypeW;
+const unsigned ALL = COLUMN_TABLE | COLUMN_UPDATE;
 
-const wchar_t kSelectSourceTypes[] =
-    L"select sourceNo,sourceName,sourceType,devCompanyName,devProductsModel,interfaceName,vendorID,productID,"
-    L"sourceNote,dispNo,productIconFileName,companyIconFileName,lastRecNo,lastOpCode,status,note "
-    L"from tHealthElementSourceType where status='1' order by dispNo;";
+// The sixteen table columns; the server's record carries them in table order.
+const CRecordColumns<R>& SourceTypeColumns() {
+    static const CRecordColumns<R> s_columns = {
+        IntColumn<R>(L"sourceNo", &R::sourceNo, 0, COLUMN_TABLE),
+        TextColumn<R>(L"sourceName", &R::sourceName, 1, ALL),
+        TextColumn<R>(L"sourceType", &R::sourceType, 2, ALL),
+        TextColumn<R>(L"devCompanyName", &R::devCompanyName, 3, ALL),
+        TextColumn<R>(L"devProductsModel", &R::devProductsModel, 4, ALL),
+        TextColumn<R>(L"interfaceName", &R::interfaceName, 5, ALL),
+        IntColumn<R>(L"vendorID", &R::vendorID, 6, ALL),
+        IntColumn<R>(L"productID", &R::productID, 7, ALL),
+        TextColumn<R>(L"sourceNote", &R::sourceNote, 8, ALL),
+        IntColumn<R>(L"dispNo", &R::dispNo, 9, ALL),
+        TextColumn<R>(L"productIconFileName", &R::productIconFileName, 10, ALL),
+        TextColumn<R>(L"companyIconFileName", &R::companyIconFileName, 11, ALL),
+        IntColumn<R>(L"lastRecNo", &R::lastRecNo, 12, ALL),
+        TextColumn<R>(L"lastOpCode", &R::lastOpCode, 13, ALL),
+        TextColumn<R>(L"status", &R::status, 14, ALL),
+        TextColumn<R>(L"note", &R::note, 15, ALL),
+    };
+    return s_columns;
+}
 
-const wchar_t kInsertSourceType[] =
-    L"insert into tHealthElementSourceType (sourceNo,sourceName,sourceType,devCompanyName,devProductsModel,"
-    L"interfaceName,vendorID,productID,sourceNote,dispNo,productIconFileName,companyIconFileName,lastRecNo,"
-    L"lastOpCode,status,note,modifyTime) values "
-    L"(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,datetime('now','localtime'));";
+const std::wstring& SelectSourceTypesSQL() {
+    static const std::wstring s_sql = L"select " + SourceTypeColumns().NameList(COLUMN_TABLE) +
+                                      L" from tHealthElementSourceType where status='1' order by dispNo;";
+    return s_sql;
+}
 
-const wchar_t kUpdateSourceType[] =
-    L"update tHealthElementSourceType set sourceName=?,sourceType=?,devCompanyName=?,devProductsModel=?,"
-    L"interfaceName=?,vendorID=?,productID=?,sourceNote=?,dispNo=?,productIconFileName=?,companyIconFileName="
-    L"?,"
-    L"lastRecNo=?,lastOpCode=?,status=?,note=?,modifyTime=datetime('now','localtime') where sourceNo=?;";
+const std::wstring& InsertSourceTypeSQL() {
+    static const std::wstring s_sql = L"insert into tHealthElementSourceType (" +
+                                      SourceTypeColumns().NameList(COLUMN_TABLE) + L",modifyTime) values (" +
+                                      SourceTypeColumns().Placeholders(COLUMN_TABLE) +
+                                      L",datetime('now','localtime'));";
+    return s_sql;
+}
+
+const std::wstring& UpdateSourceTypeSQL() {
+    static const std::wstring s_sql = L"update tHealthElementSourceType set " +
+                                      SourceTypeColumns().Assignments(COLUMN_UPDATE) +
+                                      L"modifyTime=datetime('now','localtime') where sourceNo=?;";
+    return s_sql;
+}
 
 const wchar_t kDeleteSourceType[] = L"delete from tHealthElementSourceType where sourceNo=?;";
 
+// The stored version (the operation list's recNo) never goes down: an older
+// or garbled record leaves the row as it is.
 const wchar_t kUpdateSourceTypeOpList[] =
     L"update tHealthElementSourceTypeOpList set recNo=?,sourceNo=?,opCode=?,status=?,note=?,"
-    L"modifyTime=datetime('now','localtime');";
-
-// Fills the sixteen table fields from texts in table order.
-void FillFromFields(struHealthElementSourceTypeW& r, const std::vector<std::wstring>& f) {
-    r.sourceNo = TextToInt(f[0]);
-    r.sourceName = f[1];
-    r.sourceType = f[2];
-    r.devCompanyName = f[3];
-    r.devProductsModel = f[4];
-    r.interfaceName = f[5];
-    r.vendorID = TextToInt(f[6]);
-    r.productID = TextToInt(f[7]);
-    r.sourceNote = f[8];
-    r.dispNo = TextToInt(f[9]);
-    r.productIconFileName = f[10];
-    r.companyIconFileName = f[11];
-    r.lastRecNo = TextToInt(f[12]);
-    r.lastOpCode = f[13];
-    r.status = f[14];
-    r.note = f[15];
-}
-
-// The bound values of fields [nFirst, SOURCE_TYPE_FIELDS) in table order,
-// the numeric columns as numbers.
-SQLParams ParamsFromFields(const std::vector<std::wstring>& f, int nFirst) {
-    SQLParams params;
-    for (int i = nFirst; i < SOURCE_TYPE_FIELDS; ++i) {
-        bool bNumber = i == 0 || i == 6 || i == 7 || i == 9 || i == 12;
-        params.push_back(bNumber ? CSQLValue(TextToInt(f[i])) : CSQLValue(f[i]));
-    }
-    return params;
-}
+    L"modifyTime=datetime('now','localtime') where recNo<?;";
 
 HealthElementSourceTypePtr NewFromFields(const std::vector<std::wstring>& f) {
     auto p = std::make_shared<struHealthElementSourceTypeW>();
-    FillFromFields(*p, f);
+    SourceTypeColumns().ReadFields(*p, f);
     p->sourceStatus = p->InitialSourceStatus();
     return p;
 }
@@ -83,12 +84,13 @@ int CHealthElementSourceType::LoadFromDB() {
 }
 
 int CHealthElementSourceType::ReadHealthElementSourceTypeFromDB() {
-    int nResult = HealthReadRows(kSelectSourceTypes, L"ReadHealthElementSourceTypeFromDB", SOURCE_TYPE_FIELDS,
-                                 [this](const std::vector<std::wstring>& row) {
-                                     HealthElementSourceTypePtr pNew = NewFromFields(row);
-                                     std::lock_guard<std::mutex> lock(m_csSourceType);
-                                     m_mapSourceType[pNew->sourceNo] = pNew;
-                                 });
+    int nResult =
+        HealthReadRows(SelectSourceTypesSQL().c_str(), L"ReadHealthElementSourceTypeFromDB",
+                       SourceTypeColumns().Count(COLUMN_TABLE), [this](const std::vector<std::wstring>& row) {
+                           HealthElementSourceTypePtr pNew = NewFromFields(row);
+                           std::lock_guard<std::mutex> lock(m_csSourceType);
+                           m_mapSourceType[pNew->sourceNo] = pNew;
+                       });
     if (nResult < 0)
         return -1;
     return GetCount();
@@ -104,10 +106,12 @@ HealthElementSourceTypePtr CHealthElementSourceType::FindBySourceNo(int nSourceN
     return it == m_mapSourceType.end() ? nullptr : it->second;
 }
 
-HealthElementSourceTypePtr CHealthElementSourceType::FindByVidPid(int nVendorID, int nProductID) const {
+HealthElementSourceTypePtr CHealthElementSourceType::FindByVidPid(int nVendorID, int nProductID,
+                                                                  const wchar_t* szSourceType) const {
     std::lock_guard<std::mutex> lock(m_csSourceType);
     for (const auto& entry : m_mapSourceType)
-        if (entry.second->vendorID == nVendorID && entry.second->productID == nProductID)
+        if (entry.second->vendorID == nVendorID && entry.second->productID == nProductID &&
+            (!szSourceType || entry.second->sourceType == szSourceType))
             return entry.second;
     return nullptr;
 }
@@ -167,7 +171,7 @@ bool CHealthElementSourceType::SetSourceTypeStatus(int nSourceNo, int nStatus) {
 }
 
 int CHealthElementSourceType::BussDataProc(const std::wstring& strReply) {
-    std::vector<std::wstring> f = SplitServerRecord(strReply, SOURCE_TYPE_FIELDS);
+    std::vector<std::wstring> f = SplitServerRecord(strReply, SourceTypeColumns().WireFieldCount());
     int nSourceNo = TextToInt(f[0]);
     int nLastRecNo = TextToInt(f[12]);
     const std::wstring& strOpCode = f[13];
@@ -177,24 +181,34 @@ int CHealthElementSourceType::BussDataProc(const std::wstring& strReply) {
     record.szKeyCondition = L"where sourceNo=?";
     record.keyParams = {CSQLValue(nSourceNo)};
     record.strOpCode = strOpCode;
-    record.insertRow = {kInsertSourceType, ParamsFromFields(f, 0)};
-    record.updateRow = {kUpdateSourceType, ParamsFromFields(f, 1)};
+    struHealthElementSourceTypeW parsed;
+    SourceTypeColumns().ReadFields(parsed, f);
+    record.insertRow = {InsertSourceTypeSQL(), SourceTypeColumns().Params(parsed, COLUMN_TABLE)};
+    record.updateRow = {UpdateSourceTypeSQL(), SourceTypeColumns().Params(parsed, COLUMN_UPDATE)};
     record.updateRow.params.push_back(CSQLValue(nSourceNo));
     record.deleteRow = {kDeleteSourceType, {CSQLValue(nSourceNo)}};
     record.updateOpList = {kUpdateSourceTypeOpList,
                            {CSQLValue(nLastRecNo), CSQLValue(nSourceNo), CSQLValue(strOpCode),
-                            CSQLValue(f[14]), CSQLValue(f[15])}};
+                            CSQLValue(f[14]), CSQLValue(f[15]), CSQLValue(nLastRecNo)}};
 
-    return ApplyServerRecord(record, m_version, nLastRecNo, [&] { ApplyToMemory(f); });
+    HealthElementSourceTypePtr pInserted;
+    int nResult = ApplyServerRecord(record, m_version, nLastRecNo, [&] { pInserted = ApplyToMemory(f); });
+    // On a fresh database the catalogue arrives after the start-up device
+    // check: a device already plugged in is found here instead.
+    if (pInserted && g_pHealthResources)
+        g_pHealthResources->CheckDevSource(pInserted);
+    return nResult;
 }
 
-void CHealthElementSourceType::ApplyToMemory(const std::vector<std::wstring>& f) {
+HealthElementSourceTypePtr CHealthElementSourceType::ApplyToMemory(const std::vector<std::wstring>& f) {
     int nSourceNo = TextToInt(f[0]);
     std::lock_guard<std::mutex> lock(m_csSourceType);
     auto it = m_mapSourceType.find(nSourceNo);
     ServerRecordOp eOp = ChooseServerRecordOp(f[13], it != m_mapSourceType.end());
     if (eOp == SERVER_OP_INSERT) {
-        m_mapSourceType[nSourceNo] = NewFromFields(f);
+        HealthElementSourceTypePtr pNew = NewFromFields(f);
+        m_mapSourceType[nSourceNo] = pNew;
+        return pNew;
     } else if (eOp == SERVER_OP_UPDATE) {
         // A new record, so readers of the old one never see a half-written
         // text; the run-time fields carry over.
@@ -205,6 +219,7 @@ void CHealthElementSourceType::ApplyToMemory(const std::vector<std::wstring>& f)
     } else if (eOp == SERVER_OP_DELETE) {
         m_mapSourceType.erase(it);
     }
+    return nullptr;
 }
 
 int CHealthElementSourceType::RegisterScriptClass(HVM vm) {

@@ -3,8 +3,8 @@
 
 #include "core/Config.h"
 #include "core/CxLog.h"
+#include "core/ScriptClassBinder.h"
 #include "health/HealthTable.h"
-#include "ui/ScriptClassBinder.h"
 
 CHealthElementType* g_pHealthElementType = nullptr;
 

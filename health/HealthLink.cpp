@@ -1,12 +1,15 @@
-// The program's own health link; see HealthLink.h. A call the main frame or
-// the server link does not offer yet does nothing here.
+// The program's own health link; see HealthLink.h.
 #include "health/HealthLink.h"
 
 #include "core/global.h"
 #include "health/HealthResources.h"
 #include "server/Communication.h"
+#include "ui/BmiTool.h"
 #include "ui/CommandIds.h"
+#include "ui/FloatBarWin.h"
+#include "ui/HealthElementDataGraph.h"
 #include "ui/MainFrame.h"
+#include "ui/PopWin.h"
 #include "ui/ScriptCallRecord.h"
 
 #include <windows.h>
@@ -53,7 +56,17 @@ void CHealthLink::PostHomePageRealWeather() {
         g_pMainFrame->PostHomePageRealWeather();
 }
 
-void CHealthLink::PostFloatUserEnvRealWeather() {}
+void CHealthLink::PostFloatUserEnvRealWeather() {
+    CFloatBarWin* pBar = g_pFloatBarWin;
+    if (pBar && pBar->m_pSurroundWin)
+        pBar->m_pSurroundWin->PostFloatUserEnvRealWeather();
+}
+
+void CHealthLink::PostFloatUserEnvUserEnv() {
+    CFloatBarWin* pBar = g_pFloatBarWin;
+    if (pBar && pBar->m_pSurroundWin)
+        pBar->m_pSurroundWin->PostFloatUserEnvUserEnv();
+}
 
 void CHealthLink::PostHomePageUserInfo() {
     if (g_pMainFrame)
@@ -65,8 +78,44 @@ void CHealthLink::PostMonitorPageInit() {
         g_pMainFrame->PostMonitorPageInit();
 }
 
+void CHealthLink::BuildElementGraphXML(const CScriptValue& settings, const CScriptValue& records,
+                                       std::wstring& strXML) {
+    CMainFrame* pMainFrame = g_pMainFrame;
+    if (pMainFrame && pMainFrame->m_pHealthElementDataGraph)
+        pMainFrame->m_pHealthElementDataGraph->BuildXMLData(settings, records, strXML);
+}
+
+void CHealthLink::BuildBmiGraphXML(const CScriptValue& person, std::wstring& strXML) {
+    CMainFrame* pMainFrame = g_pMainFrame;
+    if (pMainFrame && pMainFrame->m_pBmiTool)
+        pMainFrame->m_pBmiTool->BuildXMLData(person, strXML);
+}
+
+HWND CHealthLink::GetMainFrameWindow() {
+    CMainFrame* pFrame = g_pMainFrame;
+    return pFrame ? pFrame->m_hWnd : nullptr;
+}
+
+bool CHealthLink::IsMainFrameReady() {
+    CMainFrame* pFrame = g_pMainFrame;
+    return pFrame && pFrame->m_hWnd && pFrame->GetVM() && pFrame->GetWinState() != 0;
+}
+
 bool CHealthLink::CallValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText) {
-    return CHealthResources::CallMonitorValueTransFunc(strFunc, nValueNo, strText);
+    CMainFrame* pFrame = g_pMainFrame;
+    if (strFunc.empty() || !pFrame || pFrame->GetWinState() == 0)
+        return false;
+    HELEMENT heMonitor = pFrame->GetTarget(TARGET_MONITOR);
+    if (!heMonitor)
+        return false;
+    CScriptValue result =
+        CSciterWindow::CallScriptFunctionArgW(heMonitor, strFunc.c_str(), CScriptValue(nValueNo));
+    if (!result.IsString() && !result.IsNumber())
+        return false;
+    strText = result.IsString() ? result.GetString() : result.ToString();
+    if (strText.size() > 259)
+        strText.resize(259);
+    return true;
 }
 
 CHealthLink* GetHealthLink() {

@@ -6,66 +6,24 @@
 
 #include "core/Clock.h"
 #include "core/CxLog.h"
+#include "health/HealthElementColumns.h"
 #include "health/HealthTable.h"
 
 CHealthResources* g_pHealthResources = nullptr;
 
 namespace {
 
-enum { ELEMENT_COLUMNS = 38 };
-
-// The 38 columns of the record, in the record's order.
-const wchar_t kSelectElements[] =
-    L"select "
-    L"userNo,healthElementID,healthElementName,healthElementType,valueNo,value,defaultValueNo,minValue,"
-    L"maxValue,unitName,dataType,decLen,charSet,ctrlType,ctrlShow,saveValue,basicFlag,defaultChangeCycle,"
-    L"changeCycle,alertFlag,defaultReDispCycle,reDispCycle,sourceNo,updateFlag,valueTransFunc,"
-    L"elementManageFunc,"
-    L"refreshFunc,healthElementNote,valueGeneratedTime,valueValidity,dispNo,nodeIconFileName,lastRecNo,"
-    L"lastOpCode,syncFlag,syncNo,status,note from tHealthElement where status='1' "
-    L"order by healthElementType,dispNo;";
+// The active elements, every table column in the description's order.
+const std::wstring& SelectElementsSQL() {
+    static const std::wstring s_sql = L"select " + HealthElementColumns().NameList(COLUMN_TABLE) +
+                                      L" from tHealthElement where status='1' order by healthElementType,dispNo;";
+    return s_sql;
+}
 
 HealthElementPtr ElementFromRow(const std::vector<std::wstring>& c) {
     auto p = std::make_shared<struHealthElementW>();
     struHealthElementW& r = *p;
-    r.userNo = TextToInt(c[0]);
-    r.healthElementID = c[1];
-    r.healthElementName = c[2];
-    r.healthElementType = TextToInt(c[3]);
-    r.valueNo = TextToInt(c[4]);
-    r.value = c[5];
-    r.defaultValueNo = TextToInt(c[6]);
-    r.minValue = c[7];
-    r.maxValue = c[8];
-    r.unitName = c[9];
-    r.dataType = c[10];
-    r.decLen = TextToInt(c[11]);
-    r.charSet = c[12];
-    r.ctrlType = c[13];
-    r.ctrlShow = c[14];
-    r.saveValue = c[15];
-    r.basicFlag = c[16];
-    r.defaultChangeCycle = TextToInt(c[17]);
-    r.changeCycle = TextToInt(c[18]);
-    r.alertFlag = c[19];
-    r.defaultReDispCycle = TextToInt(c[20]);
-    r.reDispCycle = TextToInt(c[21]);
-    r.sourceNo = TextToInt(c[22]);
-    r.updateFlag = c[23];
-    r.valueTransFunc = c[24];
-    r.elementManageFunc = c[25];
-    r.refreshFunc = c[26];
-    r.healthElementNote = c[27];
-    r.valueGeneratedTime = c[28];
-    r.valueValidity = TextToInt(c[29]);
-    r.dispNo = TextToInt(c[30]);
-    r.nodeIconFileName = c[31];
-    r.lastRecNo = TextToInt(c[32]);
-    r.lastOpCode = c[33];
-    r.syncFlag = c[34];
-    r.syncNo = TextToInt(c[35]);
-    r.status = c[36];
-    r.note = c[37];
+    HealthElementColumns().ReadRow(r, c, COLUMN_TABLE);
     r.sourceStatus = 1;
     r.lastRecordTick = r.lastDispTick = GetClock()->Tick64();
     return p;
@@ -98,7 +56,8 @@ void CHealthResources::InsertLoadedLocked(const HealthElementPtr& pRecord, int& 
 int CHealthResources::ReadHealthElementFromDB() {
     ClearHealthElement();
     int nLoadIndex = 0;
-    int nResult = HealthReadRows(kSelectElements, L"ReadHealthElementFromDB", ELEMENT_COLUMNS,
+    int nResult = HealthReadRows(SelectElementsSQL().c_str(), L"ReadHealthElementFromDB",
+                                 HealthElementColumns().Count(COLUMN_TABLE),
                                  [this, &nLoadIndex](const std::vector<std::wstring>& row) {
                                      HealthElementPtr p = ElementFromRow(row);
                                      std::lock_guard<std::mutex> lock(m_csHealthElement);

@@ -15,7 +15,8 @@
 // - m_csRecord serialises the recordings, so the database and memory take
 //   the values of one element in the same order. It is held across the
 //   database write on purpose and is the outermost lock of this object.
-// - m_csElementList guards the element-list queue only around push and pop.
+// - m_csElementList guards the element-list queue around push (with its
+//   post, which does not wait) and pop.
 // Lock order: m_csRecord, then the source types, the sources, then elements.
 #pragma once
 
@@ -37,6 +38,9 @@
 #include <vector>
 
 enum { NODATA_VALUE = -29999 };
+// The two switches of SetHealthElementValue(No), by name.
+const bool RECORD_DATA = true, MEMORY_ONLY = false;
+const bool REFASH_DISP = true, NO_REFASH_DISP = false;
 // The element-list queue's neighbour, device history lists, and the USB
 // devices seen at start-up live here too (HealthResourcesPage.cpp,
 // HealthResourcesDevice.cpp); m_csHisDataList and m_csUSBDevice guard them.
@@ -160,7 +164,9 @@ public:
     int RecordElementValueNo(const HealthElementPtr& pRecord, int nValueNo, const std::wstring& strTime,
                              bool bRefashDisp);
     // 0, or -1 when no element has the id or the recording failed (the
-    // refresh posts are then skipped).
+    // refresh posts are then skipped). bRecordData: write the value's rows
+    // (else memory only); bRefashDisp: refresh the element on the monitor
+    // page. Callers name them with the constants below.
     int SetHealthElementValueNo(const std::wstring& strID, int nValueNo, bool bRecordData, bool bRefashDisp);
     int SetHealthElementValue(const std::wstring& strID, int nValueNo, const std::wstring& strValue,
                               int nSourceNo, bool bRecordData, bool bRefashDisp);
@@ -175,6 +181,9 @@ public:
     // element's source in memory. 0, -1 for no array or no memory, or the
     // code of the failed transaction (memory then unchanged).
     int SetHealthElementValue_Batch(const CScriptValue& list);
+    // The server confirmed the element's uploaded value (4436): its row and
+    // record get syncNo 0. 1 changed, negative when the row was not changed.
+    int MarkElementValueSynced(const std::wstring& strID);
 
     // --- Element lists and formatting ---
     // The display text of a valueNo by the element's decimals (or its page
@@ -231,10 +240,6 @@ public:
     bool PushDevHisDataList(CScriptValue&& list);
     CScriptValue PopDevHisDataList();
     size_t GetDevHisDataQueueSize() const;
-    // A value-formatting page function on the main frame's monitor page,
-    // made on the main frame's thread with the page-call time limit; false
-    // when it gave no text (no frame, no function, time-out).
-    static bool CallMonitorValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText);
 
     // --- USB devices and device change (HealthResourcesDevice.cpp) ---
     // 1 when the main frame is told of device arrivals and removals, else 0.
@@ -245,6 +250,8 @@ public:
     int IsUSBDevicePresent(int nVendorID, int nProductID) const;
     // The start-up check of every device source; 0.
     int CheckDevSourceStatus();
+    // The same check of one device source the server just added; 0.
+    int CheckDevSource(const HealthElementSourceTypePtr& pSource);
     // A device arrival (true) or removal on the main frame's thread; true
     // when a device-data thread was started.
     bool DevChange(int nVendorID, int nProductID, bool bArrival);
@@ -276,23 +283,25 @@ private:
     void InsertLoadedLocked(const HealthElementPtr& pRecord, int& nLoadIndex);
     void PostValueRefresh(const struHealthElementW& record);
     int RecordBatch(const CScriptValue& list);
-    // The memory half of a committed dictionary record.
-    int ApplyDictRecord(const struHealthElementW& reply);
+    // The database and memory halves of a dictionary record; pPushed gets
+    // the updated record whose page list is due.
+    // A device source with both ids, which the presence check marks.
+    static bool IsCheckedDevice(const struHealthElementSourceTypeW& source);
+    // Marks a device source by the listed USB devices (its module loaded when present).
+    void CheckListedDevSource(const HealthElementSourceTypePtr& pSource);
+    int ApplyDictReply(const struHealthElementW& reply, HealthElementPtr& pPushed);
+    int ApplyDictRecord(const struHealthElementW& reply, HealthElementPtr& pPushed);
 
     HANDLE m_hThread = nullptr;
-    // Each list with the sequence number of its push, so a list whose post
-    // failed can be taken back.
-    std::deque<std::pair<uint64_t, CScriptValue>> m_dequeElementList;
+    std::deque<CScriptValue> m_dequeElementList;
     mutable std::mutex m_csElementList;
-    uint64_t m_nElementListSeq = 0;
     std::atomic<int> m_bWatchRunning{0};
     std::map<std::wstring, HealthElementPtr> m_mapHealthElement;
     std::map<int, HealthElementPtr> m_mapHealthElementOrder;
     CServerTableVersion m_version{L"tDictHealthElementOpList"};
 
-    std::deque<std::pair<uint64_t, CScriptValue>> m_dequeHisDataList;
+    std::deque<CScriptValue> m_dequeHisDataList;
     mutable std::mutex m_csHisDataList;
-    uint64_t m_nHisDataSeq = 0;
     std::map<std::wstring, struUSBDevice> m_mapUSBDevice;
     mutable std::mutex m_csUSBDevice;
     std::atomic<int> m_nDevDataThreads{0};

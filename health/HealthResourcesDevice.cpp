@@ -16,13 +16,14 @@
 #include "health/HealthResources.h"
 
 #include "core/CxLog.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
 #include "health/HealthElementSource.h"
 #include "health/HealthElementType.h"
+#include "health/HealthLink.h"
 #include "health/HealthTable.h"
 #include "health/ModuleBinder.h"
 #include "health/UsbDeviceList.h"
-#include "ui/MainFrame.h"
 
 #include <cwctype>
 
@@ -63,10 +64,6 @@ void ReadHardwareIds(const std::wstring& strHardwareID, USHORT& nVID, USHORT& nP
     }
 }
 
-bool IsDeviceSource(const struHealthElementSourceTypeW& source) {
-    return source.sourceType == kSourceTypeDevice;
-}
-
 void SetSourceStatusEverywhere(int nSourceNo, int nStatus) {
     if (g_pHealthElementSourceType)
         g_pHealthElementSourceType->SetSourceTypeStatus(nSourceNo, nStatus);
@@ -81,8 +78,9 @@ void SetSourceStatusEverywhere(int nSourceNo, int nStatus) {
 HealthElementSourceTypePtr FindDeviceSource(int nVendorID, int nProductID) {
     if (!g_pHealthElementSourceType)
         return nullptr;
-    HealthElementSourceTypePtr p = g_pHealthElementSourceType->FindByVidPid(nVendorID, nProductID);
-    return p && IsDeviceSource(*p) ? p : nullptr;
+    // Filtered in the lookup: a lower-numbered source of another kind with
+    // the same ids must not hide the device.
+    return g_pHealthElementSourceType->FindByVidPid(nVendorID, nProductID, kSourceTypeDevice);
 }
 
 struct struDevDataStart {
@@ -117,10 +115,10 @@ CScriptValue HistoryObject(const struHealthElementW& r, const struHealthElementT
 } // namespace
 
 int CHealthResources::RegisterUSBNotification() {
-    CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame || !pFrame->m_hWnd)
+    HWND hFrame = GetHealthLink()->GetMainFrameWindow();
+    if (!hFrame)
         return 0;
-    return GetUsbDeviceList()->RegisterNotification(pFrame->m_hWnd) ? 1 : 0;
+    return GetUsbDeviceList()->RegisterNotification(hFrame) ? 1 : 0;
 }
 
 int CHealthResources::list_USB_devices() {
@@ -159,16 +157,32 @@ int CHealthResources::CheckDevSourceStatus() {
         if (nSourceNo < 0 || !g_pHealthElementSourceType)
             continue;
         HealthElementSourceTypePtr pSource = g_pHealthElementSourceType->FindBySourceNo(nSourceNo);
-        if (!pSource || TextToInt(pSource->sourceType) != 3 || pSource->vendorID == -1 ||
-            pSource->productID == -1)
-            continue;
-        int nStatus = IsUSBDevicePresent(pSource->vendorID, pSource->productID);
-        if (nStatus == SOURCE_STATUS_PRESENT && !pSource->interfaceName.empty() && !pSource->module &&
-            g_pModuleBinder)
-            g_pModuleBinder->InitModuleInterface(pSource);
-        SetSourceStatusEverywhere(nSourceNo, nStatus);
+        if (pSource)
+            CheckListedDevSource(pSource);
     }
     return 0;
+}
+
+int CHealthResources::CheckDevSource(const HealthElementSourceTypePtr& pSource) {
+    if (!pSource || !IsCheckedDevice(*pSource))
+        return 0;
+    list_USB_devices();
+    CheckListedDevSource(pSource);
+    return 0;
+}
+
+bool CHealthResources::IsCheckedDevice(const struHealthElementSourceTypeW& source) {
+    return TextToInt(source.sourceType) == 3 && source.vendorID != -1 && source.productID != -1;
+}
+
+void CHealthResources::CheckListedDevSource(const HealthElementSourceTypePtr& pSource) {
+    if (!IsCheckedDevice(*pSource))
+        return;
+    int nStatus = IsUSBDevicePresent(pSource->vendorID, pSource->productID);
+    if (nStatus == SOURCE_STATUS_PRESENT && !pSource->interfaceName.empty() && !pSource->module &&
+        g_pModuleBinder)
+        g_pModuleBinder->InitModuleInterface(pSource);
+    SetSourceStatusEverywhere(pSource->sourceNo, nStatus);
 }
 
 bool CHealthResources::DevChange(int nVendorID, int nProductID, bool bArrival) {
@@ -237,7 +251,7 @@ int CHealthResources::threadDevDataProc(const HealthElementSourceTypePtr& pSourc
                 std::wstring strValueNo = GetValue(strRecord, f, L'|', HISTORY_FIELD_LIMIT);
                 if (strValueNo.empty() || strValueNo.size() > HISTORY_VALUE_CHARS || !pType)
                     break;
-                int nValueNo = _wtoi(strValueNo.c_str());
+                int nValueNo = TextToInt(strValueNo);
                 std::wstring strTime = GetValue(strRecord, f + 1, L'|', HISTORY_FIELD_LIMIT);
                 list.Append(
                     HistoryObject(r, *pType, *pSourceType, nValueNo, FormatValueNo(p, nValueNo), strTime));

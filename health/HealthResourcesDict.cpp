@@ -15,6 +15,7 @@
 #include "core/Clock.h"
 #include "core/CxLog.h"
 #include "core/global.h"
+#include "health/HealthElementColumns.h"
 #include "health/HealthLink.h"
 #include "health/HealthTable.h"
 
@@ -22,35 +23,34 @@
 
 namespace {
 
-enum { DICT_FIELDS = 37, VALUE_FIELDS = 6 };
+enum { VALUE_FIELDS = 6 };
 // Field 1 of a reply when the server has nothing newer.
 const wchar_t kNothingNewer[] = L"-99999";
 
-const wchar_t kInsertElement[] =
-    L"insert into tHealthElement (userNo,healthElementID,healthElementName,healthElementType,valueNo,value,"
-    L"defaultValueNo,minValue,maxValue,unitName,dataType,decLen,charSet,ctrlType,ctrlShow,saveValue,"
-    L"basicFlag,"
-    L"defaultChangeCycle,changeCycle,alertFlag,defaultReDispCycle,reDispCycle,sourceNo,updateFlag,"
-    L"valueTransFunc,elementManageFunc,refreshFunc,healthElementNote,valueGeneratedTime,valueValidity,dispNo,"
-    L"nodeIconFileName,lastRecNo,lastOpCode,syncFlag,syncNo,status,note,modifyTime) values "
-    L"(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-    L"datetime('now','localtime'));";
+const std::wstring& InsertElementSQL() {
+    static const std::wstring s_sql = L"insert into tHealthElement (" +
+                                      HealthElementColumns().NameList(COLUMN_TABLE) + L",modifyTime) values (" +
+                                      HealthElementColumns().Placeholders(COLUMN_TABLE) +
+                                      L",datetime('now','localtime'));";
+    return s_sql;
+}
 
-// The row keeps userNo, valueNo, value, changeCycle, reDispCycle, sourceNo
-// and valueValidity: they are the user's, not the dictionary's.
-const wchar_t kUpdateElement[] =
-    L"update tHealthElement set healthElementName=?,healthElementType=?,defaultValueNo=?,minValue=?,"
-    L"maxValue=?,unitName=?,dataType=?,decLen=?,charSet=?,ctrlType=?,ctrlShow=?,saveValue=?,basicFlag=?,"
-    L"defaultChangeCycle=?,alertFlag=?,defaultReDispCycle=?,updateFlag=?,valueTransFunc=?,"
-    L"elementManageFunc=?,refreshFunc=?,healthElementNote=?,valueGeneratedTime=?,dispNo=?,"
-    L"nodeIconFileName=?,lastRecNo=?,lastOpCode=?,syncFlag=?,syncNo=?,status=?,note=?,"
-    L"modifyTime=datetime('now','localtime') where healthElementID=?;";
+// The row keeps the columns that are the user's, not the dictionary's (see
+// HealthElementColumns.cpp).
+const std::wstring& UpdateElementSQL() {
+    static const std::wstring s_sql = L"update tHealthElement set " +
+                                      HealthElementColumns().Assignments(COLUMN_UPDATE) +
+                                      L"modifyTime=datetime('now','localtime') where healthElementID=?;";
+    return s_sql;
+}
 
 const wchar_t kDeleteElement[] = L"delete from tHealthElement where healthElementID=?;";
 
+// The stored version (the operation list's recNo) never goes down: an older
+// or garbled record leaves the row as it is.
 const wchar_t kUpdateOpList[] =
     L"update tDictHealthElementOpList set recNo=?,healthElementID=?,opCode=?,status=?,note=?,"
-    L"modifyTime=datetime('now','localtime');";
+    L"modifyTime=datetime('now','localtime') where recNo<?;";
 
 const wchar_t kUpdateValue[] = L"update tHealthElement set valueNo=?,value=?,sourceNo=?,valueGeneratedTime=? "
                                L"where userNo=? and healthElementID=?;";
@@ -59,156 +59,17 @@ int LoginUserNo() {
     return GetHealthLink()->GetLoginUserNo();
 }
 
-// The record of a dictionary reply's 37 fields (userNo set by the caller).
+// The record of a dictionary reply's fields (userNo set by the caller).
 struHealthElementW DictRecordFromFields(const std::vector<std::wstring>& f) {
     struHealthElementW r;
-    r.healthElementID = f[0];
-    r.healthElementName = f[1];
-    r.healthElementType = TextToInt(f[2]);
-    r.valueNo = TextToInt(f[3]);
-    r.value = f[4];
-    r.defaultValueNo = TextToInt(f[5]);
-    r.minValue = f[6];
-    r.maxValue = f[7];
-    r.unitName = f[8];
-    r.dataType = f[9];
-    r.decLen = TextToInt(f[10]);
-    r.charSet = f[11];
-    r.ctrlType = f[12];
-    r.ctrlShow = f[13];
-    r.saveValue = f[14];
-    r.basicFlag = f[15];
-    r.defaultChangeCycle = TextToInt(f[16]);
-    r.changeCycle = TextToInt(f[17]);
-    r.alertFlag = f[18];
-    r.defaultReDispCycle = TextToInt(f[19]);
-    r.reDispCycle = TextToInt(f[20]);
-    r.sourceNo = TextToInt(f[21]);
-    r.updateFlag = f[22];
-    r.valueTransFunc = f[23];
-    r.elementManageFunc = f[24];
-    r.refreshFunc = f[25];
-    r.healthElementNote = f[26];
-    r.valueGeneratedTime = f[27];
-    r.valueValidity = TextToInt(f[28]);
-    r.dispNo = TextToInt(f[29]);
-    r.nodeIconFileName = f[30];
-    r.lastRecNo = TextToInt(f[31]);
-    r.lastOpCode = f[32];
-    r.syncFlag = f[33];
-    r.syncNo = TextToInt(f[34]);
-    r.status = f[35];
-    r.note = f[36];
+    HealthElementColumns().ReadFields(r, f);
     return r;
 }
 
-SQLParams InsertParams(const struHealthElementW& r) {
-    return {r.userNo,
-            r.healthElementID,
-            r.healthElementName,
-            r.healthElementType,
-            r.valueNo,
-            r.value,
-            r.defaultValueNo,
-            r.minValue,
-            r.maxValue,
-            r.unitName,
-            r.dataType,
-            r.decLen,
-            r.charSet,
-            r.ctrlType,
-            r.ctrlShow,
-            r.saveValue,
-            r.basicFlag,
-            r.defaultChangeCycle,
-            r.changeCycle,
-            r.alertFlag,
-            r.defaultReDispCycle,
-            r.reDispCycle,
-            r.sourceNo,
-            r.updateFlag,
-            r.valueTransFunc,
-            r.elementManageFunc,
-            r.refreshFunc,
-            r.healthElementNote,
-            r.valueGeneratedTime,
-            r.valueValidity,
-            r.dispNo,
-            r.nodeIconFileName,
-            r.lastRecNo,
-            r.lastOpCode,
-            r.syncFlag,
-            r.syncNo,
-            r.status,
-            r.note};
-}
-
 SQLParams UpdateParams(const struHealthElementW& r) {
-    return {r.healthElementName,
-            r.healthElementType,
-            r.defaultValueNo,
-            r.minValue,
-            r.maxValue,
-            r.unitName,
-            r.dataType,
-            r.decLen,
-            r.charSet,
-            r.ctrlType,
-            r.ctrlShow,
-            r.saveValue,
-            r.basicFlag,
-            r.defaultChangeCycle,
-            r.alertFlag,
-            r.defaultReDispCycle,
-            r.updateFlag,
-            r.valueTransFunc,
-            r.elementManageFunc,
-            r.refreshFunc,
-            r.healthElementNote,
-            r.valueGeneratedTime,
-            r.dispNo,
-            r.nodeIconFileName,
-            r.lastRecNo,
-            r.lastOpCode,
-            r.syncFlag,
-            r.syncNo,
-            r.status,
-            r.note,
-            r.healthElementID};
-}
-
-// The columns kUpdateElement writes, into a held record.
-void ApplyDictUpdate(const struHealthElementW& from, struHealthElementW& to) {
-    to.healthElementName = from.healthElementName;
-    to.healthElementType = from.healthElementType;
-    to.defaultValueNo = from.defaultValueNo;
-    to.minValue = from.minValue;
-    to.maxValue = from.maxValue;
-    to.unitName = from.unitName;
-    to.dataType = from.dataType;
-    to.decLen = from.decLen;
-    to.charSet = from.charSet;
-    to.ctrlType = from.ctrlType;
-    to.ctrlShow = from.ctrlShow;
-    to.saveValue = from.saveValue;
-    to.basicFlag = from.basicFlag;
-    to.defaultChangeCycle = from.defaultChangeCycle;
-    to.alertFlag = from.alertFlag;
-    to.defaultReDispCycle = from.defaultReDispCycle;
-    to.updateFlag = from.updateFlag;
-    to.valueTransFunc = from.valueTransFunc;
-    to.elementManageFunc = from.elementManageFunc;
-    to.refreshFunc = from.refreshFunc;
-    to.healthElementNote = from.healthElementNote;
-    to.valueGeneratedTime = from.valueGeneratedTime;
-    to.dispNo = from.dispNo;
-    to.nodeIconFileName = from.nodeIconFileName;
-    to.lastRecNo = from.lastRecNo;
-    to.lastOpCode = from.lastOpCode;
-    to.syncFlag = from.syncFlag;
-    to.syncNo = from.syncNo;
-    to.status = from.status;
-    to.note = from.note;
+    SQLParams params = HealthElementColumns().Params(r, COLUMN_UPDATE);
+    params.push_back(r.healthElementID);
+    return params;
 }
 
 // The records of a reply (U+0003 between them), up to the first empty one.
@@ -244,8 +105,22 @@ int CHealthResources::BussDataProc_DictHealthElement(const std::wstring& strRepl
     if (!records.empty() && GetValue(records[0], 1, FIELD_SEPARATOR) == kNothingNewer)
         return 0;
     struHealthElementW reply =
-        DictRecordFromFields(SplitServerRecord(records.empty() ? std::wstring() : records[0], DICT_FIELDS));
+        DictRecordFromFields(SplitServerRecord(records.empty() ? std::wstring() : records[0],
+                                                 HealthElementColumns().WireFieldCount()));
     reply.userNo = LoginUserNo();
+    HealthElementPtr pPushed;
+    int nApplied = ApplyDictReply(reply, pPushed);
+    if (pPushed)
+        PushElementList(pPushed);
+    return nApplied;
+}
+
+// The row, operation list, version and record of one dictionary record,
+// under the recording lock like every recording, so a value recorded at the
+// same moment leaves database and memory alike. pPushed: the updated record
+// whose page list the caller pushes once the lock is released.
+int CHealthResources::ApplyDictReply(const struHealthElementW& reply, HealthElementPtr& pPushed) {
+    std::lock_guard<std::mutex> record(m_csRecord);
     const wchar_t* szCondition = L"where healthElementID=?";
     int nCount = HealthReadRecordCount(L"tHealthElement", szCondition, {reply.healthElementID});
     if (nCount < 0) {
@@ -255,9 +130,9 @@ int CHealthResources::BussDataProc_DictHealthElement(const std::wstring& strRepl
     ServerRecordOp eOp = ChooseServerRecordOp(reply.lastOpCode, nCount > 0);
     SQLStatementList statements;
     if (eOp == SERVER_OP_INSERT)
-        statements.emplace_back(kInsertElement, InsertParams(reply), 1);
+        statements.emplace_back(InsertElementSQL(), HealthElementColumns().Params(reply, COLUMN_TABLE), 1);
     else if (eOp == SERVER_OP_UPDATE)
-        statements.emplace_back(kUpdateElement, UpdateParams(reply), 1);
+        statements.emplace_back(UpdateElementSQL(), UpdateParams(reply), 1);
     else if (eOp == SERVER_OP_DELETE)
         statements.emplace_back(kDeleteElement, SQLParams{reply.healthElementID}, 1);
     else if (eOp == SERVER_OP_INVALID)
@@ -265,7 +140,7 @@ int CHealthResources::BussDataProc_DictHealthElement(const std::wstring& strRepl
     // The operation list is written also for a code that changes no element,
     // so the version moves past the record and the catch-up goes on.
     statements.emplace_back(kUpdateOpList, SQLParams{reply.lastRecNo, reply.healthElementID, reply.lastOpCode,
-                                                     reply.status, reply.note});
+                                                     reply.status, reply.note, reply.lastRecNo});
     int nResult = HealthExecSet(statements);
     if (nResult < 0) {
         HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements[0].strSQL.c_str());
@@ -274,10 +149,10 @@ int CHealthResources::BussDataProc_DictHealthElement(const std::wstring& strRepl
     m_version.RaiseLocalVersion(reply.lastRecNo);
     if (eOp == SERVER_OP_INVALID)
         return 0;
-    return ApplyDictRecord(reply);
+    return ApplyDictRecord(reply, pPushed);
 }
 
-int CHealthResources::ApplyDictRecord(const struHealthElementW& reply) {
+int CHealthResources::ApplyDictRecord(const struHealthElementW& reply, HealthElementPtr& pPushed) {
     HealthElementPtr pRecord = FindHealthElement(reply.healthElementID);
     ServerRecordOp eOp = ChooseServerRecordOp(reply.lastOpCode, pRecord != nullptr);
     uint64_t nTick = GetClock()->Tick64();
@@ -295,10 +170,10 @@ int CHealthResources::ApplyDictRecord(const struHealthElementW& reply) {
     } else if (eOp == SERVER_OP_UPDATE) {
         {
             std::lock_guard<std::mutex> lock(ElementLock());
-            ApplyDictUpdate(reply, *pRecord);
+            HealthElementColumns().Copy(reply, *pRecord, COLUMN_UPDATE);
             pRecord->lastRecordTick = pRecord->lastDispTick = nTick;
         }
-        PushElementList(pRecord);
+        pPushed = pRecord;
     } else if (eOp == SERVER_OP_DELETE) {
         RemoveHealthElement(reply.healthElementID);
     }
@@ -330,20 +205,25 @@ int CHealthResources::BussDataProc_HealthElementValue(const std::wstring& strRep
     }
     if (statements.empty())
         return 0;
-    int nResult = HealthExecSet(statements);
-    if (nResult < 0) {
-        HLOG(LOG_LEVEL_ERROR, L"ExecSQLSet fail[%d].", nResult);
-        return -1;
-    }
-    for (const struElementValue& v : values) {
-        HealthElementPtr pRecord = FindHealthElement(v.healthElementID);
-        if (!pRecord)
-            continue;
-        std::lock_guard<std::mutex> lock(ElementLock());
-        pRecord->valueNo = v.valueNo;
-        pRecord->value = v.value;
-        pRecord->sourceNo = v.sourceNo;
-        pRecord->valueGeneratedTime = v.valueGeneratedTime;
+    {
+        // Rows and records under the recording lock like every recording, so
+        // a value recorded at the same moment leaves database and memory alike.
+        std::lock_guard<std::mutex> record(m_csRecord);
+        int nResult = HealthExecSet(statements);
+        if (nResult < 0) {
+            HLOG(LOG_LEVEL_ERROR, L"ExecSQLSet fail[%d].", nResult);
+            return -1;
+        }
+        for (const struElementValue& v : values) {
+            HealthElementPtr pRecord = FindHealthElement(v.healthElementID);
+            if (!pRecord)
+                continue;
+            std::lock_guard<std::mutex> lock(ElementLock());
+            pRecord->valueNo = v.valueNo;
+            pRecord->value = v.value;
+            pRecord->sourceNo = v.sourceNo;
+            pRecord->valueGeneratedTime = v.valueGeneratedTime;
+        }
     }
     GetHealthLink()->PostMonitorPageInit();
     return static_cast<int>(values.size());

@@ -11,9 +11,10 @@
 #include "health/HealthResources.h"
 
 #include "core/CxLog.h"
+#include "core/DateTimeHelper.h"
+#include "core/TextToInt.h"
+#include "health/HealthElementColumns.h"
 #include "health/HealthLink.h"
-#include "ui/DateTimeHelper.h"
-#include "ui/MainFrame.h"
 
 #include <cwchar>
 
@@ -28,45 +29,7 @@ HealthElementSourceTypePtr SourceTypeOf(int nSourceNo) {
 
 // The full element object: the record's fields under their column names.
 CScriptValue FullElementObject(const struHealthElementW& r) {
-    CScriptValue v = CScriptValue::MakeMap();
-    v.SetItem(L"healthElementID", r.healthElementID);
-    v.SetItem(L"healthElementName", r.healthElementName);
-    v.SetItem(L"healthElementType", r.healthElementType);
-    v.SetItem(L"valueNo", r.valueNo);
-    v.SetItem(L"value", r.value);
-    v.SetItem(L"defaultValueNo", r.defaultValueNo);
-    v.SetItem(L"minValue", r.minValue);
-    v.SetItem(L"maxValue", r.maxValue);
-    v.SetItem(L"unitName", r.unitName);
-    v.SetItem(L"dataType", r.dataType);
-    v.SetItem(L"decLen", r.decLen);
-    v.SetItem(L"charSet", r.charSet);
-    v.SetItem(L"ctrlType", r.ctrlType);
-    v.SetItem(L"ctrlShow", r.ctrlShow);
-    v.SetItem(L"saveValue", r.saveValue);
-    v.SetItem(L"basicFlag", r.basicFlag);
-    v.SetItem(L"defaultChangeCycle", r.defaultChangeCycle);
-    v.SetItem(L"changeCycle", r.changeCycle);
-    v.SetItem(L"alertFlag", r.alertFlag);
-    v.SetItem(L"defaultReDispCycle", r.defaultReDispCycle);
-    v.SetItem(L"reDispCycle", r.reDispCycle);
-    v.SetItem(L"sourceNo", r.sourceNo);
-    v.SetItem(L"sourceStatus", r.sourceStatus);
-    v.SetItem(L"updateFlag", r.updateFlag);
-    v.SetItem(L"valueTransFunc", r.valueTransFunc);
-    v.SetItem(L"elementManageFunc", r.elementManageFunc);
-    v.SetItem(L"refreshFunc", r.refreshFunc);
-    v.SetItem(L"healthElementNote", r.healthElementNote);
-    v.SetItem(L"valueGeneratedTime", r.valueGeneratedTime);
-    v.SetItem(L"dispNo", r.dispNo);
-    v.SetItem(L"nodeIconFileName", r.nodeIconFileName);
-    v.SetItem(L"lastRecNo", r.lastRecNo);
-    v.SetItem(L"lastOpCode", r.lastOpCode);
-    v.SetItem(L"syncFlag", r.syncFlag);
-    v.SetItem(L"syncNo", r.syncNo);
-    v.SetItem(L"status", r.status);
-    v.SetItem(L"note", r.note);
-    return v;
+    return HealthElementColumns().ScriptObject(r, COLUMN_SCRIPT);
 }
 
 } // namespace
@@ -188,7 +151,7 @@ int CHealthResources::RefashAgeValue() {
     {
         std::lock_guard<std::mutex> lock(m_csHealthElement);
         nBirthDate = nValueNo = p->valueNo;
-        nShown = _wtoi(p->value.c_str());
+        nShown = TextToInt(p->value);
     }
     // No birth date stored yet (-29999 or 0): an age from it would be the
     // current year, so the text stays as it is.
@@ -200,23 +163,14 @@ int CHealthResources::RefashAgeValue() {
     return 1;
 }
 
+// As with element lists (PushList): the post under the queue's lock ties it
+// to its own list, so a failed post takes back exactly that list.
 bool CHealthResources::PushDevHisDataList(CScriptValue&& list) {
-    uint64_t nSeq;
-    {
-        std::lock_guard<std::mutex> lock(m_csHisDataList);
-        nSeq = ++m_nHisDataSeq;
-        m_dequeHisDataList.push_back({nSeq, std::move(list)});
-    }
+    std::lock_guard<std::mutex> lock(m_csHisDataList);
+    m_dequeHisDataList.push_back(std::move(list));
     if (GetHealthLink()->PostDevHisDataList())
         return true;
-    // As with element lists: a list nobody is told of would shift every later pop.
-    std::lock_guard<std::mutex> lock(m_csHisDataList);
-    for (auto it = m_dequeHisDataList.begin(); it != m_dequeHisDataList.end(); ++it) {
-        if (it->first != nSeq)
-            continue;
-        m_dequeHisDataList.erase(it);
-        break;
-    }
+    m_dequeHisDataList.pop_back();
     return false;
 }
 
@@ -224,7 +178,7 @@ CScriptValue CHealthResources::PopDevHisDataList() {
     std::lock_guard<std::mutex> lock(m_csHisDataList);
     if (m_dequeHisDataList.empty())
         return CScriptValue();
-    CScriptValue list = std::move(m_dequeHisDataList.front().second);
+    CScriptValue list = std::move(m_dequeHisDataList.front());
     m_dequeHisDataList.pop_front();
     return list;
 }
@@ -234,23 +188,3 @@ size_t CHealthResources::GetDevHisDataQueueSize() const {
     return m_dequeHisDataList.size();
 }
 
-// The page call carries itself to the main frame's thread (or runs at once
-// when already there) and gives up after the page-call time limit with an
-// undefined answer; anything but a text or number counts as no text.
-bool CHealthResources::CallMonitorValueTransFunc(const std::wstring& strFunc, int nValueNo,
-                                                 std::wstring& strText) {
-    CMainFrame* pFrame = g_pMainFrame;
-    if (strFunc.empty() || !pFrame || pFrame->GetWinState() == 0)
-        return false;
-    HELEMENT heMonitor = pFrame->GetTarget(TARGET_MONITOR);
-    if (!heMonitor)
-        return false;
-    CScriptValue result =
-        CSciterWindow::CallScriptFunctionArgW(heMonitor, strFunc.c_str(), CScriptValue(nValueNo));
-    if (!result.IsString() && !result.IsNumber())
-        return false;
-    strText = result.IsString() ? result.GetString() : result.ToString();
-    if (strText.size() > 259)
-        strText.resize(259);
-    return true;
-}

@@ -7,10 +7,10 @@
 
 #include "core/Clock.h"
 #include "core/CxLog.h"
+#include "core/DateTimeHelper.h"
 #include "health/HealthElementType.h"
 #include "health/HealthLink.h"
 #include "health/HealthTable.h"
-#include "ui/DateTimeHelper.h"
 
 namespace {
 
@@ -23,6 +23,8 @@ const wchar_t kInsertHistory[] =
     L"healthElementID,healthElementName,healthElementType,healthElementTypeName,sourceNo,sourceName,"
     L"valueGeneratedTime,lastRecNo,lastOpCode,status,note,modifyTime) "
     L"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,-1,'0',?,?,datetime('now','localtime'));";
+
+const wchar_t kMarkElementSynced[] = L"update tHealthElement set syncNo=0 where healthElementID=?;";
 
 enum { NOTE_CHARS = 259 };
 
@@ -131,6 +133,22 @@ int CHealthResources::RecordElementValueUpdate(const HealthElementPtr& pRecord, 
     if (uploaded.syncFlag == L"1")
         GetHealthLink()->UploadElementValue(uploaded);
     return 0;
+}
+
+int CHealthResources::MarkElementValueSynced(const std::wstring& strID) {
+    // Under the recording lock, so a value recorded at the same moment
+    // cannot land between the row's change and the record's.
+    std::lock_guard<std::mutex> record(m_csRecord);
+    int nResult = HealthExecSet({struSQLStatement(kMarkElementSynced, {CSQLValue(strID)}, 1)});
+    if (nResult != 0) {
+        HLOG(LOG_LEVEL_WARNING, L"SQL[%d][%ls] [%ls]", nResult, kMarkElementSynced, strID.c_str());
+        return nResult < 0 ? nResult : -1;
+    }
+    if (HealthElementPtr pRecord = FindHealthElement(strID)) {
+        std::lock_guard<std::mutex> lock(m_csHealthElement);
+        pRecord->syncNo = 0;
+    }
+    return 1;
 }
 
 int CHealthResources::RecordElementValueNo(const HealthElementPtr& pRecord, int nValueNo,
@@ -245,8 +263,8 @@ int CHealthResources::SetHealthElementValueList(const CScriptValue& list) {
         return -1;
     int nResult = 0;
     for (const auto& item : ReadValueItems(list))
-        if (SetHealthElementValue(item.healthElementID, item.valueNo, item.value, item.sourceNo, true,
-                                  true) != 0)
+        if (SetHealthElementValue(item.healthElementID, item.valueNo, item.value, item.sourceNo, RECORD_DATA,
+                                  REFASH_DISP) != 0)
             nResult = -1;
     return nResult;
 }

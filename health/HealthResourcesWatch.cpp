@@ -19,12 +19,13 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
+#include "core/DateTimeHelper.h"
+#include "core/ProcessState.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
+#include "health/HealthLink.h"
 #include "health/ModuleBinder.h"
 #include "reminders/UserOperation.h"
-#include "ui/DateTimeHelper.h"
-#include "ui/MainFrame.h"
 
 #include <cstring>
 #include <cwchar>
@@ -64,6 +65,11 @@ bool IsSourceType(const HealthElementSourceTypePtr& p, const char* szType) {
     return p->sourceType == std::wstring(szType, szType + strlen(szType));
 }
 
+// The room values the floating bar's surroundings panel shows.
+bool IsRoomEnvironmentElement(const std::wstring& strID) {
+    return strID == L"devAirQuality" || strID == L"devHumidity" || strID == L"devTemperature";
+}
+
 bool IsComputerElement(const std::wstring& strID) {
     return strID == L"computerUseSecond" || strID == L"mskbUseSecond" || strID == L"surfingInternetSecond";
 }
@@ -71,8 +77,7 @@ bool IsComputerElement(const std::wstring& strID) {
 } // namespace
 
 bool CHealthResources::IsWatchReady() {
-    CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame || !pFrame->m_hWnd || !pFrame->GetVM() || pFrame->GetWinState() == 0)
+    if (!GetHealthLink()->IsMainFrameReady())
         return false;
     return g_Config.GetLoadPageState(kHealthElementPage) == 1;
 }
@@ -143,9 +148,8 @@ int CHealthResources::RefashDevElementValue() {
                 g_pModuleBinder->ReadModuleValue(strID, '1', &strValue, nullptr) != 0)
                 continue;
             UpdateElementValue(p, ValueToValueNo(nDecLen, strValue), strValue);
-            // The floating bar's environment panel would be refreshed here
-            // for "devAirQuality", "devHumidity" and "devTemperature"; that
-            // panel does not exist yet.
+            if (IsRoomEnvironmentElement(strID))
+                GetHealthLink()->PostFloatUserEnvUserEnv();
         } else if (IsSourceType(pSource, kSourceTypeComputer)) {
             int nSeconds = 0;
             if (GetComputerUseValue(strID, nSeconds))
@@ -173,7 +177,7 @@ int CHealthResources::RecordDevElementValue() {
             ParseDateTimeStr(WideToCodePage(r.valueGeneratedTime).c_str(), generated) &&
             DateDiffSysTime("minute", generated, GetClock()->LocalTime(), nMinutes) &&
             nMinutes > r.valueValidity)
-            SetHealthElementValueNo(r.healthElementID, NODATA_VALUE, true, true);
+            SetHealthElementValueNo(r.healthElementID, NODATA_VALUE, RECORD_DATA, REFASH_DISP);
         {
             std::lock_guard<std::mutex> lock(m_csHealthElement);
             if (p->changeCycle <= 0 ||
@@ -203,7 +207,7 @@ int CHealthResources::RecordDevElementValue() {
 
 int CHealthResources::ValueToValueNo(int nDecLen, const std::wstring& strValue) {
     if (nDecLen < 1)
-        return _wtoi(strValue.c_str());
+        return TextToInt(strValue);
     if (nDecLen > MAX_DEC_LEN)
         nDecLen = MAX_DEC_LEN;
     double dValue = _wtof(strValue.c_str()) * IntPow(10, nDecLen);

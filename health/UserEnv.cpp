@@ -1,6 +1,7 @@
 // Placeholder of CUserEnv; see UserEnv.h.
 #include "health/UserEnv.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CUserEnv* g_pUserEnv = nullptr;
 

@@ -1,6 +1,7 @@
 // Placeholder of CAlert; see Alert.h.
 #include "reminders/Alert.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CAlert* g_pAlert = nullptr;
 

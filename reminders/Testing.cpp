@@ -1,6 +1,7 @@
 // Placeholder of CTesting; see Testing.h.
 #include "reminders/Testing.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CTesting* g_pTesting = nullptr;
 

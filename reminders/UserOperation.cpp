@@ -1,6 +1,7 @@
 // Placeholder of CUserOperation; see UserOperation.h.
 #include "reminders/UserOperation.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CUserOperation* g_pUserOperation = nullptr;
 

@@ -1,6 +1,7 @@
 // Placeholder of CAssessInfo; see assessInfo.h.
 #include "reminders/assessInfo.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CAssessInfo* g_pAssessInfo = nullptr;
 

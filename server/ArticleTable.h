@@ -17,10 +17,10 @@
 
 #include "core/CxLog.h"
 #include "core/RecordColumns.h"
+#include "core/ScriptClassBinder.h"
 #include "core/ServerRecord.h"
 #include "core/ServerTableVersion.h"
 #include "core/UserDataObject.h"
-#include "ui/ScriptClassBinder.h"
 
 #include <string>
 #include <vector>
@@ -108,7 +108,8 @@ private:
         SQLParams opParams = {CSQLValue(r.lastRecNo), CSQLValue(nKey)};
         if (m_traits.pOpListGroup)
             opParams.push_back(CSQLValue(r.*m_traits.pOpListGroup));
-        opParams.insert(opParams.end(), {CSQLValue(r.lastOpCode), CSQLValue(r.status), CSQLValue(r.note)});
+        opParams.insert(opParams.end(), {CSQLValue(r.lastOpCode), CSQLValue(r.status), CSQLValue(r.note),
+                                         CSQLValue(r.lastRecNo)});
         record.updateOpList = {OpListSQL(), opParams};
         return record;
     }
@@ -119,11 +120,13 @@ private:
                m_traits.pfnColumns().Assignments(COLUMN_UPDATE) + L"modifyTime=datetime('now','localtime') " +
                m_traits.szKeyCondition + L";";
     }
-    // The operation list's one row, overwritten (no row condition).
+    // The operation list's one row, overwritten; the stored version never
+    // goes down, so an older change leaves the row as it is.
     std::wstring OpListSQL() const {
         std::wstring strGroup = m_traits.pOpListGroup ? L"articleGroupNo=?," : L"";
         return std::wstring(L"update ") + m_traits.szOpList + L" set recNo=?," + m_traits.szKeyColumn +
-               L"=?," + strGroup + L"opCode=?,status=?,note=?,modifyTime=datetime('now','localtime');";
+               L"=?," + strGroup +
+               L"opCode=?,status=?,note=?,modifyTime=datetime('now','localtime') where recNo<?;";
     }
 
     const struArticleTraits<R> m_traits;

@@ -13,15 +13,17 @@
 #include "server/Communication.h"
 
 #include "core/Config.h"
+#include "core/CppSQLite3DB.h"
+#include "core/CppSQLite3Exception.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
 #include "core/MyDatabase.h"
+#include "core/ProcessState.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
 #include "server/LoginHost.h"
 #include "server/RequestText.h"
 #include "server/SocketThread.h"
 #include "server/UserDatabaseFile.h"
-#include "server/userExInfo.h"
 #include "server/userInfo.h"
 
 #include <cwchar>
@@ -41,7 +43,7 @@ std::wstring ReplyField(const std::wstring& strReply, int n) {
 }
 
 int ReplyInt(const std::wstring& strReply, int n) {
-    return static_cast<int>(wcstol(ReplyField(strReply, n).c_str(), nullptr, 10));
+    return TextToInt(ReplyField(strReply, n));
 }
 
 bool FolderExists(const std::wstring& strPath) {
@@ -51,6 +53,24 @@ bool FolderExists(const std::wstring& strPath) {
 
 const wchar_t* Flag(bool b) {
     return b ? L"1" : L"0";
+}
+
+// The default database's profile row belongs to no user (userNo -1); a new
+// user database takes the user's number into it before anything loads it,
+// so the profile's later updates find their row. False after a logged error.
+bool StampNewUserDB(const std::wstring& strDB, int nUserNo) {
+    try {
+        CppSQLite3DB db;
+        db.Open(strDB);
+        int nChanged = db.RunStatement(L"update tUserExp set userNo=?;", {nUserNo});
+        db.Close();
+        if (nChanged == 1)
+            return true;
+        HLOG(LOG_LEVEL_ERROR, L"tUserExp of [%ls]: %d rows, not 1", strDB.c_str(), nChanged);
+    } catch (const CppSQLite3Exception& e) {
+        HLOG_SQLITE_EXCEPTION(L"StampNewUserDB", e);
+    }
+    return false;
 }
 
 } // namespace
@@ -211,6 +231,8 @@ int CCommunication::UserLogin_syn(const std::wstring& strAccount, const std::wst
 int CCommunication::LoginBussProc(const std::wstring& strReply, int nMode) {
     int nCode = ReplyInt(strReply, 1);
     std::wstring strMsg = ReplyField(strReply, 2);
+    // The new-database work is decided afresh by each login's reply.
+    m_bNewDB = false;
     {
         std::lock_guard<std::mutex> lock(m_csLoginValues);
         m_nLoginRetCode = nCode;
@@ -288,7 +310,7 @@ int CCommunication::LoginPrepareUser(int nMode) {
     std::wstring strDB = UserDBNameOf(strUserID);
     if (PrepareUserDatabase(strDB, nMode) != 0)
         return FailPreparedLogin(nMode);
-    g_Config.m_strUserDBName = strDB;
+    g_Config.SetUserDBName(strDB);
     return 0;
 }
 
@@ -303,7 +325,11 @@ int CCommunication::PrepareUserDatabase(const std::wstring& strDB, int nMode) {
     if (!strKeptAside.empty())
         if (CLoginHost* pHost = GetLoginHost())
             pHost->TellUser(CUserDatabaseFile::ReplacedMessage(strKeptAside));
-    m_bNewDB = !CUserDatabaseFile::IsFirstLoginDone(strDB);
+    // A re-login after this run's loading never repeats the first-login work
+    // (its values' reply would overwrite values not yet uploaded).
+    m_bNewDB = !g_bUserDataLoaded && !CUserDatabaseFile::IsFirstLoginDone(strDB);
+    if (m_bNewDB && !StampNewUserDB(strDB, m_nLoginRetUserNo.load()))
+        return -1;
     return 0;
 }
 
@@ -367,22 +393,16 @@ int CCommunication::LoginAfterDataProc() {
     if (!m_bNewDB)
         return 0;
     int nUserNo = m_nLoginRetUserNo.load();
-    // The profile's one row takes the user's number too, so the profile
-    // upload (which writes the row of the current user) and the profile
-    // reply (which writes the only row) meet the same row.
-    SQLStatementList stamp;
-    stamp.emplace_back(L"update tHealthElement set userNo=?,modifyTime=datetime('now','localtime');",
-                       SQLParams{nUserNo});
-    stamp.emplace_back(L"update tUserExp set userNo=?,modifyTime=datetime('now','localtime');",
-                       SQLParams{nUserNo});
-    int nChanged = g_pMyDatabase ? g_pMyDatabase->ExecSQLSet(stamp) : -1;
+    int nChanged =
+        g_pMyDatabase
+            ? g_pMyDatabase->ExecuteSQLCommandWithReturn(
+                  L"update tHealthElement set userNo=?,modifyTime=datetime('now','localtime');", {nUserNo})
+            : -1;
     if (nChanged < 0) {
         // Not marked: the next start does the work again.
-        HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d] tHealthElement userNo", nChanged);
+        HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d] tHealthElement userNo", nChanged);
         return 0;
     }
-    if (g_pUserExInfo)
-        g_pUserExInfo->SetUserNo(nUserNo);
     // The mark follows once the values' reply has been applied.
     CUserDatabaseFile::SetFirstLoginPending(nUserNo);
     QuestHealthElementValue_asyn(nUserNo);

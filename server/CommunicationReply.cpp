@@ -9,6 +9,7 @@
 
 #include "core/Clock.h"
 #include "core/CxLog.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ std::wstring FieldOf(const std::wstring& strReply, int n) {
 }
 
 int IntFieldOf(const std::wstring& strReply, int n) {
-    return static_cast<int>(wcstol(FieldOf(strReply, n).c_str(), nullptr, 10));
+    return TextToInt(FieldOf(strReply, n));
 }
 
 std::wstring ToWide(const char* pszText) {

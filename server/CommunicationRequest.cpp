@@ -5,7 +5,7 @@
 
 #include "core/Clock.h"
 #include "core/CxLog.h"
-#include "core/Halvora.h"
+#include "core/ProcessState.h"
 #include "health/HealthResources.h"
 #include "server/RequestText.h"
 #include "server/SocketThread.h"

@@ -22,7 +22,7 @@
 #include "core/ServerRecord.h"
 #include "core/UserDataObject.h"
 #include "server/ArticleTable.h"
-#include "ui/ScriptClassBinder.h"
+#include "core/ScriptClassBinder.h"
 
 #include <atomic>
 #include <map>

@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/MainObjectTable.h"
+#include "health/HealthResources.h"
 #include "server/Communication.h"
 #include "server/userExInfo.h"
 #include "server/userInfo.h"
@@ -17,8 +18,7 @@ const struMainObjectRow* RowOfTable(int nTable) {
     int count = 0;
     const struMainObjectRow* rows = GetMainObjectTable(count);
     for (int i = 0; i < count; ++i)
-        if (rows[i].nSyncTable != NO_SYNC_TABLE && rows[i].nSyncTable == nTable)
-            return &rows[i];
+        if (rows[i].nSyncTable != NO_SYNC_TABLE && rows[i].nSyncTable == nTable) return &rows[i];
     return nullptr;
 }
 
@@ -37,34 +37,29 @@ int CSyncTables::ApplyReply(int nCommand, const std::wstring& strReply) {
     int count = 0;
     const struMainObjectRow* rows = GetMainObjectTable(count);
     for (int i = 0; i < count; ++i) {
-        if (rows[i].nReplyCommand == 0 || rows[i].nReplyCommand != nCommand)
-            continue;
+        if (rows[i].nReplyCommand == 0 || rows[i].nReplyCommand != nCommand) continue;
         CUserDataObject* object = DataOf(&rows[i]);
         return object ? object->BussDataProc(strReply) : -1;
     }
     const struReplyRoute* routes = GetExtraReplyRoutes(count);
     for (int i = 0; i < count; ++i)
-        if (routes[i].nCommand == nCommand)
-            return routes[i].pfnApply(strReply);
+        if (routes[i].nCommand == nCommand) return routes[i].pfnApply(strReply);
     return 0;
 }
 
 uint64_t CSyncTables::GetLastQuestTick(int nTable) {
     const struMainObjectRow* row = RowOfTable(nTable);
     CUserDataObject* object = row && row->bOwnQuestTick ? DataOf(row) : nullptr;
-    if (object)
-        return object->GetLastQuestTick();
+    if (object) return object->GetLastQuestTick();
     return nTable >= 0 && nTable < SYNC_TABLE_COUNT ? m_nLastQuestTick[nTable].load() : 0;
 }
 
 void CSyncTables::SetLastQuestTick(int nTable) {
-    if (nTable < 0 || nTable >= SYNC_TABLE_COUNT)
-        return;
+    if (nTable < 0 || nTable >= SYNC_TABLE_COUNT) return;
     m_nLastQuestTick[nTable] = GetClock()->Tick64();
     const struMainObjectRow* row = RowOfTable(nTable);
     CUserDataObject* object = row && row->bOwnQuestTick ? DataOf(row) : nullptr;
-    if (object)
-        object->SetLastQuestTick();
+    if (object) object->SetLastQuestTick();
 }
 
 int CSyncTables::GetUserNo() {
@@ -98,6 +93,6 @@ void CSyncTables::UserInfoUpFailed(const std::wstring& strMsg) {
     if (g_pUserInfo)
         g_pUserInfo->UserInfoUpFailed(strMsg);
 }
-int CSyncTables::MarkElementValueSynced(const std::wstring&) {
-    return 0;
+int CSyncTables::MarkElementValueSynced(const std::wstring& strHealthElementID) {
+    return g_pHealthResources ? g_pHealthResources->MarkElementValueSynced(strHealthElementID) : -1;
 }

@@ -4,6 +4,7 @@
 #include "core/CppSQLite3DB.h"
 #include "core/CxLog.h"
 #include "core/MyDatabase.h"
+#include "core/TextToInt.h"
 
 #include <sqlite3.h>
 #include <windows.h>
@@ -49,7 +50,7 @@ std::wstring MissingTable(CppSQLite3DB& db) {
     for (const wchar_t* szTable : kNeededTables) {
         CppSQLite3Query q = db.RunQuery(L"select count(*) from sqlite_master where type='table' and name=?;",
                                         {std::wstring(szTable)});
-        bool bFound = !q.IsEof() && wcstol(q.GetFieldText(0), nullptr, 10) > 0;
+        bool bFound = !q.IsEof() && TextToInt(q.GetFieldText(0)) > 0;
         q.Finalize();
         if (!bFound)
             return szTable;
@@ -182,7 +183,7 @@ bool CUserDatabaseFile::IsFirstLoginDone(const std::wstring& strPath) {
         db.Open(strPath);
         CppSQLite3Query q =
             db.RunQuery(L"select count(*) from tConfig2 where ID=?;", {std::wstring(kFirstLoginMark)});
-        bool bDone = !q.IsEof() && wcstol(q.GetFieldText(0), nullptr, 10) > 0;
+        bool bDone = !q.IsEof() && TextToInt(q.GetFieldText(0)) > 0;
         q.Finalize();
         db.Close();
         return bDone;

@@ -1,8 +1,8 @@
 // The script class "comm"; see commScript.h.
 #include "server/commScript.h"
 
+#include "core/ScriptClassBinder.h"
 #include "server/Communication.h"
-#include "ui/ScriptClassBinder.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Placeholder of CLifeIndex; see lifeIndex.h.
 #include "server/lifeIndex.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CLifeIndex* g_pLifeIndex = nullptr;
 

@@ -1,6 +1,7 @@
 // Placeholder of CRealWeather; see realWeather.h.
 #include "server/realWeather.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CRealWeather* g_pRealWeather = nullptr;
 

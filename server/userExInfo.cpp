@@ -8,7 +8,7 @@
 #include "core/ServerRecord.h"
 #include "server/userInfo.h"
 #include "ui/MainFrame.h"
-#include "ui/ScriptClassBinder.h"
+#include "core/ScriptClassBinder.h"
 
 CUserExInfo* g_pUserExInfo = nullptr;
 
@@ -121,11 +121,6 @@ void CUserExInfo::ApplyUpload(const struUserExpUpload& upload) {
         record = r;
     }
     NotifyMainFrame(record);
-}
-
-void CUserExInfo::SetUserNo(int nUserNo) {
-    std::lock_guard<std::mutex> lock(m_csUserExp);
-    m_UserExp.userNo = nUserNo;
 }
 
 void CUserExInfo::NotifyMainFrame(const struUserExp& record) {

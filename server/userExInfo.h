@@ -65,8 +65,6 @@ public:
     // The profile upload committed: its eleven values and syncNo reach the
     // record, and the elements and pages follow as after a reply.
     void ApplyUpload(const struUserExpUpload& upload);
-    // The new-database step of login stamped the user's number into the row.
-    void SetUserNo(int nUserNo);
     int RegisterScriptClass(HVM vm) override;
 
     struUserExp GetUserExp() const;

@@ -5,11 +5,12 @@
 #include "core/Clock.h"
 #include "core/CxLog.h"
 #include "core/MyDatabase.h"
+#include "core/ScriptClassBinder.h"
 #include "core/global.h"
 #include "server/Communication.h"
 #include "server/userExInfo.h"
+#include "server/userInfoColumns.h"
 #include "ui/MainFrame.h"
-#include "ui/ScriptClassBinder.h"
 
 #include <cwchar>
 
@@ -17,27 +18,26 @@ CUserInfo* g_pUserInfo = nullptr;
 
 namespace {
 
-enum { USER_REPLY_FIELDS = 26, LOGIN_USER_FIRST_FIELD = 7 };
+enum { LOGIN_USER_FIRST_FIELD = 7 };
 
-const wchar_t kSelectUser[] =
-    L"select userNo,userID,userRegName,userPass,userRegDate,deviceID,loginStatus,lastLoginTime,lastPluseTime,"
-    L"lastOpTime,ipAddr,areaNo,areaCodeNo,userType,userGroupNo,userArticleGroupNo,userMessNo,experienceNo,"
-    L"experienceRank,pointNo,pointRank,assessPoint,assessRank,syncNo,status,note,modifyTime from tUser ;";
+const std::wstring& SelectUserSQL() {
+    static const std::wstring s_sql = L"select " + UserInfoColumns().NameList(COLUMN_TABLE) + L" from tUser ;";
+    return s_sql;
+}
 
 // The login reply writes every row (the table holds the one user's row).
-const wchar_t kUpdateUserAtLogin[] =
-    L"update tUser set userNo=?,userID=?,userRegName=?,userPass='',userRegDate=?,deviceID=?,loginStatus=?,"
-    L"lastLoginTime=?,lastPluseTime=?,lastOpTime=?,ipAddr=?,areaNo=?,areaCodeNo=?,userType=?,userGroupNo=?,"
-    L"userArticleGroupNo=?,userMessNo=?,experienceNo=?,pointNo=?,syncNo=?,status=?,note=?,"
-    L"modifyTime=datetime('now','localtime');";
+const std::wstring& UpdateUserAtLoginSQL() {
+    static const std::wstring s_sql = L"update tUser set " + UserInfoColumns().Assignments(USER_COLUMN_AT_LOGIN) +
+                                      L"modifyTime=datetime('now','localtime');";
+    return s_sql;
+}
 
-// The user-record reply writes the row of its userNo; lastPluseTime stays.
-const wchar_t kUpdateUserRecord[] =
-    L"update tUser set userID=?,userRegName=?,userPass='',userRegDate=?,deviceID=?,loginStatus=?,"
-    L"lastLoginTime=?,lastOpTime=?,ipAddr=?,areaNo=?,areaCodeNo=?,userType=?,userGroupNo=?,"
-    L"userArticleGroupNo=?,userMessNo=?,experienceNo=?,experienceRank=?,pointNo=?,pointRank=?,"
-    L"assessPoint=?,assessRank=?,syncNo=?,status=?,note=?,modifyTime=datetime('now','localtime') "
-    L"where userNo=?;";
+// The user-record reply writes the row of its userNo.
+const std::wstring& UpdateUserRecordSQL() {
+    static const std::wstring s_sql = L"update tUser set " + UserInfoColumns().Assignments(COLUMN_UPDATE) +
+                                      L"modifyTime=datetime('now','localtime') where userNo=?;";
+    return s_sql;
+}
 
 const wchar_t kUpdateUserUpload[] = L"update tUser set userRegName=?,userArticleGroupNo=?,syncNo=?,note=?,"
                                     L"modifyTime=datetime('now','localtime') where userNo=?;";
@@ -48,10 +48,6 @@ const wchar_t kUpdateUserExpUpload[] =
     L"where userNo=?;";
 
 const wchar_t kUploadFailedMsg[] = L"修改用户信息失败。(通信故障)";
-
-int ToInt(const std::wstring& strText) {
-    return static_cast<int>(wcstol(strText.c_str(), nullptr, 10));
-}
 
 // The first record of a reply, whole.
 std::wstring FirstRecord(const std::wstring& strReply) {
@@ -70,58 +66,10 @@ std::wstring LocalTimeText() {
     return sz;
 }
 
-struUserInfo UserInfoFromRow(const std::vector<std::wstring>& c) {
-    struUserInfo r;
-    r.userNo = ToInt(c[0]);
-    r.userID = c[1];
-    r.userRegName = c[2];
-    r.userPass = c[3];
-    r.userRegDate = ToInt(c[4]);
-    r.deviceID = c[5];
-    r.loginStatus = c[6];
-    r.lastLoginTime = c[7];
-    r.lastPluseTime = c[8];
-    r.lastOpTime = c[9];
-    r.ipAddr = c[10];
-    r.areaNo = ToInt(c[11]);
-    r.areaCodeNo = ToInt(c[12]);
-    r.userType = c[13];
-    r.userGroupNo = ToInt(c[14]);
-    r.userArticleGroupNo = ToInt(c[15]);
-    r.userMessNo = ToInt(c[16]);
-    r.experienceNo = ToInt(c[17]);
-    r.experienceRank = ToInt(c[18]);
-    r.pointNo = ToInt(c[19]);
-    r.pointRank = ToInt(c[20]);
-    r.assessPoint = ToInt(c[21]);
-    r.assessRank = ToInt(c[22]);
-    r.syncNo = ToInt(c[23]);
-    r.status = c[24];
-    r.note = c[25];
-    r.modifyTime = c[26];
-    return r;
-}
-
-// Every field but userPass and modifyTime equal.
-bool SameServerFields(const struUserInfo& a, const struUserInfo& b) {
-    return a.userNo == b.userNo && a.userID == b.userID && a.userRegName == b.userRegName &&
-           a.userRegDate == b.userRegDate && a.deviceID == b.deviceID && a.loginStatus == b.loginStatus &&
-           a.lastLoginTime == b.lastLoginTime && a.lastPluseTime == b.lastPluseTime &&
-           a.lastOpTime == b.lastOpTime && a.ipAddr == b.ipAddr && a.areaNo == b.areaNo &&
-           a.areaCodeNo == b.areaCodeNo && a.userType == b.userType && a.userGroupNo == b.userGroupNo &&
-           a.userArticleGroupNo == b.userArticleGroupNo && a.userMessNo == b.userMessNo &&
-           a.experienceNo == b.experienceNo && a.experienceRank == b.experienceRank &&
-           a.pointNo == b.pointNo && a.pointRank == b.pointRank && a.assessPoint == b.assessPoint &&
-           a.assessRank == b.assessRank && a.syncNo == b.syncNo && a.status == b.status && a.note == b.note;
-}
-
-// The server's fields of a record, userPass left as the target had it.
+// The server's fields of a record, userPass and modifyTime left as the
+// target had them.
 void CopyServerFields(const struUserInfo& from, struUserInfo& to) {
-    std::wstring strPass = to.userPass;
-    std::wstring strModify = to.modifyTime;
-    to = from;
-    to.userPass = strPass;
-    to.modifyTime = strModify;
+    UserInfoColumns().Copy(from, to, COLUMN_REPLY);
 }
 
 std::wstring MapText(const CScriptValue& map, const wchar_t* szKey, const wchar_t* szDefault) {
@@ -140,7 +88,7 @@ int MapInt(const CScriptValue& map, const wchar_t* szKey, int nDefault) {
     if (v.IsFloat())
         return static_cast<int>(v.GetFloat());
     if (v.IsString() && !v.GetString().empty())
-        return ToInt(v.GetString());
+        return TextToInt(v.GetString());
     return nDefault;
 }
 
@@ -148,34 +96,11 @@ int MapInt(const CScriptValue& map, const wchar_t* szKey, int nDefault) {
 
 struUserInfo UserInfoFromReply(const std::wstring& strReply, int nFirst) {
     std::wstring strRecord = FirstRecord(strReply);
-    auto f = [&](int i) { return GetValue(strRecord, nFirst + i, FIELD_SEPARATOR); };
+    std::vector<std::wstring> fields;
+    for (int i = 0; i < UserInfoColumns().WireFieldCount(); ++i)
+        fields.push_back(GetValue(strRecord, nFirst + i, FIELD_SEPARATOR));
     struUserInfo r;
-    r.userNo = ToInt(f(0));
-    r.userID = f(1);
-    r.userRegName = f(2);
-    r.userPass = f(3);
-    r.userRegDate = ToInt(f(4));
-    r.deviceID = f(5);
-    r.loginStatus = f(6);
-    r.lastLoginTime = f(7);
-    r.lastPluseTime = f(8);
-    r.lastOpTime = f(9);
-    r.ipAddr = f(10);
-    r.areaNo = ToInt(f(11));
-    r.areaCodeNo = ToInt(f(12));
-    r.userType = f(13);
-    r.userGroupNo = ToInt(f(14));
-    r.userArticleGroupNo = ToInt(f(15));
-    r.userMessNo = ToInt(f(16));
-    r.experienceNo = ToInt(f(17));
-    r.experienceRank = ToInt(f(18));
-    r.pointNo = ToInt(f(19));
-    r.pointRank = ToInt(f(20));
-    r.assessPoint = ToInt(f(21));
-    r.assessRank = ToInt(f(22));
-    r.syncNo = ToInt(f(23));
-    r.status = f(24);
-    r.note = f(25);
+    UserInfoColumns().ReadFields(r, fields);
     return r;
 }
 
@@ -184,10 +109,11 @@ int CUserInfo::ReadUserFromDB() {
         return 1;
     SQLResultTable table;
     // A table that cannot be read stops the loading.
-    if (g_pMyDatabase->SelectTableWithReturn(kSelectUser, table) != 0)
+    if (g_pMyDatabase->SelectTableWithReturn(SelectUserSQL(), table) != 0)
         return 0;
-    if (!table.empty() && table[0].size() >= USER_REPLY_FIELDS + 1) {
-        struUserInfo record = UserInfoFromRow(table[0]);
+    if (!table.empty() && table[0].size() >= static_cast<size_t>(UserInfoColumns().Count(COLUMN_TABLE))) {
+        struUserInfo record;
+        UserInfoColumns().ReadRow(record, table[0], COLUMN_TABLE);
         // A password a former version may have stored is never taken in.
         record.userPass.clear();
         std::lock_guard<std::mutex> lock(m_csUser);
@@ -197,29 +123,21 @@ int CUserInfo::ReadUserFromDB() {
 }
 
 int CUserInfo::UserLoginDataProc(const std::wstring& strReply) {
-    if (ToInt(ReplyField(strReply, 1)) != 0 || ReplyField(strReply, 1).empty())
+    if (TextToInt(ReplyField(strReply, 1)) != 0 || ReplyField(strReply, 1).empty())
         return 0;
     struUserInfo reply = UserInfoFromReply(strReply, LOGIN_USER_FIRST_FIELD);
     struUserInfo next = GetUserInfo();
     // A password in the reply counts as a difference, so the row is written
     // (and its userPass emptied), but it never reaches the record.
-    if (SameServerFields(reply, next) && reply.userPass.empty())
+    if (UserInfoColumns().Equal(reply, next, COLUMN_REPLY) && reply.userPass.empty())
         return 0;
     CopyServerFields(reply, next);
     next.modifyTime = LocalTimeText();
-    const struUserInfo& r = next;
-    int nChanged =
-        g_pMyDatabase
-            ? g_pMyDatabase->ExecuteSQLCommandWithReturn(
-                  kUpdateUserAtLogin,
-                  {r.userNo,      r.userID,        r.userRegName,   r.userRegDate, r.deviceID,
-                   r.loginStatus, r.lastLoginTime, r.lastPluseTime, r.lastOpTime,  r.ipAddr,
-                   r.areaNo,      r.areaCodeNo,    r.userType,      r.userGroupNo, r.userArticleGroupNo,
-                   r.userMessNo,  r.experienceNo,  r.pointNo,       r.syncNo,      r.status,
-                   r.note})
-            : -1;
+    int nChanged = g_pMyDatabase ? g_pMyDatabase->ExecuteSQLCommandWithReturn(
+                                       UpdateUserAtLoginSQL(), UserInfoColumns().Params(next, USER_COLUMN_AT_LOGIN))
+                                 : -1;
     if (nChanged < 1) {
-        HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d][%ls]", nChanged, kUpdateUserAtLogin);
+        HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d][%ls]", nChanged, UpdateUserAtLoginSQL().c_str());
         return 0;
     }
     std::lock_guard<std::mutex> lock(m_csUser);
@@ -231,35 +149,12 @@ int CUserInfo::BussDataProc(const std::wstring& strReply) {
     struUserInfo reply = UserInfoFromReply(strReply, 1);
     if (reply.syncNo == GetLocalVersion())
         return 0;
-    const struUserInfo& r = reply;
-    int nChanged = g_pMyDatabase
-                       ? g_pMyDatabase->ExecuteSQLCommandWithReturn(kUpdateUserRecord, {r.userID,
-                                                                                        r.userRegName,
-                                                                                        r.userRegDate,
-                                                                                        r.deviceID,
-                                                                                        r.loginStatus,
-                                                                                        r.lastLoginTime,
-                                                                                        r.lastOpTime,
-                                                                                        r.ipAddr,
-                                                                                        r.areaNo,
-                                                                                        r.areaCodeNo,
-                                                                                        r.userType,
-                                                                                        r.userGroupNo,
-                                                                                        r.userArticleGroupNo,
-                                                                                        r.userMessNo,
-                                                                                        r.experienceNo,
-                                                                                        r.experienceRank,
-                                                                                        r.pointNo,
-                                                                                        r.pointRank,
-                                                                                        r.assessPoint,
-                                                                                        r.assessRank,
-                                                                                        r.syncNo,
-                                                                                        r.status,
-                                                                                        r.note,
-                                                                                        r.userNo})
-                       : -1;
+    SQLParams params = UserInfoColumns().Params(reply, COLUMN_UPDATE);
+    params.push_back(reply.userNo);
+    int nChanged =
+        g_pMyDatabase ? g_pMyDatabase->ExecuteSQLCommandWithReturn(UpdateUserRecordSQL(), params) : -1;
     if (nChanged != 1) {
-        HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d][%ls]", nChanged, kUpdateUserRecord);
+        HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d][%ls]", nChanged, UpdateUserRecordSQL().c_str());
         return 0;
     }
     {
@@ -333,7 +228,7 @@ void CUserInfo::UserInfoUpFailed(const std::wstring& strMsg) {
 }
 
 int CUserInfo::UserInfoUp_BussDataProc(const std::wstring& strReply) {
-    int nCode = ToInt(ReplyField(strReply, 1));
+    int nCode = TextToInt(ReplyField(strReply, 1));
     struUserInfo user;
     struUserExpUpload exp;
     {
@@ -343,19 +238,21 @@ int CUserInfo::UserInfoUp_BussDataProc(const std::wstring& strReply) {
         m_bUpdatePending = false;
         if (nCode < 0)
             return 0;
-        m_PendingUser.syncNo = ToInt(ReplyField(strReply, 3));
-        m_PendingExp.syncNo = ToInt(ReplyField(strReply, 4));
+        m_PendingUser.syncNo = TextToInt(ReplyField(strReply, 3));
+        m_PendingExp.syncNo = TextToInt(ReplyField(strReply, 4));
         user = m_PendingUser;
         exp = m_PendingExp;
         user.userNo = m_UserInfo.userNo;
     }
     SQLStatementList statements;
-    statements.emplace_back(kUpdateUserUpload, SQLParams{user.userRegName, user.userArticleGroupNo,
-                                                         user.syncNo, user.note, user.userNo});
+    statements.emplace_back(
+        kUpdateUserUpload,
+        SQLParams{user.userRegName, user.userArticleGroupNo, user.syncNo, user.note, user.userNo}, 1);
     statements.emplace_back(kUpdateUserExpUpload,
                             SQLParams{exp.userPhone, exp.userMobile, exp.userEmail, exp.userQQ, exp.userMSN,
                                       exp.userLinkAddr, exp.userBlog, exp.userMicroBlog, exp.userName,
-                                      exp.userSex, exp.userBirthday, exp.syncNo, user.userNo});
+                                      exp.userSex, exp.userBirthday, exp.syncNo, user.userNo},
+                            1);
     int nResult = g_pMyDatabase ? g_pMyDatabase->ExecSQLSet(statements) : -1;
     if (nResult < 0) {
         HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, kUpdateUserUpload);
@@ -410,10 +307,10 @@ std::wstring CUserInfo::GetUpdateRetMsg() const {
 namespace {
 
 // One read-only property of the current record.
-template <class T> ScriptHandler UserProperty(T struUserInfo::*pField) {
-    return [pField](struScriptCall&) {
+ScriptHandler UserProperty(const struRecordColumn<struUserInfo>& column) {
+    return [column](struScriptCall&) {
         struUserInfo record = g_pUserInfo ? g_pUserInfo->GetUserInfo() : struUserInfo();
-        return CScriptValue(record.*pField);
+        return CRecordColumns<struUserInfo>::ScriptValueOf(record, column);
     };
 }
 
@@ -435,32 +332,8 @@ ScriptClassPtr BuildUserClass() {
         .Property("updateUserInfo_RetMsg", [](struScriptCall&) {
             return CScriptValue(g_pUserInfo ? g_pUserInfo->GetUpdateRetMsg() : std::wstring());
         });
-    binder.Property("userNo", UserProperty(&struUserInfo::userNo))
-        .Property("userID", UserProperty(&struUserInfo::userID))
-        .Property("userRegName", UserProperty(&struUserInfo::userRegName))
-        .Property("userPass", UserProperty(&struUserInfo::userPass))
-        .Property("userRegDate", UserProperty(&struUserInfo::userRegDate))
-        .Property("deviceID", UserProperty(&struUserInfo::deviceID))
-        .Property("loginStatus", UserProperty(&struUserInfo::loginStatus))
-        .Property("lastLoginTime", UserProperty(&struUserInfo::lastLoginTime))
-        .Property("lastOpTime", UserProperty(&struUserInfo::lastOpTime))
-        .Property("ipAddr", UserProperty(&struUserInfo::ipAddr))
-        .Property("areaNo", UserProperty(&struUserInfo::areaNo))
-        .Property("areaCodeNo", UserProperty(&struUserInfo::areaCodeNo))
-        .Property("userType", UserProperty(&struUserInfo::userType))
-        .Property("userGroupNo", UserProperty(&struUserInfo::userGroupNo))
-        .Property("userArticleGroupNo", UserProperty(&struUserInfo::userArticleGroupNo))
-        .Property("userMessNo", UserProperty(&struUserInfo::userMessNo))
-        .Property("experienceNo", UserProperty(&struUserInfo::experienceNo))
-        .Property("experienceRank", UserProperty(&struUserInfo::experienceRank))
-        .Property("pointNo", UserProperty(&struUserInfo::pointNo))
-        .Property("pointRank", UserProperty(&struUserInfo::pointRank))
-        .Property("assessPoint", UserProperty(&struUserInfo::assessPoint))
-        .Property("assessRank", UserProperty(&struUserInfo::assessRank))
-        .Property("syncNo", UserProperty(&struUserInfo::syncNo))
-        .Property("status", UserProperty(&struUserInfo::status))
-        .Property("note", UserProperty(&struUserInfo::note))
-        .Property("modifyTime", UserProperty(&struUserInfo::modifyTime));
+    for (const auto& column : UserInfoColumns().Columns(COLUMN_SCRIPT))
+        binder.Property(WideToCodePage(column.szName).c_str(), UserProperty(column));
     return binder.Build();
 }
 

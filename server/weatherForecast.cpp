@@ -1,6 +1,7 @@
 // Placeholder of CWeatherForecast; see weatherForecast.h.
 #include "server/weatherForecast.h"
-#include "ui/ScriptClassBinder.h"
+
+#include "core/ScriptClassBinder.h"
 
 CWeatherForecast* g_pWeatherForecast = nullptr;
 

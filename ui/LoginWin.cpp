@@ -2,7 +2,7 @@
 #include "ui/LoginWin.h"
 
 #include "core/Config.h"
-#include "core/Halvora.h"
+#include "core/ProcessState.h"
 #include "server/Communication.h"
 #include "server/LoginHost.h"
 #include "ui/CommandIds.h"

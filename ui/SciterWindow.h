@@ -109,8 +109,14 @@ public:
     virtual LRESULT OnMouseHover(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     virtual LRESULT OnMouseLeave(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     // A device-interface arrival or removal reached a window; the base window
-    // procedure hands it to g_pMainFrame's override. Base does nothing.
+    // procedure hands it to the device-change window's override
+    // (DeviceChangeWindow). Base does nothing.
     virtual void OnDeviceChange(PDEV_BROADCAST_HDR pHeader, const wchar_t* szDeviceName, bool bArrival);
+    // The main frame's window: its thread ending ends the main thread's wait.
+    virtual bool IsMainFrameWindow() const { return false; }
+    // The window's own UI thread is about to end: its loop is over and its
+    // window gone. The last use of the object by the thread; base does nothing.
+    virtual void OnThreadEnd() {}
 
     // --- the engine's interfaces ---
     bool HandleBehaviorEvent(const struNimboBehaviorEvent& event) override;
@@ -149,3 +155,8 @@ protected:
     // Set when the thread was made but could not be listed: it ends at once.
     std::atomic<bool> m_bAbandonThread{false};
 };
+
+// The window that takes every window's device-interface broadcasts: the main
+// frame, null while there is none. Defined with the main frame, so the window
+// base needs nothing of it.
+CSciterWindow* DeviceChangeWindow();

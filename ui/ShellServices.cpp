@@ -3,6 +3,7 @@
 
 #include "core/Config.h"
 #include "core/CxLog.h"
+#include "core/TextToInt.h"
 #include "core/global.h"
 #include "engine/ScriptValue.h"
 #include "health/HealthResources.h"
@@ -138,7 +139,7 @@ bool ShellSetSystemSetting(const std::wstring& strID, const std::wstring& strVal
         return false;
     if (pSetting->eStore == STORE_NONE)
         return true;
-    int nValue = _wtoi(strValue.c_str());
+    int nValue = TextToInt(strValue);
     if (pSetting->eKind == SETTING_FLAG)
         *static_cast<bool*>(pSetting->pMember) = nValue != 0;
     if (pSetting->eKind == SETTING_INT)

@@ -4,11 +4,12 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/CxLog.h"
-#include "ui/DateTimeHelper.h"
+#include "core/DateTimeHelper.h"
+#include "core/ScriptClassBinder.h"
+#include "core/TextToInt.h"
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/ResPlayer.h"
-#include "ui/ScriptClassBinder.h"
 #include "ui/ShellServices.h"
 #include "ui/SystemActions.h"
 
@@ -39,7 +40,7 @@ int FieldInt(const CScriptValue& map, const wchar_t* szKey, int nDefault) {
     if (value.IsFloat())
         return static_cast<int>(value.GetFloat());
     if (value.IsString())
-        return _wtoi(value.GetString().c_str());
+        return TextToInt(value.GetString());
     return nDefault;
 }
 
@@ -165,8 +166,7 @@ CScriptValue OpenResPlayer(struScriptCall& call) {
 }
 
 CScriptValue GetResPlayerXMLData(struScriptCall&) {
-    CResPlayer* pPlayer = g_pResPlayer;
-    return pPlayer ? pPlayer->GetXMLData() : std::wstring();
+    return CResPlayer::GetOpenXMLData();
 }
 
 ScriptClassPtr MakeShareClass() {

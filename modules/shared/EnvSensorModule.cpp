@@ -36,6 +36,26 @@ const int COMMAND_WRITE_TRIES = 10;
 const int COMMAND_ECHO_READS = 30;
 const int COMMAND_ECHO_BYTES = 7;
 
+// The two configurations. A pulse counts only between these bounds, both
+// excluded (30 < pulse < 300).
+const int PULSE_ABOVE = 30;
+const int PULSE_BELOW = 300;
+
+const struEnvSensorKind g_kinds[] = {
+    // halvair
+    {0xFFFF, 0x0002, 37, AIR_NO_DEVICE_SLEEP_MS, true, false, 0, NODATA_VALUE, false, g_airElements, 3},
+    // halvmix
+    {0x1234, 0x1010, 50, MIX_NO_DEVICE_SLEEP_MS, false, true, NODATA_VALUE, -1, true, g_mixElements, 4},
+};
+
+bool PulseInRange(int nPulse) {
+    return nPulse > PULSE_ABOVE && nPulse < PULSE_BELOW;
+}
+
+bool IsPulseID(const char* pszElementID) {
+    return pszElementID && strcmp(pszElementID, "pulse") == 0;
+}
+
 const BYTE REPORT_START = '$';
 const BYTE REPORT_TYPE_TEXT = '1';
 const BYTE REPORT_TYPE_BINARY = 0x01;
@@ -63,7 +83,7 @@ struct CBusyMark {
 
 } // namespace
 
-CEnvSensorModule::CEnvSensorModule(EEnvSensorKind kind) : m_kind(kind) {}
+CEnvSensorModule::CEnvSensorModule(EEnvSensorKind kind) : m_kind(g_kinds[kind]) {}
 
 CEnvSensorModule::~CEnvSensorModule() {
     m_bRun = false;
@@ -71,19 +91,12 @@ CEnvSensorModule::~CEnvSensorModule() {
         m_thread.join();
 }
 
-int CEnvSensorModule::VendorID() const {
-    return m_kind == ENV_SENSOR_MIX ? 0x1234 : 0xFFFF;
-}
-int CEnvSensorModule::ProductID() const {
-    return m_kind == ENV_SENSOR_MIX ? 0x1010 : 0x0002;
-}
-
 int CEnvSensorModule::InitModule(bool bStartThread) {
     std::lock_guard<std::mutex> initLock(m_initLock);
     if (m_nState == MODULE_STATE_INIT)
         return 0;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::lock_guard<std::mutex> lock(m_valuesLock);
         if (m_ring.empty()) {
             try {
                 m_ring.assign(DEV_RING_SIZE, struDevData{});
@@ -96,9 +109,9 @@ int CEnvSensorModule::InitModule(bool bStartThread) {
     }
     ResetData();
     if (!m_pHIDClass) {
-        m_pHIDClass.reset(new (std::nothrow) CHIDClass(ProductID(), VendorID()));
+        m_pHIDClass.reset(new (std::nothrow) CHIDClass(m_kind.nProductID, m_kind.nVendorID));
         if (!m_pHIDClass) {
-            std::lock_guard<std::mutex> lock(m_lock);
+            std::lock_guard<std::mutex> lock(m_valuesLock);
             std::vector<struDevData>().swap(m_ring);
             return -3;
         }
@@ -139,15 +152,15 @@ DWORD CEnvSensorModule::RunOnce() {
     if (!m_pHIDClass)
         return NO_DEVICE_OBJECT_SLEEP_MS;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::lock_guard<std::mutex> lock(m_deviceLock);
         if (!m_pHIDClass->OpenDevice())
-            return m_kind == ENV_SENSOR_MIX ? MIX_NO_DEVICE_SLEEP_MS : AIR_NO_DEVICE_SLEEP_MS;
+            return m_kind.nNoDeviceSleepMs;
     }
     if (m_bBusy)
         return BUSY_SLEEP_MS;
     uint64_t nNow = GetClock()->Tick64();
     bool bAddEntry = true;
-    if (m_kind == ENV_SENSOR_AIR) {
+    if (m_kind.bPacedPasses) {
         if (m_bPassedOnce && nNow - m_nLastPassTick < ENTRY_PERIOD_MS)
             return ENTRY_PERIOD_MS;
         m_bPassedOnce = true;
@@ -164,17 +177,21 @@ DWORD CEnvSensorModule::RunOnce() {
     return FAILED_READ_SLEEP_MS;
 }
 
-// One report read under the module lock; a new ring entry when due and there
-// is a reading to store.
+// One report read under the device lock, then its values under the values
+// lock (never the other way round); a new ring entry when due and there is a
+// reading to store. A caller of the cached values never waits for the read.
 bool CEnvSensorModule::ReadOneReport(bool bAddEntry) {
     BYTE report[DEV_REPORT_SIZE];
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_pHIDClass->ReadReport(report, DEV_REPORT_SIZE, REPORT_TIMEOUT_MS) <= 0)
-        return false;
+    {
+        std::lock_guard<std::mutex> device(m_deviceLock);
+        if (m_pHIDClass->ReadReport(report, DEV_REPORT_SIZE, REPORT_TIMEOUT_MS) <= 0)
+            return false;
+    }
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     DecodeReport(report);
     if (bAddEntry && m_bHaveReading) {
         AddRingEntry();
-        if (m_kind == ENV_SENSOR_MIX) {
+        if (!m_kind.bPacedPasses) {
             m_bPassedOnce = true;
             m_nLastPassTick = GetClock()->Tick64();
         }
@@ -183,11 +200,11 @@ bool CEnvSensorModule::ReadOneReport(bool bAddEntry) {
 }
 
 void CEnvSensorModule::ParseReport(const BYTE* pReport) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     DecodeReport(pReport);
 }
 
-// Called with the module lock held. A report of another start byte or type
+// Called with the values lock held. A report of another start byte or type
 // changes nothing.
 void CEnvSensorModule::DecodeReport(const BYTE* p) {
     if (p[0] != REPORT_START || (p[1] != REPORT_TYPE_TEXT && p[1] != REPORT_TYPE_BINARY))
@@ -202,7 +219,7 @@ void CEnvSensorModule::DecodeReport(const BYTE* p) {
         m_latest.airQuality = U16(p + 16);
         m_latest.pulse = p[18];
     } else {
-        m_latest.temperature = m_kind == ENV_SENSOR_MIX ? nTenths : nTenths / 10;
+        m_latest.temperature = m_kind.bBinaryTenths ? nTenths : nTenths / 10;
         m_latest.value2 = U16(p + 15);
         m_latest.humidity = p[17];
         m_latest.value4 = U16(p + 18);
@@ -211,7 +228,7 @@ void CEnvSensorModule::DecodeReport(const BYTE* p) {
     m_bHaveReading = true;
 }
 
-// Called with the module lock held.
+// Called with the values lock held.
 void CEnvSensorModule::AddRingEntry() {
     if (m_nStored < DEV_RING_SIZE)
         ++m_nStored;
@@ -226,8 +243,8 @@ void CEnvSensorModule::AddRingEntry() {
 }
 
 int CEnvSensorModule::ResetData() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    int nReset = m_kind == ENV_SENSOR_MIX ? NODATA_VALUE : 0;
+    std::lock_guard<std::mutex> lock(m_valuesLock);
+    int nReset = m_kind.nResetValue;
     m_latest.reportNo = 0;
     m_latest.temperature = m_latest.value2 = m_latest.humidity = m_latest.value4 = m_latest.airQuality =
         nReset;
@@ -235,14 +252,14 @@ int CEnvSensorModule::ResetData() {
     m_latest.flagA = ' ';
     m_latest.pulseValid = ' ';
     m_bHaveReading = false;
-    return m_kind == ENV_SENSOR_MIX ? NODATA_VALUE : 0;
+    return m_kind.nResetValue;
 }
 
 int CEnvSensorModule::SendCommand(BYTE nCommand) {
     if (!m_pHIDClass)
         return -1;
     CBusyMark busy(m_bBusy);
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_deviceLock);
     if (!m_pHIDClass->OpenDevice())
         return -1;
     BYTE command[DEV_REPORT_SIZE] = {};
@@ -275,7 +292,7 @@ int CEnvSensorModule::ReadDevData(int* pTemperature, int* pValue2, int* pHumidit
                                   int* pAirQuality) {
     if (!pTemperature || !pValue2 || !pHumidity || !pValue4 || !pAirQuality)
         return -1;
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     if (m_nNewest < 0 || m_ring.empty())
         return -1;
     const struDevData& entry = m_ring[m_nNewest];
@@ -291,10 +308,10 @@ int CEnvSensorModule::ReadAVDevData(int* pTemperature, int* pValue2, int* pHumid
                                     int* pAirQuality) {
     if (!pTemperature || !pValue2 || !pHumidity || !pValue4 || !pAirQuality)
         return -1;
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     if (m_nStored <= 0) {
         *pTemperature = *pValue2 = *pHumidity = *pValue4 = *pAirQuality = NODATA_VALUE;
-        return m_kind == ENV_SENSOR_MIX ? -1 : NODATA_VALUE;
+        return m_kind.nNoAverageResult;
     }
     int64_t sum[5] = {};
     for (int i = 0; i < m_nStored; ++i) {
@@ -314,9 +331,9 @@ int CEnvSensorModule::ReadAVDevData(int* pTemperature, int* pValue2, int* pHumid
 int CEnvSensorModule::ReadDevDataPluse(char* pValid, char* pStatus, int* pPulse) {
     if (!pValid || !pStatus || !pPulse)
         return -1;
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     *pValid = m_latest.pulseValid;
-    if (m_latest.pulseValid != '\0' && m_latest.pulse > 30 && m_latest.pulse < 300) {
+    if (m_latest.pulseValid != '\0' && PulseInRange(m_latest.pulse)) {
         *pStatus = '1';
         *pPulse = m_latest.pulse;
     }
@@ -324,12 +341,13 @@ int CEnvSensorModule::ReadDevDataPluse(char* pValid, char* pStatus, int* pPulse)
 }
 
 // The pulse is a value while its mark is '1' (or no report came since the
-// reset) and it lies in the range a pulse can have.
+// reset) and it lies in the range a pulse can have (PulseInRange, the same
+// range dev_ReadDevData_Pluse applies under its own mark rule).
 bool CEnvSensorModule::PulseValue(int* pValue) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     if (m_latest.pulseValid != '1' && m_latest.pulseValid != ' ')
         return false;
-    if (m_latest.pulse < 31 || m_latest.pulse > 299)
+    if (!PulseInRange(m_latest.pulse))
         return false;
     *pValue = m_latest.pulse;
     return true;
@@ -343,7 +361,7 @@ int CEnvSensorModule::ReadModuleData(const char* pRequest, char* pAnswer) {
     if (!ParseModuleRequest(pRequest, &strID, &cMode))
         return -1;
     int nValue = 0;
-    if (m_kind == ENV_SENSOR_MIX && strID == "pulse") {
+    if (m_kind.bPulseElement && strID == "pulse") {
         if (!PulseValue(&nValue))
             return -1;
     } else {
@@ -371,30 +389,28 @@ int CEnvSensorModule::ReadModuleData(const char* pRequest, char* pAnswer) {
 }
 
 int CEnvSensorModule::GetElementAttribute(const char* pszElementID, int nAttribute, char* pszOut) const {
-    if (m_kind == ENV_SENSOR_MIX)
-        return GetTableAttribute(g_mixElements, 4, pszElementID, nAttribute, pszOut);
-    return GetTableAttribute(g_airElements, 3, pszElementID, nAttribute, pszOut);
+    return GetTableAttribute(m_kind.pElements, m_kind.nElements, pszElementID, nAttribute, pszOut);
 }
 
 int CEnvSensorModule::StartWork(const char* pszElementID) {
-    if (m_kind != ENV_SENSOR_MIX || !pszElementID || strcmp(pszElementID, "pulse") != 0)
+    if (!m_kind.bPulseElement || !IsPulseID(pszElementID))
         return 0;
     return SendCommand(DEV_CMD_PULSE_START);
 }
 
 int CEnvSensorModule::StopWork(const char* pszElementID) {
-    if (m_kind != ENV_SENSOR_MIX || !pszElementID || strcmp(pszElementID, "pulse") != 0)
+    if (!m_kind.bPulseElement || !IsPulseID(pszElementID))
         return 0;
     return SendCommand(DEV_CMD_PULSE_STOP);
 }
 
 struDevLatest CEnvSensorModule::GetLatest() {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     return m_latest;
 }
 
 void CEnvSensorModule::GetRing(int* pStored, int* pNewest) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     *pStored = m_nStored;
     *pNewest = m_nNewest;
 }

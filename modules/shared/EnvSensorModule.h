@@ -6,11 +6,13 @@
 // read, which it makes every 30 s); the module interface answers from the ring
 // and from the latest pulse.
 //
-// Threads: the program calls in from several threads while the reading thread
-// runs. One module lock guards the device for a whole exchange (one report
-// read of the reading thread; a command with all its echo reads) and the
-// latest values and the ring, which callers get as copies. The busy mark makes
-// the reading thread step aside while a command is under way.
+// Threads: the program calls in from several threads while the reading
+// thread runs. The device lock guards the device for a whole exchange (one
+// report read of the reading thread, up to 1.5 s; a command with all its echo
+// reads). The values lock guards the latest values and the ring, which callers
+// get as copies; it is held only for moments, so a caller of a cached value
+// never waits for device I/O. Lock order: device, then values. The busy mark
+// makes the reading thread step aside while a command is under way.
 #pragma once
 
 #include "modules/shared/HIDClass.h"
@@ -24,6 +26,25 @@
 #include <vector>
 
 enum EEnvSensorKind { ENV_SENSOR_AIR, ENV_SENSOR_MIX };
+
+struct struElementAttribute;
+
+// What differs between the two configurations of the module, described
+// once per kind (EnvSensorModule.cpp holds the two descriptions).
+struct struEnvSensorKind {
+    int nVendorID;
+    int nProductID;
+    int nElementName;       // GetElementName's answer
+    DWORD nNoDeviceSleepMs; // the reading thread's wait while no device answers
+    bool bPacedPasses;      // a read pass only once a period (halvair), else every
+                            // pass reads and a ring entry is made once a period
+    bool bBinaryTenths;     // a binary report's temperature stays in tenths
+    int nResetValue;        // the latest values after a reset, and ResetData's answer
+    int nNoAverageResult;   // ReadAVDevData's answer while the ring is empty
+    bool bPulseElement;     // "pulse" is read by the pulse rule in any mode and has commands
+    const struElementAttribute* pElements;
+    int nElements;
+};
 
 #define DEV_CMD_PULSE_START 113
 #define DEV_CMD_PULSE_STOP 114
@@ -64,7 +85,7 @@ public:
     // to: tests then drive RunOnce). 0 ok, -1 thread not started, -3 no memory.
     int InitModule(bool bStartThread = true);
     int GetModuleState() const { return m_nState.load(); }
-    int GetElementName() const { return m_kind == ENV_SENSOR_MIX ? 50 : 37; }
+    int GetElementName() const { return m_kind.nElementName; }
     int GetElementAttribute(const char* pszElementID, int nAttribute, char* pszOut) const;
     int ReadModuleData(const char* pRequest, char* pAnswer);
     int StartWork(const char* pszElementID);
@@ -93,12 +114,11 @@ private:
     void DecodeReport(const BYTE* pReport);
     void AddRingEntry();
     bool PulseValue(int* pValue);
-    int VendorID() const;
-    int ProductID() const;
 
-    const EEnvSensorKind m_kind;
+    const struEnvSensorKind& m_kind;
     std::mutex m_initLock;
-    std::mutex m_lock; // the module lock: device exchanges, latest values, ring
+    std::mutex m_deviceLock; // device exchanges and the command sequence
+    std::mutex m_valuesLock; // the latest values and the ring
     std::unique_ptr<CHIDClass> m_pHIDClass;
     std::vector<struDevData> m_ring;
     int m_nStored = 0;

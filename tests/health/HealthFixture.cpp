@@ -66,13 +66,10 @@ void HealthTest::SetUp() {
     // in their way.
     Exec(L"delete from tHealthElement; delete from tHealthElementSourceType;");
     g_Config.m_strUserDBName = m_strDB;
-    // One database layer for the whole run, as in the program; it follows
-    // g_Config's user database from call to call.
-    static CMyDatabase* s_pDatabase = [] {
-        auto* p = new CMyDatabase();
-        p->Init();
-        return p;
-    }();
+    // One database layer for the whole run, as in the program; each test's
+    // database is taken as a login's loading takes it.
+    static CMyDatabase* s_pDatabase = new CMyDatabase();
+    s_pDatabase->Init();
     g_pMyDatabase = s_pDatabase;
 
     m_pSourceTypes = std::make_unique<CHealthElementSourceType>();

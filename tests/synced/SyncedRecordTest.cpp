@@ -84,7 +84,7 @@ const std::wstring kCut(259, L'长');
 const ExpectTable kArticleExpect = {
     {0, L"first", 3, 3, L""}, {0, L"second", 4, 4, L""},     {0, kNone, 4, 4, L""},
     {0, kNone, 4, 4, L""},    {0, L"first", 4, 4, L""},      {0, kNone, 4, 4, L""},
-    {0, L"first", 2, 3, L""}, {0, L"older", 3, 2, L""},      {0, L"first", 3, 3, L""},
+    {0, L"first", 2, 3, L""}, {0, L"older", 3, 3, L""},      {0, L"first", 3, 3, L""},
     {0, kCut, 3, 3, L""},     {kNegative, kNone, 3, 3, L""},
 };
 const ExpectTable kMessageExpect = {

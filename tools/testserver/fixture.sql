@@ -1,8 +1,10 @@
--- The test server's tables and its demo data: one demo account, the health
--- element dictionary (as a list of changes, one per record number), the
--- device catalogue (source types) and the element-source links. The
--- client's local versions are the record numbers it has applied; the
--- heartbeat reports the highest record number of each list.
+-- The test server's tables and its demo data: one demo account with its
+-- extended profile, the health element dictionary (as a list of changes,
+-- one per record number), the device catalogue (source types), the
+-- element-source links, the three article tables (change logs too) and the
+-- messages of the four levels. The client's local versions are the record
+-- (or message) numbers it has applied; the heartbeat reports the highest
+-- number of each list the user sees.
 
 CREATE TABLE tAccount (
     account TEXT PRIMARY KEY, password TEXT, userNo INTEGER UNIQUE, userID TEXT, userRegName TEXT,
@@ -33,6 +35,13 @@ CREATE TABLE tSourceOp (
 CREATE TABLE tElementValue (
     userNo INTEGER, healthElementID TEXT, valueNo INTEGER, value TEXT, sourceNo INTEGER,
     valueGeneratedTime TEXT, PRIMARY KEY (userNo, healthElementID));
+
+-- The versions the heartbeat reports for the tables the server keeps no
+-- records of, by heartbeat field (4 forecast, 5 real weather, 6 life index,
+-- 16 assessment reports). A test raises one to make the client ask for that
+-- table.
+CREATE TABLE tTableVersion (field INTEGER PRIMARY KEY, version INTEGER);
+INSERT INTO tTableVersion VALUES (4, 0), (5, 0), (6, 0), (16, -1);
 
 -- Every upload, as it came: the command and its fields joined by U+0002.
 CREATE TABLE tUpload (

@@ -1,5 +1,5 @@
 // Script class registration on the engine; see ScriptClassBinder.h.
-#include "ui/ScriptClassBinder.h"
+#include "core/ScriptClassBinder.h"
 
 #include "core/CxLog.h"
 

@@ -1,5 +1,5 @@
 // The date and time helpers; see DateTimeHelper.h.
-#include "ui/DateTimeHelper.h"
+#include "core/DateTimeHelper.h"
 
 #include "core/Clock.h"
 #include "core/global.h"
