@@ -5,10 +5,10 @@
 #include "core/CxLog.h"
 #include "core/MyDatabase.h"
 #include "core/RecordColumns.h"
+#include "core/ScriptClassBinder.h"
 #include "core/ServerRecord.h"
 #include "server/userInfo.h"
 #include "ui/MainFrame.h"
-#include "core/ScriptClassBinder.h"
 
 CUserExInfo* g_pUserExInfo = nullptr;
 
@@ -16,25 +16,28 @@ namespace {
 
 using R = struUserExp;
 // The reply carries the 25 columns before modifyTime, in table order; the
-// update writes all of them into the table's one row.
+// update writes all of them into the table's one row. The user's own
+// profile upload carries the contact and personal columns and gets the
+// profile's new syncNo.
 const unsigned SERVER = COLUMN_TABLE | COLUMN_REPLY | COLUMN_UPDATE | COLUMN_SCRIPT;
+const unsigned UPLOADED = COLUMN_OWN_USE;
 
 const CRecordColumns<R>& UserExpColumns() {
     static const CRecordColumns<R> s_columns = {
         IntColumn<R>(L"userNo", &R::userNo, 0, SERVER),
         TextColumn<R>(L"userID", &R::userID, 1, SERVER),
         TextColumn<R>(L"userRegIpAddr", &R::userRegIpAddr, 2, SERVER),
-        TextColumn<R>(L"userPhone", &R::userPhone, 3, SERVER),
-        TextColumn<R>(L"userMobile", &R::userMobile, 4, SERVER),
-        TextColumn<R>(L"userEmail", &R::userEmail, 5, SERVER),
-        TextColumn<R>(L"userQQ", &R::userQQ, 6, SERVER),
-        TextColumn<R>(L"userMSN", &R::userMSN, 7, SERVER),
-        TextColumn<R>(L"userLinkAddr", &R::userLinkAddr, 8, SERVER),
-        TextColumn<R>(L"userBlog", &R::userBlog, 9, SERVER),
-        TextColumn<R>(L"userMicroBlog", &R::userMicroBlog, 10, SERVER),
-        TextColumn<R>(L"userName", &R::userName, 11, SERVER),
-        TextColumn<R>(L"userSex", &R::userSex, 12, SERVER),
-        IntColumn<R>(L"userBirthday", &R::userBirthday, 13, SERVER),
+        TextColumn<R>(L"userPhone", &R::userPhone, 3, SERVER | UPLOADED),
+        TextColumn<R>(L"userMobile", &R::userMobile, 4, SERVER | UPLOADED),
+        TextColumn<R>(L"userEmail", &R::userEmail, 5, SERVER | UPLOADED),
+        TextColumn<R>(L"userQQ", &R::userQQ, 6, SERVER | UPLOADED),
+        TextColumn<R>(L"userMSN", &R::userMSN, 7, SERVER | UPLOADED),
+        TextColumn<R>(L"userLinkAddr", &R::userLinkAddr, 8, SERVER | UPLOADED),
+        TextColumn<R>(L"userBlog", &R::userBlog, 9, SERVER | UPLOADED),
+        TextColumn<R>(L"userMicroBlog", &R::userMicroBlog, 10, SERVER | UPLOADED),
+        TextColumn<R>(L"userName", &R::userName, 11, SERVER | UPLOADED),
+        TextColumn<R>(L"userSex", &R::userSex, 12, SERVER | UPLOADED),
+        IntColumn<R>(L"userBirthday", &R::userBirthday, 13, SERVER | UPLOADED),
         IntColumn<R>(L"userHeight", &R::userHeight, 14, SERVER),
         IntColumn<R>(L"userWeight", &R::userWeight, 15, SERVER),
         IntColumn<R>(L"userBust", &R::userBust, 16, SERVER),
@@ -43,7 +46,7 @@ const CRecordColumns<R>& UserExpColumns() {
         TextColumn<R>(L"userDuties", &R::userDuties, 19, SERVER),
         TextColumn<R>(L"userIndustry", &R::userIndustry, 20, SERVER),
         IntColumn<R>(L"userLaborIntensity", &R::userLaborIntensity, 21, SERVER),
-        IntColumn<R>(L"syncNo", &R::syncNo, 22, SERVER),
+        IntColumn<R>(L"syncNo", &R::syncNo, 22, SERVER | UPLOADED),
         TextColumn<R>(L"status", &R::status, 23, SERVER),
         TextColumn<R>(L"note", &R::note, 24, SERVER),
         TextColumn<R>(L"modifyTime", &R::modifyTime, NO_WIRE_FIELD, COLUMN_TABLE | COLUMN_SCRIPT),
@@ -101,24 +104,12 @@ int CUserExInfo::BussDataProc(const std::wstring& strReply) {
     return 1;
 }
 
-void CUserExInfo::ApplyUpload(const struUserExpUpload& upload) {
+void CUserExInfo::ApplyUpload(const struUserExp& upload) {
     struUserExp record;
     {
         std::lock_guard<std::mutex> lock(m_csUserExp);
-        struUserExp& r = m_UserExp;
-        r.userPhone = upload.userPhone;
-        r.userMobile = upload.userMobile;
-        r.userEmail = upload.userEmail;
-        r.userQQ = upload.userQQ;
-        r.userMSN = upload.userMSN;
-        r.userLinkAddr = upload.userLinkAddr;
-        r.userBlog = upload.userBlog;
-        r.userMicroBlog = upload.userMicroBlog;
-        r.userName = upload.userName;
-        r.userSex = upload.userSex;
-        r.userBirthday = upload.userBirthday;
-        r.syncNo = upload.syncNo;
-        record = r;
+        UserExpColumns().Copy(upload, m_UserExp, UPLOADED);
+        record = m_UserExp;
     }
     NotifyMainFrame(record);
 }

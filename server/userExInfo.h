@@ -19,8 +19,6 @@
 #include <mutex>
 #include <string>
 
-struct struUserExpUpload;
-
 struct struUserExp {
     int userNo = -1;
     std::wstring userID;
@@ -64,7 +62,7 @@ public:
     int BussDataProc(const std::wstring& strReply) override;
     // The profile upload committed: its eleven values and syncNo reach the
     // record, and the elements and pages follow as after a reply.
-    void ApplyUpload(const struUserExpUpload& upload);
+    void ApplyUpload(const struUserExp& upload);
     int RegisterScriptClass(HVM vm) override;
 
     struUserExp GetUserExp() const;

@@ -64,31 +64,7 @@ protected:
                      L"';");
     }
     static std::wstring Profile(const std::wstring& strSex, int nBirthday, int nSyncNo) {
-        return ReplyOf({L"10001",
-                        L"demo",
-                        L"127.0.0.1",
-                        L"010",
-                        L"138",
-                        L"a@b",
-                        L"1",
-                        L"",
-                        L"addr",
-                        L"",
-                        L"",
-                        L"演示用户",
-                        strSex,
-                        std::to_wstring(nBirthday),
-                        L"172",
-                        L"65",
-                        L"0",
-                        L"80",
-                        L"0",
-                        L"工程师",
-                        L"信息技术",
-                        L"2",
-                        std::to_wstring(nSyncNo),
-                        L"1",
-                        L""});
+        return ProfileRecord(10001, L"演示用户", strSex, nBirthday, nSyncNo);
     }
 
     CHealthElementSourceType m_sourceTypes;

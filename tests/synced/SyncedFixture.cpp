@@ -78,3 +78,32 @@ std::wstring ReplyOf(const std::vector<std::wstring>& fields) {
         out += f + FIELD_SEPARATOR;
     return out;
 }
+
+std::wstring ProfileRecord(int nUserNo, const std::wstring& strName, const std::wstring& strSex,
+                           int nBirthday, int nSyncNo) {
+    return ReplyOf({std::to_wstring(nUserNo),
+                    L"demo",
+                    L"127.0.0.1",
+                    L"010",
+                    L"138",
+                    L"a@b",
+                    L"1",
+                    L"",
+                    L"addr",
+                    L"",
+                    L"",
+                    strName,
+                    strSex,
+                    std::to_wstring(nBirthday),
+                    L"172",
+                    L"65",
+                    L"0",
+                    L"80",
+                    L"0",
+                    L"工程师",
+                    L"信息技术",
+                    L"2",
+                    std::to_wstring(nSyncNo),
+                    L"1",
+                    L""});
+}

@@ -53,3 +53,7 @@ protected:
 
 // Joins fields the way the server does: U+0002 after each.
 std::wstring ReplyOf(const std::vector<std::wstring>& fields);
+// A profile reply (4224): the 25 fields with these values, height 172,
+// weight 65, industry "信息技术".
+std::wstring ProfileRecord(int nUserNo, const std::wstring& strName, const std::wstring& strSex,
+                           int nBirthday, int nSyncNo);

@@ -163,31 +163,7 @@ std::wstring UserGroupMessReply(const struReply& r) {
 std::wstring ProfileReply(const struReply& r) {
     int nSyncNo = r.bNothingNewer ? 3 : r.nVersion;
     std::wstring strName = r.bNothingNewer ? L"changed" : r.strText;
-    return ReplyOf({r.bForeign ? L"424242" : L"10001",
-                    L"demo",
-                    L"127.0.0.1",
-                    L"010",
-                    L"138",
-                    L"a@b",
-                    L"1",
-                    L"",
-                    L"addr",
-                    L"",
-                    L"",
-                    strName,
-                    L"1",
-                    L"19800615",
-                    L"170",
-                    L"60",
-                    L"0",
-                    L"0",
-                    L"0",
-                    L"duty",
-                    L"it",
-                    L"2",
-                    Num(nSyncNo),
-                    L"1",
-                    L""});
+    return ProfileRecord(r.bForeign ? 424242 : 10001, strName, L"1", 19800615, nSyncNo);
 }
 
 // ---- the classes
