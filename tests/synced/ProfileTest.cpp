@@ -141,3 +141,21 @@ TEST_F(ProfileTest, FailedUpdateLeavesRecordAndElements) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProfileTest, ScriptPropertiesShowTheReplyAtOnce) {
+    CTestPage page("<html><body></body></html>");
+    ASSERT_GE(m_pUserExInfo->RegisterScriptClass(page.GetVM()), 0);
+    ASSERT_EQ(m_pUserExInfo->BussDataProc(Profile(L"2", 19800615, 4)), 1);
+    EXPECT_EQ(page.Eval(L"userExp.userName").ToString(), L"演示用户");
+    EXPECT_EQ(page.Eval(L"typeof userExp.userHeight + ':' + userExp.userHeight").ToString(), L"number:172");
+    EXPECT_EQ(page.Eval(L"userExp.userWeight").ToString(), L"65");
+    EXPECT_EQ(page.Eval(L"typeof userExp.userSex + ':' + userExp.userSex").ToString(), L"string:2");
+    EXPECT_EQ(page.Eval(L"userExp.syncNo").ToString(), L"4");
+    // Read-only: a page cannot change the profile.
+    page.Eval(L"try { userExp.userName = 'x'; } catch (e) {}");
+    EXPECT_EQ(m_pUserExInfo->GetUserExp().userName, L"演示用户");
+}
+
+} // namespace
