@@ -4,6 +4,8 @@
 // ImageMagick), so they show what the display really shows.
 #pragma once
 
+#include "tests/common/RealInput.h"
+
 #include <windows.h>
 
 #include <string>
@@ -15,8 +17,3 @@ bool StartHostShell(const std::wstring& strCommand);
 // The screen's colours (RRGGBB) at the given points; empty when no answer
 // came within 10 s.
 std::vector<std::string> ScreenColors(const std::vector<POINT>& points);
-POINT ClientToScreenPoint(HWND hWnd, int x, int y);
-// Moves the cursor to pt (screen coordinates) and clicks the left button.
-void ClickAt(POINT pt);
-// Types the text as Unicode key presses.
-void SendKeyText(const std::wstring& text);

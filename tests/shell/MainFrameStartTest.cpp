@@ -1,7 +1,8 @@
 // The main frame started as the program starts it: on its own UI thread
 // with the installed page set. Its initialisation makes the child windows,
 // the timers and the tray icon, tells the pages to fill themselves, and the
-// window shows its page (a screenshot is kept in the test folder).
+// window shows its page (a screenshot is kept in the test folder); real
+// clicks on its close and minimise boxes.
 #include "core/Config.h"
 #include "core/Halvora.h"
 #include "core/WindowThreadCall.h"
@@ -10,6 +11,7 @@
 #include "server/Communication.h"
 #include "server/SocketThread.h"
 #include "tests/common/MainFrameTestStop.h"
+#include "tests/common/RealInput.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
 #include "tests/shell/ShellFixture.h"
@@ -196,6 +198,39 @@ TEST_F(MainFrameStartTest, CloseButtonHidesAndTheTrayShowsAgain) {
     EXPECT_NE(m_pFrame->GetThreadId(), 0u);
     PostMessageW(m_pFrame->m_hWnd, WM_TRAYICON_NOTIFY, 1, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(WaitFor([this] { return IsWindowVisible(m_pFrame->m_hWnd) != FALSE; }));
+}
+
+// A real click on one of the caption's boxes (by element id).
+void ClickBox(CMainFrame* pFrame, const wchar_t* szId) {
+    RECT box{};
+    ASSERT_TRUE(CWindowThreadCall::Run(
+        pFrame->m_hWnd,
+        [&] {
+            SetWindowPos(pFrame->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SciterGetElementLocation(SciterSelectElement(pFrame->GetRootElement(), szId), &box);
+        },
+        5000));
+    POINT pt = ClientToScreenPoint(pFrame->m_hWnd, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    ASSERT_TRUE(WaitFor([&] { return WindowOwnsPoint(pFrame->m_hWnd, pt); }, 20000)) << szId;
+    // The display delivers the pointer to the window once it mapped it.
+    ASSERT_TRUE(MovePointerUntil(pt, [&] {
+        UINT state = 0;
+        CWindowThreadCall::Run(
+            pFrame->m_hWnd,
+            [&] { state = SciterGetElementState(SciterSelectElement(pFrame->GetRootElement(), szId)); },
+            5000);
+        return (state & NIMBO_STATE_HOVER) != 0;
+    })) << szId;
+    ClickAt(pt);
+}
+
+TEST_F(MainFrameStartTest, RealClicksOnTheCloseAndMinimiseBoxesDoWhatTheySay) {
+    ClickBox(m_pFrame, L"#halvora_div_close");
+    ASSERT_TRUE(WaitFor([this] { return !IsWindowVisible(m_pFrame->m_hWnd); }));
+    PostMessageW(m_pFrame->m_hWnd, WM_TRAYICON_NOTIFY, 1, WM_LBUTTONDBLCLK);
+    ASSERT_TRUE(WaitFor([this] { return IsWindowVisible(m_pFrame->m_hWnd) != FALSE; }));
+    ClickBox(m_pFrame, L"#halvora_div_minsize");
+    EXPECT_TRUE(WaitFor([this] { return IsIconic(m_pFrame->m_hWnd) != FALSE; }));
 }
 
 TEST_F(MainFrameStartTest, RemoteCallReachesTheFloatingBarPage) {
