@@ -17,3 +17,6 @@ bool StartHostShell(const std::wstring& strCommand);
 // The screen's colours (RRGGBB) at the given points; empty when no answer
 // came within 10 s.
 std::vector<std::string> ScreenColors(const std::vector<POINT>& points);
+// Saves the whole screen as a 24-bit BMP file (kept beside the tests, so
+// that a reviewer can look at what a test saw).
+bool SaveScreenshot(const std::wstring& strPath);
