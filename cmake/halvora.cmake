@@ -4,7 +4,7 @@
 # The program's code lives in one static library per folder. The folders
 # depend downward: the UI engine on nothing of the program, the core on the
 # engine, the health data on the core, the server link on the health data,
-# the reminders on the server link, the windows on all of them. Above the
+# then the reminders, and the windows on all of them. Above the
 # windows sit start-up (the entry and the main object table, whose rows name
 # every class; its files sit in core/ but form their own library) and the
 # links (the program's own host links, whose interfaces stay in the folders

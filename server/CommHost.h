@@ -7,6 +7,8 @@
 
 #include <string>
 
+class CScriptValue;
+
 class CCommHost {
 public:
     virtual ~CCommHost() = default;
@@ -20,8 +22,17 @@ public:
     // Tells the main frame that the user's record changed (bottom bar, home
     // page); nothing while the main frame is not up.
     virtual void PostUserInfo();
+    // The user's extra record changed: the sex and age elements, the archives
+    // page and the bottom bar (nothing while the main frame is not up).
+    virtual void PostUserExInfo(int nSex, int nBirthday);
+    // Queues a message list on the message toast when the toast exists.
+    virtual void ShowToast(const CScriptValue& list);
     // The heartbeat's update demand: opens the update page, shuts the main
     // frame down on its own thread, ends every UI window, flushes the log
     // and ends the process with exit code 0.
     virtual void EndForUpdate(const std::wstring& strUpdateUrl);
+
+    // The program's host: the records' notices (user info, extra info, public
+    // messages) go through it whichever host the server link uses.
+    static CCommHost& Program();
 };

@@ -276,8 +276,7 @@ int CUserInfo::UserInfoUp_BussDataProc(const std::wstring& strReply) {
 }
 
 void CUserInfo::NotifyMainFrame() {
-    if (CCommunication* pComm = g_pCommunication)
-        pComm->GetHost()->PostUserInfo();
+    CCommHost::Program().PostUserInfo();
 }
 
 struUserInfo CUserInfo::GetUserInfo() const {
