@@ -6,7 +6,9 @@
 #include "health/HealthResources.h"
 #include "server/Communication.h"
 #include "ui/CommandIds.h"
+#include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
+#include "ui/PopWin.h"
 #include "ui/ScriptCallRecord.h"
 
 #include <windows.h>
@@ -53,7 +55,10 @@ void CHealthLink::PostHomePageRealWeather() {
         g_pMainFrame->PostHomePageRealWeather();
 }
 
-void CHealthLink::PostFloatUserEnvRealWeather() {}
+void CHealthLink::PostFloatUserEnvRealWeather() {
+    if (g_pFloatBarWin && g_pFloatBarWin->m_pSurroundWin)
+        g_pFloatBarWin->m_pSurroundWin->PostFloatUserEnvRealWeather();
+}
 
 void CHealthLink::PostHomePageUserInfo() {
     if (g_pMainFrame)

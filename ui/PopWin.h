@@ -1,6 +1,8 @@
 // CPopWin: a pop-up panel of the floating bar (note pad, surroundings,
 // article navigation, computer use, today's reminders). The panel loads its
 // configured page; its pin state decides whether it closes with the bar.
+// Workers tell a panel of news by its posters, which only post a command to
+// the panel's window; the panel's thread then calls the page function.
 #pragma once
 
 #include "ui/SciterWindow.h"
@@ -17,7 +19,17 @@ public:
     // The page's root, found by Init (usable from any thread for page calls).
     HELEMENT GetRoot() const { return m_heRoot; }
 
+    // The surroundings panel's refreshes (any thread).
+    void PostFloatUserEnvRealWeather();
+    void PostFloatUserEnvWeatherForecast();
+    void PostFloatUserEnvLifeIndex();
+
+protected:
+    LRESULT OnCommand(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
 private:
+    void Post(UINT nId);
+
     int m_nPinState = POP_STATE_NORMAL;
-    HELEMENT m_heRoot;
+    HELEMENT m_heRoot{};
 };
