@@ -62,6 +62,9 @@ void HealthTest::SetUp() {
     std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
     ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE)) << "default database missing";
     g_Config.m_strUserDBName = m_strDB;
+    // Each test adds the elements and source types it needs: the rows the
+    // default database seeds (the weather's) are not theirs.
+    Exec(L"delete from tHealthElement; delete from tHealthElementSourceType;");
     // One database layer for the whole run, as in the program; it follows
     // g_Config's user database from call to call.
     static CMyDatabase* s_pDatabase = [] {

@@ -1,6 +1,6 @@
 // CTestServerData: the test server's own tables in a SQLite database of its
 // own, seeded from the fixture script (a demo account, the element
-// dictionary, the device catalogue), and the answer to every request the
+// dictionary, the device catalogue, the weather of the demo area), and the answer to every request the
 // client makes: login and logout, the heartbeat with the table versions,
 // the table requests, and the uploads, each of which is stored.
 //
@@ -37,6 +37,10 @@ public:
     // The first column of the first row of a query, "" when none.
     std::string QueryText(const std::string& strSqlUtf8);
     int CountUploads(int nCommand);
+    // A new current weather report of the area: its newest report with the
+    // temperature, the weather and the times of now, under the next report
+    // number, which it answers (-1 when the area has no report).
+    int PublishRealWeather(int nAreaCodeNo, int nTemperature, int nWeatherNo, const std::string& strWeatherNameUtf8);
 
 private:
     std::string Login(const std::vector<std::string>& f);
@@ -44,6 +48,11 @@ private:
     std::string UserRecord(int nUserNo);
     std::string NextOp(const char* pszTable, const char* pszColumns, int nLocal);
     std::string ElementValues(int nUserNo);
+    std::string RealWeather(int nAreaCodeNo);
+    std::string WeatherForecast(int nAreaCodeNo);
+    std::string LifeIndex(int nAreaCodeNo);
+    std::string WeatherRecords(const char* pszSql, int nAreaCodeNo);
+    int AreaVersion(const char* pszSql, int nAreaCodeNo);
     std::string StoreUpload(int nCommand, const std::vector<std::string>& f);
     int MaxRecNo(const char* pszTable);
 
