@@ -61,17 +61,14 @@ void HealthTest::SetUp() {
     m_strDB = m_folder.File(L"Nimbo10_test.db");
     std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
     ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE)) << "default database missing";
-    g_Config.m_strUserDBName = m_strDB;
-    // Each test adds the elements and source types it needs: the rows the
-    // default database seeds (the weather's) are not theirs.
+    // The tests make their own elements and source types; the default
+    // database's seeded ones (the weather's) would stand in their way.
     Exec(L"delete from tHealthElement; delete from tHealthElementSourceType;");
-    // One database layer for the whole run, as in the program; it follows
-    // g_Config's user database from call to call.
-    static CMyDatabase* s_pDatabase = [] {
-        auto* p = new CMyDatabase();
-        p->Init();
-        return p;
-    }();
+    g_Config.m_strUserDBName = m_strDB;
+    // One database layer for the whole run, as in the program; each test's
+    // database is taken as a login's loading takes it.
+    static CMyDatabase* s_pDatabase = new CMyDatabase();
+    s_pDatabase->Init();
     g_pMyDatabase = s_pDatabase;
 
     m_pSourceTypes = std::make_unique<CHealthElementSourceType>();

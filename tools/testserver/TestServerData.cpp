@@ -260,6 +260,13 @@ std::string CTestServerData::PluseCheck(const std::vector<std::string>& f) {
         return std::string("-1") + kSep;
     int v[22] = {0};
     v[2] = query.Int(0);
+    v[16] = -1; // no assessment report
+    {
+        // The server's own versions, never the ones the client sent.
+        CStatement versions(m_pDb, "select field,version from tTableVersion where field between 3 and 16;");
+        while (versions.Step())
+            v[versions.Int(0)] = versions.Int(1);
+    }
     // The weather of the client's area (request field 5); -1 where the
     // server has none, which the client never asks for.
     int nArea = IntField(f, 5);
@@ -269,8 +276,6 @@ std::string CTestServerData::PluseCheck(const std::vector<std::string>& f) {
     v[5] = AreaVersion("select max(realMessNo) from tRealWeatherOp where areaCodeNo=?;", nArea);
     v[6] = AreaVersion("select liveIndexMessNo from tLiveIndexOp where areaCodeNo=? order by indexID limit 1;",
                        nArea);
-    v[13] = IntField(f, 6); // articles
-    v[16] = -1;
     v[17] = MaxRecNo("tSourceTypeOp");
     v[19] = MaxRecNo("tSourceOp");
     v[20] = MaxRecNo("tDictHealthElementOp");
