@@ -37,7 +37,9 @@ namespace {
 
 // One read-only property, read from g_pUserEnv at the time of the read.
 template <class T> ScriptHandler EnvProperty(T (*pfnRead)(const CUserEnv&), T failure) {
-    return [pfnRead, failure](struScriptCall&) { return CScriptValue(g_pUserEnv ? pfnRead(*g_pUserEnv) : failure); };
+    return [pfnRead, failure](struScriptCall&) {
+        return CScriptValue(g_pUserEnv ? pfnRead(*g_pUserEnv) : failure);
+    };
 }
 
 ScriptHandler RowInt(int struUserEnvironment::*pMember) {
@@ -56,7 +58,8 @@ ScriptClassPtr BuildUserEnvClass() {
     using E = struUserEnvironment;
     return CScriptClassBinder("userEnv")
         .Method("GetDevStatus", [](struScriptCall&) { return CScriptValue(0); })
-        .Property("devAirQuality", EnvProperty<int>([](const CUserEnv& e) { return e.GetAirQualityLevel(); }, -1))
+        .Property("devAirQuality",
+                  EnvProperty<int>([](const CUserEnv& e) { return e.GetAirQualityLevel(); }, -1))
         .Property("devHumidity", EnvProperty<int>([](const CUserEnv& e) { return e.GetDevHumidity(); }, -1))
         .Property("devTemperature",
                   EnvProperty<int>([](const CUserEnv& e) { return e.GetDevTemperature(); }, USERENV_NO_VALUE))

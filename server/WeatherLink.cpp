@@ -33,7 +33,8 @@ int CWeatherLink::SetElementValueBatch(const CScriptValue& list) {
 }
 
 std::wstring CWeatherLink::FormatElementValue(const std::wstring& strID, int nValueNo) {
-    return g_pHealthResources ? g_pHealthResources->GetElementValueByValueNo(strID, nValueNo) : std::wstring();
+    return g_pHealthResources ? g_pHealthResources->GetElementValueByValueNo(strID, nValueNo)
+                              : std::wstring();
 }
 
 void CWeatherLink::PostHomePageRealWeather() {

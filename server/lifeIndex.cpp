@@ -24,14 +24,16 @@ const std::wstring& SelectLifeIndexSQL() {
 }
 
 const std::wstring& UpdateLifeIndexSQL() {
-    static const std::wstring s_sql = L"update tLiveIndex set " + LifeIndexColumns().Assignments(COLUMN_UPDATE) +
-                                      L"modifyTime=? " + kKeyCondition + L";";
+    static const std::wstring s_sql = L"update tLiveIndex set " +
+                                      LifeIndexColumns().Assignments(COLUMN_UPDATE) + L"modifyTime=? " +
+                                      kKeyCondition + L";";
     return s_sql;
 }
 
 const std::wstring& InsertLifeIndexSQL() {
-    static const std::wstring s_sql = L"insert into tLiveIndex (" + LifeIndexColumns().NameList(COLUMN_TABLE) +
-                                      L") values (" + LifeIndexColumns().Placeholders(COLUMN_TABLE) + L");";
+    static const std::wstring s_sql = L"insert into tLiveIndex (" +
+                                      LifeIndexColumns().NameList(COLUMN_TABLE) + L") values (" +
+                                      LifeIndexColumns().Placeholders(COLUMN_TABLE) + L");";
     return s_sql;
 }
 
@@ -48,8 +50,8 @@ void CLifeIndex::ResetLifeIndex() {
 
 int CLifeIndex::ReadLifeIndexFromDB(int nAreaCodeNo) {
     SQLResultTable table;
-    if (!g_pMyDatabase ||
-        g_pMyDatabase->SelectTableWithReturn(SelectLifeIndexSQL(), table, {nAreaCodeNo, GetCurDateInt()}) != 0) {
+    if (!g_pMyDatabase || g_pMyDatabase->SelectTableWithReturn(SelectLifeIndexSQL(), table,
+                                                               {nAreaCodeNo, GetCurDateInt()}) != 0) {
         HLOG(LOG_LEVEL_ERROR, L"ReadLifeIndexFromDB: tLiveIndex could not be read");
         return 0;
     }

@@ -4,9 +4,9 @@
 
 #include "core/DateTimeHelper.h"
 #include "core/MyDatabase.h"
-#include "core/global.h"
 #include "core/ScriptClassBinder.h"
 #include "core/ServerRecord.h"
+#include "core/global.h"
 #include "server/WeatherLink.h"
 #include "server/realWeatherColumns.h"
 
@@ -15,8 +15,8 @@ CRealWeather* g_pRealWeather = nullptr;
 namespace {
 
 const std::wstring& SelectRealWeatherSQL() {
-    static const std::wstring s_sql = L"select " + RealWeatherColumns().NameList(COLUMN_TABLE) +
-                                      L" from tRealWeather where areaCodeNo=?;";
+    static const std::wstring s_sql =
+        L"select " + RealWeatherColumns().NameList(COLUMN_TABLE) + L" from tRealWeather where areaCodeNo=?;";
     return s_sql;
 }
 
@@ -51,7 +51,8 @@ void CRealWeather::ResetRealWeather() {
 
 int CRealWeather::ReadRealWeatherFromDB(int nAreaCodeNo) {
     SQLResultTable table;
-    if (!g_pMyDatabase || g_pMyDatabase->SelectTableWithReturn(SelectRealWeatherSQL(), table, {nAreaCodeNo}) != 0)
+    if (!g_pMyDatabase ||
+        g_pMyDatabase->SelectTableWithReturn(SelectRealWeatherSQL(), table, {nAreaCodeNo}) != 0)
         return 0;
     if (table.empty())
         return 1;

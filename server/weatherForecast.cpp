@@ -78,8 +78,10 @@ bool CWeatherForecast::WriteForecast(const struWeatherForecast& entry) {
         updateParams.push_back(key);
     const struSQLStatement update(UpdateForecastSQL(), updateParams);
     const struSQLStatement insert(InsertForecastSQL(), columns.Params(entry, COLUMN_TABLE));
-    const struSQLStatement& write = ChooseKeyedRowStatement(kTable, kKeyCondition, KeyParams(entry), update, insert);
-    int nChanged = g_pMyDatabase ? g_pMyDatabase->ExecuteSQLCommandWithReturn(write.strSQL, write.params) : -1;
+    const struSQLStatement& write =
+        ChooseKeyedRowStatement(kTable, kKeyCondition, KeyParams(entry), update, insert);
+    int nChanged =
+        g_pMyDatabase ? g_pMyDatabase->ExecuteSQLCommandWithReturn(write.strSQL, write.params) : -1;
     if (nChanged == 1)
         return true;
     HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d][%ls]", nChanged, write.strSQL.c_str());

@@ -42,8 +42,9 @@ TEST_F(ForecastTest, RecordsTakenFollowTheReplyUpToFourteen) {
 TEST_F(ForecastTest, ARecordWhoseNumberIsHeldIsCountedButNotWritten) {
     ASSERT_EQ(3, m_pForecast->BussDataProc(Reply(3, 1)));
     Exec(L"update tWeatherForecast set modifyTime='untouched', weatherName='stored';");
-    std::wstring strChanged = JoinRecords({ForecastRecord(kArea, kToday, 0, 1), ForecastRecord(kArea, kToday, 1, 2),
-                                           ForecastRecord(kArea, kToday, 2, 1)});
+    std::wstring strChanged =
+        JoinRecords({ForecastRecord(kArea, kToday, 0, 1), ForecastRecord(kArea, kToday, 1, 2),
+                     ForecastRecord(kArea, kToday, 2, 1)});
     EXPECT_EQ(3, m_pForecast->BussDataProc(strChanged));
     EXPECT_EQ(2, QueryInt(L"select count(*) from tWeatherForecast where modifyTime='untouched';"));
     EXPECT_EQ(L"天气1", QueryText(L"select weatherName from tWeatherForecast where dayNight='1';"));
@@ -64,8 +65,8 @@ TEST_F(ForecastTest, WhatEndsAReply) {
         std::wstring reply;
         int nTaken;
     } cases[] = {
-        {"a first record of area 0", JoinRecords({ForecastRecord(0, kToday, 0, 9), ForecastRecord(kArea, kToday, 1, 9)}),
-         0},
+        {"a first record of area 0",
+         JoinRecords({ForecastRecord(0, kToday, 0, 9), ForecastRecord(kArea, kToday, 1, 9)}), 0},
         {"a first record of area -99999", ForecastRecord(-99999, kToday, 0, 9), 0},
         {"an overlong second record", JoinRecords({ForecastRecord(kArea, kToday, 0, 1), strPadded}), 1},
         {"an empty reply", L"", 0},
@@ -73,7 +74,8 @@ TEST_F(ForecastTest, WhatEndsAReply) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.nTaken, m_pForecast->BussDataProc(c.reply)) << c.what;
         EXPECT_EQ(static_cast<size_t>(c.nTaken), m_pForecast->GetWeatherForecast().size()) << c.what;
-        EXPECT_EQ(3, QueryInt(L"select count(*) from tWeatherForecast where modifyTime='untouched';")) << c.what;
+        EXPECT_EQ(3, QueryInt(L"select count(*) from tWeatherForecast where modifyTime='untouched';"))
+            << c.what;
     }
 }
 

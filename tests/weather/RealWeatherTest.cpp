@@ -45,26 +45,48 @@ TEST_F(RealWeatherTest, ReplyStoresField3AsSolarTermsNameAndField4AsLunarCalenda
     EXPECT_EQ(L"2026-12-19 10:00:00.000", QueryText(L"select modifyTime from tRealWeather;"));
     EXPECT_EQ(L"", r.modifyTime) << "memory keeps the modifyTime it had";
     EXPECT_EQ(1, QueryInt(L"select count(*) from tRealWeather;"));
-    EXPECT_EQ((std::vector<std::wstring>{L"HomePageRealWeather", L"FloatUserEnvRealWeather"}), m_link.Posts());
+    EXPECT_EQ((std::vector<std::wstring>{L"HomePageRealWeather", L"FloatUserEnvRealWeather"}),
+              m_link.Posts());
 }
 
 TEST_F(RealWeatherTest, HandsTheFiveElementValuesInTheirOrder) {
     ASSERT_EQ(1, m_pRealWeather->BussDataProc(RealWeatherRecord(kArea, kToday, 5, 3)));
     // Unset values are handed on all the same.
-    ASSERT_EQ(1, m_pRealWeather->BussDataProc(ReplyRecord(
-                     {std::to_wstring(kArea), std::to_wstring(kToday), L"", L"", L"-1", L"", L"6", L"", L"-1", L"",
-                      L"-29999", L"-29999", L"-29999", L"-1", L"-1", L"-1", L"-1", L"", L"-1", L"-1", L"-1", L"",
-                      L""})));
+    ASSERT_EQ(1, m_pRealWeather->BussDataProc(ReplyRecord({std::to_wstring(kArea),
+                                                           std::to_wstring(kToday),
+                                                           L"",
+                                                           L"",
+                                                           L"-1",
+                                                           L"",
+                                                           L"6",
+                                                           L"",
+                                                           L"-1",
+                                                           L"",
+                                                           L"-29999",
+                                                           L"-29999",
+                                                           L"-29999",
+                                                           L"-1",
+                                                           L"-1",
+                                                           L"-1",
+                                                           L"-1",
+                                                           L"",
+                                                           L"-1",
+                                                           L"-1",
+                                                           L"-1",
+                                                           L"",
+                                                           L""})));
     std::vector<CScriptValue> batches = m_link.Batches();
     ASSERT_EQ(2u, batches.size());
-    EXPECT_EQ((std::vector<std::wstring>{L"realWeather|1|多云|0", L"realTemperature|3|realTemperature=3|0",
-                                         L"realHumidity|35|realHumidity=35|0", L"realWindLevel|3|realWindLevel=3|0",
-                                         L"realWindDirectionName|8|北风|0"}),
-              BatchItems(batches[0]));
-    EXPECT_EQ((std::vector<std::wstring>{L"realWeather|-1||0", L"realTemperature|-29999|realTemperature=-29999|0",
-                                         L"realHumidity|-1|realHumidity=-1|0", L"realWindLevel|-1|realWindLevel=-1|0",
-                                         L"realWindDirectionName|-1||0"}),
-              BatchItems(batches[1]));
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"realWeather|1|多云|0", L"realTemperature|3|realTemperature=3|0",
+                                   L"realHumidity|35|realHumidity=35|0", L"realWindLevel|3|realWindLevel=3|0",
+                                   L"realWindDirectionName|8|北风|0"}),
+        BatchItems(batches[0]));
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"realWeather|-1||0", L"realTemperature|-29999|realTemperature=-29999|0",
+                                   L"realHumidity|-1|realHumidity=-1|0",
+                                   L"realWindLevel|-1|realWindLevel=-1|0", L"realWindDirectionName|-1||0"}),
+        BatchItems(batches[1]));
 }
 
 TEST_F(RealWeatherTest, RepliesThatChangeNothing) {
@@ -166,11 +188,8 @@ TEST_F(RealWeatherTest, AReportIsRecordedByTheHealthEngineBeforeTheDictionaryArr
         int valueNo;
         const wchar_t* value;
     } expected[] = {
-        {L"realWeather", 1, L"多云"},
-        {L"realTemperature", 3, L"3"},
-        {L"realHumidity", 35, L"35"},
-        {L"realWindLevel", 3, L"3"},
-        {L"realWindDirectionName", 8, L"北风"},
+        {L"realWeather", 1, L"多云"}, {L"realTemperature", 3, L"3"},          {L"realHumidity", 35, L"35"},
+        {L"realWindLevel", 3, L"3"},  {L"realWindDirectionName", 8, L"北风"},
     };
     for (const auto& e : expected) {
         std::wstring strWhere = std::wstring(L" from tHealthElement where healthElementID='") + e.id + L"';";

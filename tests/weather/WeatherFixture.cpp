@@ -131,16 +131,35 @@ std::wstring JoinRecords(const std::vector<std::wstring>& vecRecords) {
 
 std::wstring RealWeatherRecord(int nAreaCodeNo, int nDate, int nMessNo, int nTemperature) {
     auto n = [](int v) { return std::to_wstring(v); };
-    return ReplyRecord({n(nAreaCodeNo), n(nDate), L"大雪", L"冬月廿九", L"23", L"08:00", n(nMessNo), L"07:50",
-                        L"1", L"多云", n(nTemperature), L"-6", L"5", L"35", L"20", L"60", L"8", L"北风", L"3",
-                        L"2", L"4", L"1", L"备注"});
+    return ReplyRecord({n(nAreaCodeNo), n(nDate), L"大雪", L"冬月廿九",     L"23", L"08:00", n(nMessNo),
+                        L"07:50",       L"1",     L"多云", n(nTemperature), L"-6", L"5",     L"35",
+                        L"20",          L"60",    L"8",    L"北风",         L"3",  L"2",     L"4",
+                        L"1",           L"备注"});
 }
 
 std::wstring ForecastRecord(int nAreaCodeNo, int nDate, int k, int nMessNo) {
     auto n = [](int v) { return std::to_wstring(v); };
-    return ReplyRecord({n(nAreaCodeNo), n(nDate + k / 2), n(k % 2), L"冬月廿九", L"24", L"冬至", L"06:00",
-                        n(nMessNo), L"05:40", n(k), L"天气" + n(k), n(-k), n(k), L"20", L"40", L"8", L"北风",
-                        L"3", L"4", L"1", L""});
+    return ReplyRecord({n(nAreaCodeNo),
+                        n(nDate + k / 2),
+                        n(k % 2),
+                        L"冬月廿九",
+                        L"24",
+                        L"冬至",
+                        L"06:00",
+                        n(nMessNo),
+                        L"05:40",
+                        n(k),
+                        L"天气" + n(k),
+                        n(-k),
+                        n(k),
+                        L"20",
+                        L"40",
+                        L"8",
+                        L"北风",
+                        L"3",
+                        L"4",
+                        L"1",
+                        L""});
 }
 
 std::wstring LifeIndexRecord(int nAreaCodeNo, int nDate, const std::wstring& strIndexID, int nMessNo,

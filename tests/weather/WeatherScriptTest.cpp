@@ -52,7 +52,8 @@ protected:
 
 TEST_F(WeatherScriptTest, RealWeatherPropertiesFollowTheReport) {
     ExpectAnswers({
-        {L"realWeather.realMessNo + ':' + realWeather.realTemperature + ':[' + realWeather.lunarCalendar + ']'",
+        {L"realWeather.realMessNo + ':' + realWeather.realTemperature + ':[' + realWeather.lunarCalendar + "
+         L"']'",
          L"-1:-29999:[]"},
     });
     ASSERT_EQ(1, m_pRealWeather->BussDataProc(RealWeatherRecord(kArea, kToday, 5, -3)));
@@ -73,9 +74,9 @@ TEST_F(WeatherScriptTest, RealWeatherPropertiesFollowTheReport) {
 
 TEST_F(WeatherScriptTest, GetWeatherForecastGivesOneMapPerValidSlot) {
     ExpectAnswers({{L"weatherForecast.getWeatherForecast().length + ''", L"0"}});
-    ASSERT_EQ(3, m_pForecast->BussDataProc(JoinRecords({ForecastRecord(kArea, kToday, 0, 4),
-                                                        ForecastRecord(kArea, kToday, 1, 4),
-                                                        ForecastRecord(kArea, kToday, 2, 4)})));
+    ASSERT_EQ(3, m_pForecast->BussDataProc(
+                     JoinRecords({ForecastRecord(kArea, kToday, 0, 4), ForecastRecord(kArea, kToday, 1, 4),
+                                  ForecastRecord(kArea, kToday, 2, 4)})));
     ExpectAnswers({
         {L"var f = weatherForecast.getWeatherForecast(); f.length + ':' + f[2].solarCalendar + ':' + "
          L"f[2].dayNight + ':' + f[1].weatherName + ':' + f[0].forecastMessNo",
@@ -87,8 +88,8 @@ TEST_F(WeatherScriptTest, GetWeatherForecastGivesOneMapPerValidSlot) {
 }
 
 TEST_F(WeatherScriptTest, GetLifeIndexGivesOneMapPerValidSlot) {
-    ASSERT_EQ(2, m_pLifeIndex->BussDataProc(
-                     JoinRecords({LifeIndexRecord(kArea, kToday, L"ct", 1, L"冷"), LifeIndexRecord(kArea, kToday, L"uv", 1)})));
+    ASSERT_EQ(2, m_pLifeIndex->BussDataProc(JoinRecords({LifeIndexRecord(kArea, kToday, L"ct", 1, L"冷"),
+                                                         LifeIndexRecord(kArea, kToday, L"uv", 1)})));
     ExpectAnswers({
         {L"var l = lifeIndex.getLifeIndex(); l.length + ':' + l[0].indexID + ':' + l[0].indexLevel + ':' + "
          L"l[1].indexNote + ':' + Object.keys(l[0]).length + ':' + l[0].modifyTime",
@@ -100,7 +101,8 @@ TEST_F(WeatherScriptTest, UserEnvironmentShowsNoFigures) {
     ExpectAnswers({
         {L"userEnv.averageTemperature + ':' + userEnv.averageAirQualityLevel + ':' + userEnv.averageHumidity",
          L"-29999:-1:-1"},
-        {L"userEnv.devAirQuality + ':' + userEnv.devTemperature + ':' + userEnv.devHumidity", L"-1:-29999:-29999"},
+        {L"userEnv.devAirQuality + ':' + userEnv.devTemperature + ':' + userEnv.devHumidity",
+         L"-1:-29999:-29999"},
         {L"userEnv.GetDevStatus() + ':' + userEnv.userNo + ':[' + userEnv.lastTime + ']'", L"0:-1:[]"},
         {L"userEnv.recNo + ':' + userEnv.recDate + ':' + userEnv.duration + ':[' + userEnv.modifyTime + ']'",
          L"-1:-1:-1:[]"},
@@ -113,8 +115,9 @@ TEST(UserEnvTest, AirQualityLevels) {
     struct {
         int nFigure;
         int nLevel;
-    } cases[] = {{0, 1}, {200, 1}, {201, 2}, {400, 2}, {401, 3}, {600, 3}, {800, 4}, {801, 5}, {5000, 5},
-                 {USERENV_NO_VALUE, -1}, {-1, -1}};
+    } cases[] = {{0, 1},   {200, 1}, {201, 2}, {400, 2},  {401, 3},
+                 {600, 3}, {800, 4}, {801, 5}, {5000, 5}, {USERENV_NO_VALUE, -1},
+                 {-1, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(c.nLevel, CUserEnv::AirQualityLevelOf(c.nFigure)) << c.nFigure;
     EXPECT_EQ(-1, CUserEnv().GetAirQualityLevel()) << "no figure is held";

@@ -274,8 +274,8 @@ std::string CTestServerData::PluseCheck(const std::vector<std::string>& f) {
                        "order by dayOffset,dayNight limit 1;",
                        nArea);
     v[5] = AreaVersion("select max(realMessNo) from tRealWeatherOp where areaCodeNo=?;", nArea);
-    v[6] = AreaVersion("select liveIndexMessNo from tLiveIndexOp where areaCodeNo=? order by indexID limit 1;",
-                       nArea);
+    v[6] = AreaVersion(
+        "select liveIndexMessNo from tLiveIndexOp where areaCodeNo=? order by indexID limit 1;", nArea);
     v[17] = MaxRecNo("tSourceTypeOp");
     v[19] = MaxRecNo("tSourceOp");
     v[20] = MaxRecNo("tDictHealthElementOp");
@@ -305,33 +305,40 @@ std::string CTestServerData::WeatherRecords(const char* pszSql, int nAreaCodeNo)
 }
 
 // Today as yyyymmdd plus a day offset, in the server's local time.
-#define WEATHER_DATE(offset)                                                                                 \
-    "cast(strftime('%Y%m%d','now','localtime','+'||" offset "||' days') as integer)"
+#define WEATHER_DATE(offset) "cast(strftime('%Y%m%d','now','localtime','+'||" offset "||' days') as integer)"
 
 std::string CTestServerData::RealWeather(int nAreaCodeNo) {
     // The wire sends solarTermsName before lunarCalendar.
     return WeatherRecords(
-        "select areaCodeNo," WEATHER_DATE("0") ",solarTermsName,lunarCalendar,solarTermsNo,pubTime,realMessNo,"
-        "gatherTime,realWeatherNo,realWeatherName,realTemperature,realMinTemperature,realMaxTemperature,"
-        "realHumidity,realMinHumidity,realMaxHumidity,realWindDirectionNo,realWindDirectionName,realWindLevel,"
-        "realMinWindLevel,realMaxWindLevel,status,note from tRealWeatherOp where areaCodeNo=? "
-        "order by realMessNo desc limit 1;",
+        "select areaCodeNo," WEATHER_DATE(
+            "0") ",solarTermsName,lunarCalendar,solarTermsNo,pubTime,realMessNo,"
+                 "gatherTime,realWeatherNo,realWeatherName,realTemperature,realMinTemperature,"
+                 "realMaxTemperature,"
+                 "realHumidity,realMinHumidity,realMaxHumidity,realWindDirectionNo,realWindDirectionName,"
+                 "realWindLevel,"
+                 "realMinWindLevel,realMaxWindLevel,status,note from tRealWeatherOp where areaCodeNo=? "
+                 "order by realMessNo desc limit 1;",
         nAreaCodeNo);
 }
 
 std::string CTestServerData::WeatherForecast(int nAreaCodeNo) {
     return WeatherRecords(
-        "select areaCodeNo," WEATHER_DATE("dayOffset") ",dayNight,lunarCalendar,solarTermsNo,solarTermsName,"
-        "pubTime,forecastMessNo,gatherTime,weatherNo,weatherName,minTemperature,maxTemperature,minHumidity,"
-        "maxHumidity,windDirectionNo,windDirectionName,minWindLevel,maxWindLevel,status,note "
-        "from tWeatherForecastOp where areaCodeNo=? order by dayOffset,dayNight;",
+        "select areaCodeNo," WEATHER_DATE(
+            "dayOffset") ",dayNight,lunarCalendar,solarTermsNo,solarTermsName,"
+                         "pubTime,forecastMessNo,gatherTime,weatherNo,weatherName,minTemperature,"
+                         "maxTemperature,minHumidity,"
+                         "maxHumidity,windDirectionNo,windDirectionName,minWindLevel,maxWindLevel,status,"
+                         "note "
+                         "from tWeatherForecastOp where areaCodeNo=? order by dayOffset,dayNight;",
         nAreaCodeNo);
 }
 
 std::string CTestServerData::LifeIndex(int nAreaCodeNo) {
-    return WeatherRecords("select areaCodeNo," WEATHER_DATE("0") ",pubTime,liveIndexMessNo,gatherTime,indexID,"
-                          "indexLevel,indexNote,status,note from tLiveIndexOp where areaCodeNo=? order by indexID;",
-                          nAreaCodeNo);
+    return WeatherRecords(
+        "select areaCodeNo," WEATHER_DATE(
+            "0") ",pubTime,liveIndexMessNo,gatherTime,indexID,"
+                 "indexLevel,indexNote,status,note from tLiveIndexOp where areaCodeNo=? order by indexID;",
+        nAreaCodeNo);
 }
 
 int CTestServerData::PublishRealWeather(int nAreaCodeNo, int nTemperature, int nWeatherNo,
@@ -340,12 +347,13 @@ int CTestServerData::PublishRealWeather(int nAreaCodeNo, int nTemperature, int n
     if (!m_pDb)
         return -1;
     CStatement insert(
-        m_pDb, "insert into tRealWeatherOp select (select max(realMessNo) from tRealWeatherOp)+1,areaCodeNo,"
-               "lunarCalendar,solarTermsNo,solarTermsName,strftime('%H:%M','now','localtime'),"
-               "strftime('%H:%M','now','localtime'),?,?,?,min(realMinTemperature,?),max(realMaxTemperature,?),"
-               "realHumidity,realMinHumidity,realMaxHumidity,realWindDirectionNo,realWindDirectionName,"
-               "realWindLevel,realMinWindLevel,realMaxWindLevel,status,note from tRealWeatherOp "
-               "where areaCodeNo=? order by realMessNo desc limit 1;");
+        m_pDb,
+        "insert into tRealWeatherOp select (select max(realMessNo) from tRealWeatherOp)+1,areaCodeNo,"
+        "lunarCalendar,solarTermsNo,solarTermsName,strftime('%H:%M','now','localtime'),"
+        "strftime('%H:%M','now','localtime'),?,?,?,min(realMinTemperature,?),max(realMaxTemperature,?),"
+        "realHumidity,realMinHumidity,realMaxHumidity,realWindDirectionNo,realWindDirectionName,"
+        "realWindLevel,realMinWindLevel,realMaxWindLevel,status,note from tRealWeatherOp "
+        "where areaCodeNo=? order by realMessNo desc limit 1;");
     insert.Bind(1, nWeatherNo).Bind(2, strWeatherNameUtf8).Bind(3, nTemperature);
     insert.Bind(4, nTemperature).Bind(5, nTemperature).Bind(6, nAreaCodeNo);
     if (!insert.Done() || sqlite3_changes(m_pDb) != 1)

@@ -40,7 +40,8 @@ public:
     // A new current weather report of the area: its newest report with the
     // temperature, the weather and the times of now, under the next report
     // number, which it answers (-1 when the area has no report).
-    int PublishRealWeather(int nAreaCodeNo, int nTemperature, int nWeatherNo, const std::string& strWeatherNameUtf8);
+    int PublishRealWeather(int nAreaCodeNo, int nTemperature, int nWeatherNo,
+                           const std::string& strWeatherNameUtf8);
 
 private:
     std::string Login(const std::vector<std::string>& f);

@@ -26,8 +26,10 @@ std::wstring ProgramFolder() {
 }
 
 int Usage() {
-    fwprintf(stderr, L"usage: halvora-testserver --demo [--port N] [--db FILE] [--fixture FILE]\n"
-                     L"       halvora-testserver --publish-weather TEMPERATURE [WEATHERNO NAME] [--area N] [--db FILE]\n");
+    fwprintf(
+        stderr,
+        L"usage: halvora-testserver --demo [--port N] [--db FILE] [--fixture FILE]\n"
+        L"       halvora-testserver --publish-weather TEMPERATURE [WEATHERNO NAME] [--area N] [--db FILE]\n");
     return 2;
 }
 
@@ -49,8 +51,8 @@ struct struPublish {
 };
 
 int Publish(CTestServerData& data, const struPublish& publish) {
-    int nMessNo =
-        data.PublishRealWeather(publish.nAreaCodeNo, publish.nTemperature, publish.nWeatherNo, Utf8(publish.strWeatherName));
+    int nMessNo = data.PublishRealWeather(publish.nAreaCodeNo, publish.nTemperature, publish.nWeatherNo,
+                                          Utf8(publish.strWeatherName));
     if (nMessNo < 0) {
         fprintf(stderr, "halvora-testserver: area %d has no weather report\n", publish.nAreaCodeNo);
         return 1;
