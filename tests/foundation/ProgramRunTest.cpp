@@ -22,8 +22,7 @@ protected:
 
     void TearDown() override {
         if (m_process.hProcess) {
-            if (WaitForSingleObject(m_process.hProcess, 0) != WAIT_OBJECT_0)
-                TerminateProcess(m_process.hProcess, 1);
+            if (WaitForSingleObject(m_process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(m_process.hProcess, 1);
             CloseHandle(m_process.hProcess);
             CloseHandle(m_process.hThread);
         }
@@ -35,13 +34,12 @@ protected:
         STARTUPINFOW si{};
         si.cb = sizeof si;
         // Started from another folder: the program makes its own folder current.
-        ASSERT_TRUE(CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &si, &m_process));
+        ASSERT_TRUE(CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                                   &m_process));
     }
 
     DWORD WaitExit(DWORD limitMs) {
-        if (WaitForSingleObject(m_process.hProcess, limitMs) != WAIT_OBJECT_0)
-            return STILL_ACTIVE;
+        if (WaitForSingleObject(m_process.hProcess, limitMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
         DWORD code = 0;
         GetExitCodeProcess(m_process.hProcess, &code);
         return code;
@@ -51,8 +49,7 @@ protected:
     std::wstring FirstLogLine() {
         WIN32_FIND_DATAW data;
         HANDLE find = FindFirstFileW(m_folder.File(L"Log\\*.log").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE)
-            return L"";
+        if (find == INVALID_HANDLE_VALUE) return L"";
         FindClose(find);
         m_strLogName = data.cFileName;
         std::string bytes = ReadFileBytes(m_folder.File(L"Log\\") + data.cFileName);
@@ -73,9 +70,8 @@ TEST_F(ProgramRun, AFreshInstallLogsItsStartFirst) {
     std::wsmatch match;
     ASSERT_TRUE(std::regex_match(
         line, match,
-        std::wregex(
-            L"(\\d{4})-(\\d{2})-(\\d{2}) \\d{2}:\\d{2}:\\d{2}\\.\\d{3} Message Halvora\\.cpp\\(wWinMain, "
-            L"\\d+\\): Start\\.{21}")))
+        std::wregex(L"(\\d{4})-(\\d{2})-(\\d{2}) \\d{2}:\\d{2}:\\d{2}\\.\\d{3} Message Halvora\\.cpp\\(wWinMain, "
+                    L"\\d+\\): Start\\.{21}")))
         << std::string(line.begin(), line.end());
     EXPECT_EQ(m_strLogName, match[1].str() + match[2].str() + match[3].str() + L".log");
 }
@@ -160,8 +156,7 @@ TEST_F(ProgramRun, AFailedStartShowsItsReasonAndEnds) {
 std::wstring ProgramLogText(const std::wstring& strFolder) {
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((strFolder + L"\\Log\\*.log").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return L"";
+    if (find == INVALID_HANDLE_VALUE) return L"";
     FindClose(find);
     std::string bytes = ReadFileBytes(strFolder + L"\\Log\\" + data.cFileName);
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
@@ -173,21 +168,19 @@ void WriteIniKey(const std::wstring& strIni, const wchar_t* szKey, const std::ws
 
 // An INI that logs the demo account in automatically against the server
 // at port strPort, with the stored password in its stored form.
-void WriteAutoLoginIni(const std::wstring& strIni, const std::wstring& strPort,
-                       const std::wstring& strStored) {
+void WriteAutoLoginIni(const std::wstring& strIni, const std::wstring& strPort, const std::wstring& strStored) {
     // UTF-16LE, so that every text round-trips.
     HANDLE hIni = CreateFileW(strIni.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD nWritten = 0;
     WriteFile(hIni, "\xFF\xFE", 2, &nWritten, nullptr);
     CloseHandle(hIni);
     const std::pair<const wchar_t*, std::wstring> keys[] = {
-        {L"LoginURL", L"127.0.0.1"},    {L"LoginPort", strPort},     {L"SocketType", L"TCP"},
-        {L"LoginURLBak", L"127.0.0.1"}, {L"LoginPortBak", strPort},  {L"SocketTypeBak", L"TCP"},
-        {L"LoginAccount", L"demo"},     {L"UserID", L"demo"},        {L"UserNo", L"10001"},
-        {L"RememberPassword", L"1"},    {L"AutoLoginWhenRun", L"1"}, {L"LoginPassword", strStored},
+        {L"LoginURL", L"127.0.0.1"}, {L"LoginPort", strPort},   {L"SocketType", L"TCP"},
+        {L"LoginURLBak", L"127.0.0.1"}, {L"LoginPortBak", strPort}, {L"SocketTypeBak", L"TCP"},
+        {L"LoginAccount", L"demo"},  {L"UserID", L"demo"},      {L"UserNo", L"10001"},
+        {L"RememberPassword", L"1"}, {L"AutoLoginWhenRun", L"1"}, {L"LoginPassword", strStored},
     };
-    for (const auto& key : keys)
-        WriteIniKey(strIni, key.first, key.second);
+    for (const auto& key : keys) WriteIniKey(strIni, key.first, key.second);
 }
 
 std::wstring IniValue(const std::wstring& strIni, const wchar_t* szKey) {
@@ -201,8 +194,7 @@ class CProbeServer {
 public:
     bool Start() {
         std::string fixture = HALVORA_TESTSERVER_FIXTURE;
-        return m_data.Open(L":memory:", L"Z:" + std::wstring(fixture.begin(), fixture.end())) &&
-               m_server.Start(0);
+        return m_data.Open(L":memory:", L"Z:" + std::wstring(fixture.begin(), fixture.end())) && m_server.Start(0);
     }
     ~CProbeServer() { m_server.Stop(); }
     CTestServerData m_data;
@@ -232,28 +224,22 @@ TEST_F(ProgramRun, AnOldStyleRememberedPasswordIsStoredProtectedByTheFirstLogin)
     for (bool bAutomatic : {true, false}) {
         SCOPED_TRACE(bAutomatic ? "automatic login" : "the page's login");
         WriteAutoLoginIni(strIni, probe.m_server.PortText(), L"$ZGVtbzEyMzQ=");
-        if (!bAutomatic)
-            WriteIniKey(strIni, L"AutoLoginWhenRun", L"0");
+        if (!bAutomatic) WriteIniKey(strIni, L"AutoLoginWhenRun", L"0");
         Start();
         if (!bAutomatic) {
             HWND login = nullptr;
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    login = FindWindowW(L"NimboBaseWindow", nullptr);
-                    return login && IsWindowVisible(login);
-                },
-                30000));
+            ASSERT_TRUE(WaitFor([&] {
+                login = FindWindowW(L"NimboBaseWindow", nullptr);
+                return login && IsWindowVisible(login);
+            }, 30000));
             // The login button at 100,162 (220 x 30) of the page.
             ClickClient(login, 210, 177);
         }
         std::wstring strStored;
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                strStored = IniValue(strIni, L"LoginPassword");
-                return !strStored.empty() && strStored[0] != L'$';
-            },
-            60000))
-            << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
+        EXPECT_TRUE(WaitFor([&] {
+            strStored = IniValue(strIni, L"LoginPassword");
+            return !strStored.empty() && strStored[0] != L'$';
+        }, 60000)) << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
         EXPECT_EQ(L"demo1234", CConfig::UnprotectPassword(strStored));
         TerminateProcess(m_process.hProcess, 1);
         WaitForSingleObject(m_process.hProcess, 10000);
@@ -273,19 +259,15 @@ TEST_F(ProgramRun, AMainFrameThatCannotStartShowsTheLoginWindowWhoseCloseEndsThe
     CTestServer& server = probe.m_server;
     ASSERT_TRUE(DeleteFileW(m_folder.File(L"content\\halvora.htm").c_str()));
     DeleteFileW(m_folder.File(L"content\\halvora.uih").c_str());
-    WriteAutoLoginIni(m_folder.File(L"Nimbo10.ini"), server.PortText(),
-                      CConfig::ProtectPassword(L"demo1234"));
+    WriteAutoLoginIni(m_folder.File(L"Nimbo10.ini"), server.PortText(), CConfig::ProtectPassword(L"demo1234"));
     Start();
-    ASSERT_TRUE(WaitFor(
-        [&] { return ProgramLogText(m_folder.Path()).find(L"did not start") != std::wstring::npos; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return ProgramLogText(m_folder.Path()).find(L"did not start") != std::wstring::npos; },
+                        60000));
     HWND login = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            login = FindWindowW(L"NimboBaseWindow", nullptr);
-            return login && IsWindowVisible(login);
-        },
-        30000))
-        << "the login window shows the stopped step";
+    ASSERT_TRUE(WaitFor([&] {
+        login = FindWindowW(L"NimboBaseWindow", nullptr);
+        return login && IsWindowVisible(login);
+    }, 30000)) << "the login window shows the stopped step";
     EXPECT_EQ(STILL_ACTIVE, WaitExit(0));
     // The page's close button sits at 330,4 (24 x 22) of the window.
     ClickClient(login, 342, 15);
@@ -352,8 +334,7 @@ TEST(ProgramResources, IconsSoundAndTrayMenu) {
     HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr);
     for (int id : {129, 143, 130, 131, 132, 135})
-        EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */),
-                  nullptr)
+        EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */), nullptr)
             << id;
     HRSRC wave = FindResourceW(module, MAKEINTRESOURCEW(134), L"WAVE");
     ASSERT_NE(wave, nullptr);

@@ -7,6 +7,7 @@
 #include "health/HealthElementSourceType.h"
 #include "health/HealthElementType.h"
 #include "health/HealthResources.h"
+#include "reminders/AlertLink.h"
 
 namespace {
 
@@ -201,4 +202,24 @@ TEST_F(RealWeatherTest, AReportIsRecordedByTheHealthEngineBeforeTheDictionaryArr
     g_pHealthElementType = nullptr;
     g_pHealthElementSource = nullptr;
     g_pHealthElementSourceType = nullptr;
+}
+
+// The alert evaluator's figures are a copy of the current report: missing
+// while no report is held.
+TEST_F(RealWeatherTest, TheAlertFiguresFollowTheReport) {
+    CAlertLink link;
+    struAlertFigures before = link.ReadFigures();
+    EXPECT_EQ(struAlertFigures::MISSING_TEMPERATURE, before.realTemperature);
+    EXPECT_EQ(struAlertFigures::MISSING, before.realWeatherNo);
+    ASSERT_EQ(1, m_pRealWeather->BussDataProc(RealWeatherRecord(kArea, kToday, 5, -3)));
+    struAlertFigures f = link.ReadFigures();
+    EXPECT_EQ(-3, f.realTemperature);
+    EXPECT_EQ(-6, f.realMinTemperature);
+    EXPECT_EQ(5, f.realMaxTemperature);
+    EXPECT_EQ(35, f.realHumidity);
+    EXPECT_EQ(20, f.realMinHumidity);
+    EXPECT_EQ(60, f.realMaxHumidity);
+    EXPECT_EQ(1, f.realWeatherNo);
+    EXPECT_EQ(3, f.realWindLevel);
+    EXPECT_EQ(-1, f.computerUseSecond) << "not the weather's";
 }
