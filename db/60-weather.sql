@@ -31,23 +31,24 @@ CREATE TABLE tLiveIndex (
     indexID TEXT, indexLevel TEXT, indexNote TEXT, status TEXT, note TEXT, modifyTime TEXT,
     UNIQUE (areaCodeNo, solarCalendar, indexID));
 
-INSERT INTO tHealthElementSourceType VALUES
+-- Another data area may seed the same source type: the first one stands.
+INSERT OR IGNORE INTO tHealthElementSourceType VALUES
     (0, '本机程序', '1', 'Halvora', '', '', -1, -1, '电脑上计算的数值', 1, 'src_pc.png', 'co_halvora.png', 1, '0', '1',
      '', datetime('now','localtime'));
 
 INSERT INTO tHealthElement VALUES
-    (0, 'realTemperature', '室外温度', 40, -29999, '', -29999, '-60', '60', '℃', 'int', 0, '', 'label', '1', '1',
+    (-1, 'realTemperature', '室外温度', 40, -29999, '', -29999, '-60', '60', '℃', 'int', 0, '', 'label', '1', '1',
      '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时气温', '', 180, 11, 'el_realtemp.png', 11, '0', '0', 0,
      '1', '', datetime('now','localtime')),
-    (0, 'realWeather', '室外天气', 40, -1, '', -1, '0', '53', '', 'int', 0, '', 'label', '1', '1',
+    (-1, 'realWeather', '室外天气', 40, -1, '', -1, '0', '53', '', 'int', 0, '', 'label', '1', '1',
      '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时天气', '', 180, 16, 'el_realweather.png', 16, '0', '0', 0,
      '1', '', datetime('now','localtime')),
-    (0, 'realHumidity', '室外湿度', 40, -1, '', -1, '0', '100', '%', 'int', 0, '', 'label', '1', '1',
+    (-1, 'realHumidity', '室外湿度', 40, -1, '', -1, '0', '100', '%', 'int', 0, '', 'label', '1', '1',
      '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时相对湿度', '', 180, 17, 'el_realhum.png', 17, '0', '0', 0,
      '1', '', datetime('now','localtime')),
-    (0, 'realWindLevel', '风力', 40, -1, '', -1, '0', '17', '级', 'int', 0, '', 'label', '1', '1',
+    (-1, 'realWindLevel', '风力', 40, -1, '', -1, '0', '17', '级', 'int', 0, '', 'label', '1', '1',
      '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时风力', '', 180, 18, 'el_realwind.png', 18, '0', '0', 0,
      '1', '', datetime('now','localtime')),
-    (0, 'realWindDirectionName', '风向', 40, -1, '', -1, '0', '9', '', 'int', 0, '', 'label', '1', '1',
+    (-1, 'realWindDirectionName', '风向', 40, -1, '', -1, '0', '9', '', 'int', 0, '', 'label', '1', '1',
      '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时风向', '', 180, 19, 'el_realwinddir.png', 19, '0', '0', 0,
      '1', '', datetime('now','localtime'));
