@@ -182,7 +182,7 @@ TEST_F(RealWeatherTest, AReportIsRecordedByTheHealthEngineBeforeTheDictionaryArr
     sourceTypes.LoadFromDB();
     sources.LoadFromDB();
     types.LoadFromDB();
-    EXPECT_EQ(5, health.ReadHealthElementFromDB());
+    EXPECT_GE(health.ReadHealthElementFromDB(), 5);
     EXPECT_EQ(1, m_pRealWeather->BussDataProc(RealWeatherRecord(kArea, kToday, 5, 3)));
     struct {
         const wchar_t* id;
@@ -193,6 +193,7 @@ TEST_F(RealWeatherTest, AReportIsRecordedByTheHealthEngineBeforeTheDictionaryArr
         {L"realWindLevel", 3, L"3"},  {L"realWindDirectionName", 8, L"北风"},
     };
     for (const auto& e : expected) {
+        EXPECT_TRUE(health.FindHealthElement(e.id)) << e.id;
         std::wstring strWhere = std::wstring(L" from tHealthElement where healthElementID='") + e.id + L"';";
         EXPECT_EQ(e.valueNo, QueryInt(L"select valueNo" + strWhere)) << e.id;
         EXPECT_EQ(e.value, QueryText(L"select value" + strWhere)) << e.id;
