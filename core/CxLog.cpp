@@ -58,6 +58,12 @@ CxLog::CxLog(const std::wstring& folder) {
     wchar_t name[32];
     swprintf(name, 32, L"\\%04d%02d%02d.log", now.wYear, now.wMonth, now.wDay);
     m_strFileName = (folder == L"." ? std::wstring(L".\\Log") : dir) + name;
+    // The day file is named once, in full: a later change of the current
+    // folder (a file dialog, a test's fixture) must not move the log.
+    wchar_t full[MAX_PATH];
+    DWORD nFull = GetFullPathNameW(m_strFileName.c_str(), MAX_PATH, full, nullptr);
+    if (nFull > 0 && nFull < MAX_PATH)
+        m_strFileName = full;
     InitializeCriticalSection(&m_csQueue);
     m_hQuitEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_hDataEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);

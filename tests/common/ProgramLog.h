@@ -10,6 +10,12 @@
 
 #include <string>
 
+// The program starts its log in its own folder before anything else; a test
+// executable does the same before main, so that a fixture changing the
+// current folder to a temporary one never becomes the log's home (the day
+// file is named once, where the log starts).
+inline const bool g_bProgramLogStarted = (CxLog::GetInstance(), true);
+
 // The log file's text so far; empty when it cannot be read.
 inline std::wstring ReadProgramLog() {
     std::wstring strFile = CxLog::GetInstance()->GetFileName();
