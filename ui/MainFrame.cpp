@@ -8,6 +8,7 @@
 #include "health/HealthResources.h"
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
+#include "reminders/assessInfo.h"
 #include "ui/BmiTool.h"
 #include "ui/CommandIds.h"
 #include "ui/FloatBarWin.h"
@@ -225,6 +226,8 @@ void CMainFrame::Init() {
     if (!CreateChildWindows())
         return;
     CreateChartWriters();
+    if (g_pAssessInfo)
+        g_pAssessInfo->RefashLastAssessInfo();
     SetTimer(m_hWnd, MAIN_TIMER_HEARTBEAT, MAIN_HEARTBEAT_MS, nullptr);
     ResetBandTipsTimers();
     SetUserOpTimer();
