@@ -258,6 +258,9 @@ std::string CTestServerData::PluseCheck(const std::vector<std::string>& f) {
         while (versions.Step())
             v[versions.Int(0)] = versions.Int(1);
     }
+    int nAssessMark = AssessMark(IntField(f, 1));
+    if (nAssessMark != -1)
+        v[16] = nAssessMark;
     v[17] = MaxRecNo("tSourceTypeOp");
     v[19] = MaxRecNo("tSourceOp");
     v[20] = MaxRecNo("tDictHealthElementOp");
@@ -306,6 +309,8 @@ std::string CTestServerData::StoreUpload(int nCommand, const std::vector<std::st
         value.Done();
         return std::string("0") + kSep + "ok" + kSep + Field(f, 1) + kSep + Field(f, 2) + kSep;
     }
+    if (nCommand == CMD_USERASSESSREPORT_DATA)
+        return StoreAssessReport(f);
     if (nCommand == CMD_USERINFO_DATA) {
         CStatement bump(m_pDb, "update tAccount set syncNo=syncNo+1 where userNo=?;");
         bump.Bind(1, IntField(f, 1));
@@ -316,4 +321,20 @@ std::string CTestServerData::StoreUpload(int nCommand, const std::vector<std::st
         return std::string("0") + kSep + Utf8ToAnsi("修改成功") + kSep + strSync + kSep + "0" + kSep;
     }
     return std::string("0") + kSep + "ok" + kSep + Field(f, 1) + kSep + Field(f, 2) + kSep;
+}
+
+// The report's fields: userNo first, assessDate second, syncNo 26th. The
+// answer's field 4 is the report's syncNo, the server's synchronised mark.
+std::string CTestServerData::StoreAssessReport(const std::vector<std::string>& f) {
+    CStatement insert(m_pDb, "insert into tAssessReport(userNo,assessDate,syncNo) values(?,?,?);");
+    insert.Bind(1, IntField(f, 1)).Bind(2, IntField(f, 2)).Bind(3, IntField(f, 26));
+    if (!insert.Done())
+        return std::string("-1") + kSep;
+    return std::string("0") + kSep + "ok" + kSep + Field(f, 1) + kSep + Field(f, 26) + kSep;
+}
+
+int CTestServerData::AssessMark(int nUserNo) {
+    CStatement query(m_pDb, "select max(assessDate*100+syncNo) from tAssessReport where userNo=?;");
+    query.Bind(1, nUserNo);
+    return query.Step() && !query.Text(0).empty() ? query.Int(0) : -1;
 }

@@ -46,6 +46,10 @@ private:
     std::string ElementValues(int nUserNo);
     std::string StoreUpload(int nCommand, const std::vector<std::string>& f);
     int MaxRecNo(const char* pszTable);
+    // Stores an assessment report upload (after the upload row itself).
+    std::string StoreAssessReport(const std::vector<std::string>& f);
+    // The heartbeat's assessment mark of the user's stored reports; -1 for none.
+    int AssessMark(int nUserNo);
 
     std::mutex m_mutex;
     sqlite3* m_pDb = nullptr;
