@@ -5,11 +5,25 @@
 #include "reminders/Testing.h"
 #include "tests/common/WaitFor.h"
 #include "tests/reminders/RemindersFixture.h"
+#include "ui/ContentLoader.h"
 #include "ui/MessageWin.h"
+
+#include <fstream>
 
 namespace {
 
 const wchar_t kNever[] = L"";
+
+// A toast page that records what each shown reminder carries.
+const char kToastPage[] = R"HTML(<html><head><script type="text/tiscript">
+var shown = [];
+function BandCommonMessage(list) {
+    var m = list[0];
+    shown.push(m.alertType + '|' + m.alertID + '|' + m.message + '|' + m.ResponseFunc);
+    return 0;
+}
+function CloseWinAfterProc() { return 0; }
+</script></head><body></body></html>)HTML";
 
 class TestingTest : public RemindersTest {
 protected:
@@ -131,6 +145,27 @@ TEST_F(TestingTest, ThePagesUnreadableOrUnknownInputChangesNothing) {
     ASSERT_TRUE(m_testing.GetTesting(L"bp", item));
     EXPECT_EQ(item.lastTestingTime, At(-100));
     EXPECT_EQ(CheckAt(0), 1);
+}
+
+// The reminder reaches a real toast window, which shows it on its page.
+TEST_F(TestingTest, TheToastShowsTheReminderWithItsResponseFunction) {
+    std::wstring strPage = m_folder.File(L"toast.htm");
+    std::ofstream(std::string(strPage.begin(), strPage.end()).c_str()) << kToastPage;
+    CContentLoader::SetContentRoot(m_folder.Path());
+    m_toast.m_strPagePath = strPage;
+    ASSERT_EQ(m_toast.StartWin(), 0);
+    ASSERT_NE(m_toast.m_hWnd, nullptr);
+    AddItem(L"bp", At(-2000), 1440, L"1", 60, kNever);
+    ASSERT_EQ(m_testing.ReadTestingFormDB(), 1);
+    ASSERT_EQ(CheckAt(0), 1);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    CScriptValue shown;
+    SciterEvalScript(m_toast.GetRootElement(), L"shown.join(',')", &shown);
+    EXPECT_EQ(shown.ToString(), L"2|0|测一测bp|StartTest_bp");
+    DestroyWindow(m_toast.m_hWnd);
+    CContentLoader::SetContentRoot(L"");
 }
 
 // The thread on paced virtual time: it waits for the main frame, then 50 s,
