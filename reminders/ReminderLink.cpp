@@ -30,7 +30,8 @@ bool CReminderLink::HasAssessGraph() {
     return AssessGraph() != nullptr;
 }
 
-bool CReminderLink::BuildAssessGraphXML(const std::vector<std::vector<std::wstring>>& rows, std::wstring& strXML) {
+bool CReminderLink::BuildAssessGraphXML(const std::vector<std::vector<std::wstring>>& rows,
+                                        std::wstring& strXML) {
     std::shared_ptr<CHomePageAssessGraph> pGraph = AssessGraph();
     if (!pGraph)
         return false;

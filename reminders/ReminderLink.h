@@ -20,7 +20,8 @@ public:
     // The main frame holds the home page's assessment chart writer.
     virtual bool HasAssessGraph();
     // The chart text of the reports (newest first); false without the writer.
-    virtual bool BuildAssessGraphXML(const std::vector<std::vector<std::wstring>>& rows, std::wstring& strXML);
+    virtual bool BuildAssessGraphXML(const std::vector<std::vector<std::wstring>>& rows,
+                                     std::wstring& strXML);
     // The home page reads the chart text again.
     virtual void PostHomePageFlashTrend();
     // The assessment page, the page root and the home page read the newest

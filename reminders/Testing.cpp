@@ -21,10 +21,20 @@ std::atomic<int16_t> g_nTestingLastMinute{-1};
 
 namespace {
 
-const wchar_t kSelectTesting[] = L"select testingItemID, testingItemName, lastTestingTime, testingCycle, alertFlag, "
-                                 L"duraMinute, lastAlertTime,alertResponseFunc from tTesting order by testingItemID;";
-enum { COL_ID, COL_NAME, COL_LAST_TESTING, COL_CYCLE, COL_ALERT_FLAG, COL_DURA, COL_LAST_ALERT, COL_RESPONSE,
-       COL_COUNT };
+const wchar_t kSelectTesting[] =
+    L"select testingItemID, testingItemName, lastTestingTime, testingCycle, alertFlag, "
+    L"duraMinute, lastAlertTime,alertResponseFunc from tTesting order by testingItemID;";
+enum {
+    COL_ID,
+    COL_NAME,
+    COL_LAST_TESTING,
+    COL_CYCLE,
+    COL_ALERT_FLAG,
+    COL_DURA,
+    COL_LAST_ALERT,
+    COL_RESPONSE,
+    COL_COUNT
+};
 
 bool Ending() {
     return g_nRunState.load() == RUN_STATE_ENDING;
@@ -140,12 +150,14 @@ int CTesting::WriteLastAlertTime(const std::wstring& strTestingItemID) {
     if (!g_pMyDatabase)
         return -1;
     return g_pMyDatabase->ExecuteSQLCommandWithReturn(
-        L"update tTesting set lastAlertTime=datetime('now','localtime'), modifyTime=datetime('now','localtime') "
+        L"update tTesting set lastAlertTime=datetime('now','localtime'), "
+        L"modifyTime=datetime('now','localtime') "
         L"where testingItemID=?;",
         {CSQLValue(strTestingItemID)});
 }
 
-std::vector<CScriptValue> CTesting::TakeDueRemindersLocked(const SYSTEMTIME& now, std::vector<std::wstring>& ids) {
+std::vector<CScriptValue> CTesting::TakeDueRemindersLocked(const SYSTEMTIME& now,
+                                                           std::vector<std::wstring>& ids) {
     std::vector<CScriptValue> messages;
     for (auto& entry : m_mapTesting) {
         struTesting& t = *entry.second;

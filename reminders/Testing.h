@@ -32,12 +32,12 @@ struct struTesting {
     std::wstring testingItemID;
     std::wstring testingItemName; // the reminder text
     std::wstring lastTestingTime;
-    int testingCycle = 0; // minutes
+    int testingCycle = 0;   // minutes
     std::wstring alertFlag; // "1": remind
-    int duraMinute = 0; // minutes between reminders
+    int duraMinute = 0;     // minutes between reminders
     std::wstring lastAlertTime;
     std::wstring alertResponseFunc; // the page function that runs the test
-    int alertID = 0; // the toast's "alertID"; tTesting has no column for it
+    int alertID = 0;                // the toast's "alertID"; tTesting has no column for it
     // The parsed times; a text that does not parse leaves its flag false,
     // and a time never known counts as infinitely old.
     SYSTEMTIME stLastTestingTime{};
@@ -54,8 +54,13 @@ public:
     // The results of RunTestingOnce besides a count of reminders.
     enum { TESTING_SAME_MINUTE = -1, TESTING_NO_TOAST = -2 };
     // The thread's pauses (ms).
-    enum { WAIT_STEP_MS = 100, FIRST_CHECK_PAUSE_MS = 50000, ITEM_PAUSE_MS = 10, CHECK_PAUSE_SLICES = 20,
-           EXIT_PAUSE_MS = 500 };
+    enum {
+        WAIT_STEP_MS = 100,
+        FIRST_CHECK_PAUSE_MS = 50000,
+        ITEM_PAUSE_MS = 10,
+        CHECK_PAUSE_SLICES = 20,
+        EXIT_PAUSE_MS = 500
+    };
 
     CTesting();
     ~CTesting() override;

@@ -35,7 +35,8 @@ const wchar_t kFirstNote[] = L"最近您的健康评估得分稳步提升，请�
 // The newest reports first; reports of one date newest row first.
 std::wstring SelectReportsSQL(int nLimit) {
     return L"select " + AssessReportColumns().NameList(COLUMN_TABLE) +
-           L" from tUserAssessReport order by assessDate desc, rowid desc limit " + std::to_wstring(nLimit) + L";";
+           L" from tUserAssessReport order by assessDate desc, rowid desc limit " + std::to_wstring(nLimit) +
+           L";";
 }
 
 // The advice for the scores of the newest reports, newest first.
@@ -120,7 +121,8 @@ int CAssessInfo::ReadAssessItemFormDB() {
         return 0;
     }
     SQLResultTable rows;
-    if (n > 0 && g_pMyDatabase->SelectTableWithReturn(L"select * from tAssessItem order by assessItemNo;", rows) < 0) {
+    if (n > 0 &&
+        g_pMyDatabase->SelectTableWithReturn(L"select * from tAssessItem order by assessItemNo;", rows) < 0) {
         HLOG(LOG_LEVEL_MESSAGE, L"ReadAssessItemFormDB2: tAssessItem cannot be read");
         std::lock_guard<std::mutex> lock(m_csAssess);
         m_pAssessItem.clear();
@@ -286,11 +288,15 @@ ScriptClassPtr BuildAssessClass() {
                     return CScriptValue(Assess().GetAssessOrder(strTable, ScriptArgInt(call, 1)));
                 })
         .Method("AssessAfterProc",
-                [](struScriptCall& call) { return CScriptValue(Assess().AssessAfterProc(ScriptArgMap(call, 0))); })
-        .Method("GetLastAssessNote", [](struScriptCall&) { return CScriptValue(Assess().GetLastAssessNote()); })
+                [](struScriptCall& call) {
+                    return CScriptValue(Assess().AssessAfterProc(ScriptArgMap(call, 0)));
+                })
+        .Method("GetLastAssessNote",
+                [](struScriptCall&) { return CScriptValue(Assess().GetLastAssessNote()); })
         .Method("GetLastAssessGraphData",
                 [](struScriptCall&) { return CScriptValue(Assess().GetLastAssessGraphData()); })
-        .Property("lastAssessNote", [](struScriptCall&) { return CScriptValue(Assess().GetLastAssessNote()); });
+        .Property("lastAssessNote",
+                  [](struScriptCall&) { return CScriptValue(Assess().GetLastAssessNote()); });
     for (const auto& column : AssessReportColumns().Columns(COLUMN_SCRIPT))
         binder.Property(WideToCodePage(column.szName).c_str(), ReportProperty(column));
     return binder.Build();

@@ -21,10 +21,10 @@ const wchar_t kFalling[] = L"最近您的健康评估得分持续下降，希望
 const wchar_t kNowUp[] = L"最近您的健康评估得分正在提升，请继续保持。";
 const wchar_t kNowDown[] = L"最近您的健康评估得分正在下降，希望您能积极改善。";
 
-const wchar_t* const kTables[] = {
-    L"assessPoint_all",   L"assessPoint_type0", L"assessPoint_type1", L"assessPoint_type2",
-    L"assessPoint_type3", L"assessPoint_type4", L"assessPoint_type5", L"assessPoint_type6",
-    L"assessPoint_type7", L"assessPoint_type8", L"assessPoint_type9"};
+const wchar_t* const kTables[] = {L"assessPoint_all",   L"assessPoint_type0", L"assessPoint_type1",
+                                  L"assessPoint_type2", L"assessPoint_type3", L"assessPoint_type4",
+                                  L"assessPoint_type5", L"assessPoint_type6", L"assessPoint_type7",
+                                  L"assessPoint_type8", L"assessPoint_type9"};
 
 class AssessTest : public RemindersTest {
 protected:
@@ -38,8 +38,8 @@ protected:
     }
     // A report row as the assessment page writes it.
     void AddReport(int nDate, int nScore, int nSyncNo = 0, int nRank = 40) {
-        std::wstring strSql = L"insert into tUserAssessReport values (10001, " + std::to_wstring(nDate) + L", " +
-                              std::to_wstring(nScore) + L", " + std::to_wstring(nRank) + L", '总评" +
+        std::wstring strSql = L"insert into tUserAssessReport values (10001, " + std::to_wstring(nDate) +
+                              L", " + std::to_wstring(nScore) + L", " + std::to_wstring(nRank) + L", '总评" +
                               std::to_wstring(nScore) + L"'";
         for (int i = 0; i < 10; ++i)
             strSql += L", " + std::to_wstring(nScore + i) + L", " + std::to_wstring(nRank + i);
@@ -139,7 +139,8 @@ TEST_F(AssessTest, TheNewestReportLoadsForThePagesAndTheChartTakesTheReports) {
     EXPECT_EQ(r.syncNo, 5);
     m_assess.RefashLastAssessInfo();
     OpenPage();
-    EXPECT_EQ(Eval(L"assess.assessRank_all + ',' + assess.assessPoint_type2 + ',' + assess.status"), L"20,72,1");
+    EXPECT_EQ(Eval(L"assess.assessRank_all + ',' + assess.assessPoint_type2 + ',' + assess.status"),
+              L"20,72,1");
     EXPECT_EQ(Eval(L"assess.GetLastAssessGraphData()"), L"<chart rows='3'/>");
     EXPECT_EQ(m_link.Posts(), (std::vector<std::wstring>{L"PostHomePageFlashTrend"}));
 }
@@ -150,8 +151,8 @@ TEST_F(AssessTest, TheRankOfAScoreCarriesAClampedJitter) {
         int nFirst, nSecond; // the draws: parity gives the sign, the second % 5 the size
         int nRank;
     } cases[] = {
-        {50, 1, 3, 53},  {50, 2, 3, 47}, {50, 7, 9, 54}, {50, 4, 10, 50},
-        {99, 1, 3, 99},  {1, 2, 3, 0},   {0, 2, 4, 0},   {97, 3, 2, 99},
+        {50, 1, 3, 53}, {50, 2, 3, 47}, {50, 7, 9, 54}, {50, 4, 10, 50},
+        {99, 1, 3, 99}, {1, 2, 3, 0},   {0, 2, 4, 0},   {97, 3, 2, 99},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nEntry << " " << c.nFirst << " " << c.nSecond);
@@ -197,8 +198,10 @@ TEST_F(AssessTest, TablesStartZeroedAndAShortParameterLeavesZeros) {
 }
 
 TEST_F(AssessTest, ItemsLoadInItemOrder) {
-    ASSERT_EQ(Exec(L"insert into tAssessItem values (2, 'sleep', '睡眠', 1, 'sleep.htm', 's.png', '', '');"), 1);
-    ASSERT_EQ(Exec(L"insert into tAssessItem values (1, 'diet', '饮食', 0, 'diet.htm', 'd.png', '注', '');"), 1);
+    ASSERT_EQ(Exec(L"insert into tAssessItem values (2, 'sleep', '睡眠', 1, 'sleep.htm', 's.png', '', '');"),
+              1);
+    ASSERT_EQ(Exec(L"insert into tAssessItem values (1, 'diet', '饮食', 0, 'diet.htm', 'd.png', '注', '');"),
+              1);
     ASSERT_EQ(m_assess.LoadFromDB(), 1);
     ASSERT_EQ(m_assess.GetAssessItemNum(), 2);
     struAssessItem item;
@@ -222,15 +225,17 @@ TEST_F(AssessTest, AFinishedAssessmentFromThePageRefreshesTheReportAndTheAdvice)
     OpenPage();
     // The page writes its row, then hands the assessment over.
     AddReport(20120305, 80, 0, 12);
-    EXPECT_EQ(Eval(L"assess.AssessAfterProc({assessDate: 20120305, assessPoint_all: '80', assessRank_all: 12, "
-                   L"assessNote_all: '总评80', status: '1'})"),
-              L"0");
-    EXPECT_EQ(Eval(L"assess.assessDate + ',' + assess.assessPoint_all + ',' + assess.userNo"), L"20120305,80,10001");
+    EXPECT_EQ(
+        Eval(L"assess.AssessAfterProc({assessDate: 20120305, assessPoint_all: '80', assessRank_all: 12, "
+             L"assessNote_all: '总评80', status: '1'})"),
+        L"0");
+    EXPECT_EQ(Eval(L"assess.assessDate + ',' + assess.assessPoint_all + ',' + assess.userNo"),
+              L"20120305,80,10001");
     EXPECT_EQ(Eval(L"assess.lastAssessNote"), kRising);
     EXPECT_EQ(Eval(L"assess.GetLastAssessGraphData()"), L"<chart rows='3'/>");
     std::vector<std::wstring> posts = m_link.Posts();
     EXPECT_EQ(posts, (std::vector<std::wstring>{L"PostHomePageFlashTrend", L"SetUserAssess:80,12",
-                                                 L"PostHomePageFlashTrend", L"PostAssessDone"}));
+                                                L"PostHomePageFlashTrend", L"PostAssessDone"}));
     EXPECT_EQ(Eval(L"assess.AssessAfterProc('x')"), L"<script error>");
 }
 

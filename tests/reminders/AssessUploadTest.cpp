@@ -43,10 +43,11 @@ TEST_F(AssessUploadTest, TheNewReportIsUploadedWhenTheServersMarkIsOlder) {
     EXPECT_EQ(m_programTables.GetAssessMark(), -1);
     EXPECT_EQ(m_pComm->UserAssessReportUpLoad_asyn(), -1);
 
-    ASSERT_EQ(g_pMyDatabase->ExecuteSQLCommandWithReturn(
-                  L"insert into tUserAssessReport values (10001, 20120305, 80, 12, '总评', 81, 11, 82, 12, 83, 13, "
-                  L"84, 14, 85, 15, 86, 16, 87, 17, 88, 18, 89, 19, 90, 20, 3, '1', '备注', '');"),
-              1);
+    ASSERT_EQ(
+        g_pMyDatabase->ExecuteSQLCommandWithReturn(
+            L"insert into tUserAssessReport values (10001, 20120305, 80, 12, '总评', 81, 11, 82, 12, 83, 13, "
+            L"84, 14, 85, 15, 86, 16, 87, 17, 88, 18, 89, 19, 90, 20, 3, '1', '备注', '');"),
+        1);
     CScriptValue m = CScriptValue::MakeMap();
     m.SetItem(L"assessDate", 20120305);
     m.SetItem(L"assessPoint_all", 80);
@@ -63,9 +64,15 @@ TEST_F(AssessUploadTest, TheNewReportIsUploadedWhenTheServersMarkIsOlder) {
     ASSERT_EQ(Heartbeat(), 0);
     ASSERT_TRUE(WaitFor([&] { return m_data.CountUploads(4245) == 1; }));
     std::string strFields = m_data.QueryText("select fields from tUpload where command=4245;");
-    EXPECT_EQ(strFields.substr(0, strFields.find('\x02', strFields.find("20120305"))),
-              "10001\x02" "20120305");
-    EXPECT_NE(strFields.find("\x02" "90\x02" "20\x02" "3\x02" "1\x02"), std::string::npos) << strFields;
+    EXPECT_EQ(strFields.substr(0, strFields.find('\x02', strFields.find("20120305"))), "10001\x02"
+                                                                                       "20120305");
+    EXPECT_NE(strFields.find("\x02"
+                             "90\x02"
+                             "20\x02"
+                             "3\x02"
+                             "1\x02"),
+              std::string::npos)
+        << strFields;
     EXPECT_EQ(m_data.QueryText("select assessDate*100+syncNo from tAssessReport;"), "2012030503");
     // The server now holds it: the next heartbeat uploads nothing more.
     ASSERT_EQ(Heartbeat(), 0);

@@ -22,7 +22,8 @@ class CRecordingReminderLink : public CReminderLink {
 public:
     bool IsMainFrameReady() override { return m_bReady.load(); }
     bool HasAssessGraph() override { return m_bGraph; }
-    bool BuildAssessGraphXML(const std::vector<std::vector<std::wstring>>& rows, std::wstring& strXML) override;
+    bool BuildAssessGraphXML(const std::vector<std::vector<std::wstring>>& rows,
+                             std::wstring& strXML) override;
     void PostHomePageFlashTrend() override { Note(L"PostHomePageFlashTrend"); }
     void PostAssessDone() override { Note(L"PostAssessDone"); }
     void SetUserAssess(int nAssessPoint, int nAssessRank) override;

@@ -1,8 +1,8 @@
 // The test reminders on the virtual clock: when an item is due, the spacing
 // of its reminders, the page's test time, and the reminder thread's start.
+#include "reminders/Testing.h"
 #include "core/DateTimeHelper.h"
 #include "core/ProcessState.h"
-#include "reminders/Testing.h"
 #include "tests/common/WaitFor.h"
 #include "tests/reminders/RemindersFixture.h"
 #include "ui/ContentLoader.h"
@@ -39,11 +39,12 @@ protected:
     }
     // A time text nMinutes from the test's start ("" for kNever).
     static std::wstring At(int nMinutes) { return FormatSysTime(TestTime(nMinutes)); }
-    void AddItem(const std::wstring& strID, const std::wstring& strLastTest, int nCycle, const std::wstring& strFlag,
-                 int nDura, const std::wstring& strLastAlert) {
-        ASSERT_EQ(Exec(L"insert into tTesting values ('" + strID + L"', '测一测" + strID + L"', '" + strLastTest +
-                       L"', " + std::to_wstring(nCycle) + L", '" + strFlag + L"', " + std::to_wstring(nDura) +
-                       L", '" + strLastAlert + L"', 'StartTest_" + strID + L"', '');"),
+    void AddItem(const std::wstring& strID, const std::wstring& strLastTest, int nCycle,
+                 const std::wstring& strFlag, int nDura, const std::wstring& strLastAlert) {
+        ASSERT_EQ(Exec(L"insert into tTesting values ('" + strID + L"', '测一测" + strID + L"', '" +
+                       strLastTest + L"', " + std::to_wstring(nCycle) + L", '" + strFlag + L"', " +
+                       std::to_wstring(nDura) + L", '" + strLastAlert + L"', 'StartTest_" + strID +
+                       L"', '');"),
                   1);
     }
     // One check at nMinutes from the test's start.
@@ -120,8 +121,9 @@ TEST_F(TestingTest, ThePagesTestTimeStopsRemindersUntilANewCycle) {
     OpenPage();
     ASSERT_EQ(CheckAt(0), 1);
     std::wstring strNow = At(1);
-    EXPECT_EQ(Eval(L"testing.testingAfterUpdateVar([{testingItemID: 'bp', lastTestingTime: '" + strNow + L"'}])"),
-              L"0");
+    EXPECT_EQ(
+        Eval(L"testing.testingAfterUpdateVar([{testingItemID: 'bp', lastTestingTime: '" + strNow + L"'}])"),
+        L"0");
     std::vector<int> reminded;
     for (int m = 1; m <= 40; ++m)
         if (CheckAt(m) == 1)
@@ -138,8 +140,9 @@ TEST_F(TestingTest, ThePagesUnreadableOrUnknownInputChangesNothing) {
     EXPECT_EQ(Eval(L"testing.testingAfterUpdateVar([])"), L"-1");
     EXPECT_EQ(Eval(L"testing.testingAfterUpdateVar([{testingItemID: 'bp', lastTestingTime: 'soon'}])"), L"0");
     EXPECT_EQ(Eval(L"testing.testingAfterUpdateVar([{testingItemID: 'bp'}])"), L"0");
-    EXPECT_EQ(Eval(L"testing.testingAfterUpdateVar([{testingItemID: 'xx', lastTestingTime: '" + At(0) + L"'}])"),
-              L"0");
+    EXPECT_EQ(
+        Eval(L"testing.testingAfterUpdateVar([{testingItemID: 'xx', lastTestingTime: '" + At(0) + L"'}])"),
+        L"0");
     EXPECT_EQ(Eval(L"testing.testingAfterUpdateVar('bp')"), L"<script error>");
     struTesting item;
     ASSERT_TRUE(m_testing.GetTesting(L"bp", item));
