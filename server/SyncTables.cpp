@@ -9,6 +9,7 @@
 #include "health/HealthResources.h"
 #include "reminders/AssessReportColumns.h"
 #include "server/Communication.h"
+#include "server/userExInfo.h"
 #include "server/userInfo.h"
 
 namespace {
@@ -75,7 +76,7 @@ int CSyncTables::GetUserArticleGroupNo() {
     return g_pUserInfo ? g_pUserInfo->GetUserInfo().userArticleGroupNo : 0;
 }
 int CSyncTables::GetUserExpUserNo() {
-    return GetUserNo();
+    return g_pUserExInfo ? g_pUserExInfo->GetUserExp().userNo : GetUserNo();
 }
 int CSyncTables::GetParameterCount() {
     return 0;
