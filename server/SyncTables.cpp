@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/MainObjectTable.h"
 #include "health/HealthResources.h"
+#include "reminders/AssessReportColumns.h"
 #include "server/Communication.h"
 #include "server/userExInfo.h"
 #include "server/userInfo.h"
@@ -84,10 +85,13 @@ bool CSyncTables::GetParameter(int, int&, int&) {
     return false;
 }
 int CSyncTables::GetAssessMark() {
-    return -1;
+    return g_pAssessInfo ? AssessMarkOf(g_pAssessInfo->GetLastAssessReport()) : -1;
 }
 int CSyncTables::GetAssessSyncNo() {
-    return -1;
+    return g_pAssessInfo ? g_pAssessInfo->GetLastAssessReport().syncNo : -1;
+}
+bool CSyncTables::GetAssessReportFields(std::vector<std::wstring>& vecFields) {
+    return g_pAssessInfo && AssessReportFields(g_pAssessInfo->GetLastAssessReport(), vecFields);
 }
 void CSyncTables::UserInfoUpFailed(const std::wstring& strMsg) {
     if (g_pUserInfo)

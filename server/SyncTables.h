@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum eSyncTable {
     SYNC_USERINFO,
@@ -64,6 +65,8 @@ public:
     // -1 when there is none.
     virtual int GetAssessMark();
     virtual int GetAssessSyncNo();
+    // The latest report's 28 upload fields in column order; false when there is none.
+    virtual bool GetAssessReportFields(std::vector<std::wstring>& vecFields);
 
     // The profile upload reached no server: the user record's update state
     // gets code -1, this message, and is no longer pending.

@@ -284,6 +284,12 @@ struUserInfo CUserInfo::GetUserInfo() const {
     return m_UserInfo;
 }
 
+void CUserInfo::SetUserAssess(int nAssessPoint, int nAssessRank) {
+    std::lock_guard<std::mutex> lock(m_csUser);
+    m_UserInfo.assessPoint = nAssessPoint;
+    m_UserInfo.assessRank = nAssessRank;
+}
+
 int CUserInfo::GetLocalVersion() const {
     std::lock_guard<std::mutex> lock(m_csUser);
     return m_UserInfo.syncNo;

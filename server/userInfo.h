@@ -84,6 +84,9 @@ public:
 
     // A copy of the current record.
     struUserInfo GetUserInfo() const;
+    // The newest assessment's overall score and rank (memory only; the
+    // server's record brings them to tUser).
+    void SetUserAssess(int nAssessPoint, int nAssessRank);
     int GetLocalVersion() const override;
     bool IsUpdatePending() const;
     int GetUpdateRetCode() const;

@@ -364,6 +364,11 @@ std::string CTestServerData::PluseCheck(const std::vector<std::string>& f) {
     v[11] = LastChange(kArticleNavigationLog, "");
     v[12] = LastChange(kFocusArticleLog, "");
     v[13] = LastChange(kArticleLog, Field(f, 4));
+    // The newest uploaded assessment report, once the user has one.
+    int nAssessMark =
+        QueryInt("select coalesce(max(assessDate*100+syncNo),-1) from tAssessReport where userNo=?;", Field(f, 1));
+    if (nAssessMark != -1)
+        v[16] = nAssessMark;
     v[17] = MaxRecNo("tSourceTypeOp");
     v[19] = MaxRecNo("tSourceOp");
     v[20] = MaxRecNo("tDictHealthElementOp");
@@ -550,6 +555,8 @@ std::string CTestServerData::StoreUpload(int nCommand, const std::vector<std::st
         value.Done();
         return std::string("0") + kSep + "ok" + kSep + Field(f, 1) + kSep + Field(f, 2) + kSep;
     }
+    if (nCommand == CMD_USERASSESSREPORT_DATA)
+        return StoreAssessReport(f);
     if (nCommand == CMD_USERINFO_DATA) {
         CStatement bump(m_pDb, "update tAccount set syncNo=syncNo+1 where userNo=?;");
         bump.Bind(1, IntField(f, 1));
@@ -560,4 +567,14 @@ std::string CTestServerData::StoreUpload(int nCommand, const std::vector<std::st
         return std::string("0") + kSep + Utf8ToAnsi("修改成功") + kSep + strSync + kSep + "0" + kSep;
     }
     return std::string("0") + kSep + "ok" + kSep + Field(f, 1) + kSep + Field(f, 2) + kSep;
+}
+
+// The report's fields: userNo first, assessDate second, syncNo 26th. The
+// answer's field 4 is the report's syncNo, the server's synchronised mark.
+std::string CTestServerData::StoreAssessReport(const std::vector<std::string>& f) {
+    CStatement insert(m_pDb, "insert into tAssessReport(userNo,assessDate,syncNo) values(?,?,?);");
+    insert.Bind(1, IntField(f, 1)).Bind(2, IntField(f, 2)).Bind(3, IntField(f, 26));
+    if (!insert.Done())
+        return std::string("-1") + kSep;
+    return std::string("0") + kSep + "ok" + kSep + Field(f, 1) + kSep + Field(f, 26) + kSep;
 }

@@ -71,6 +71,8 @@ private:
     int AreaVersion(const char* pszSql, int nAreaCodeNo);
     std::string StoreUpload(int nCommand, const std::vector<std::string>& f);
     int MaxRecNo(const char* pszTable);
+    // Stores an assessment report upload (after the upload row itself).
+    std::string StoreAssessReport(const std::vector<std::string>& f);
 
     std::mutex m_mutex;
     sqlite3* m_pDb = nullptr;

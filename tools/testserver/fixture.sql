@@ -43,6 +43,10 @@ CREATE TABLE tElementValue (
 CREATE TABLE tTableVersion (field INTEGER PRIMARY KEY, version INTEGER);
 INSERT INTO tTableVersion VALUES (16, -1);
 
+-- The assessment reports uploaded (4245): what the heartbeat's assessment
+-- mark (field 16) is made of once the user has one.
+CREATE TABLE tAssessReport (userNo INTEGER, assessDate INTEGER, syncNo INTEGER);
+
 -- Every upload, as it came: the command and its fields joined by U+0002.
 CREATE TABLE tUpload (
     id INTEGER PRIMARY KEY, command INTEGER, userNo TEXT, fields TEXT,
