@@ -13,3 +13,8 @@ int CAssessInfo::BussDataProc(const std::wstring& strReply) {
     (void)strReply;
     return 0;
 }
+
+int CAssessInfo::SetAssessOrderTable(const struParameter& record) {
+    (void)record;
+    return 0;
+}
