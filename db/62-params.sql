@@ -8,7 +8,7 @@
 -- 0, so that the server's first heartbeat brings their values.
 
 CREATE TABLE tParameter (
-    parameterNo INTEGER PRIMARY KEY, parameterID TEXT, value TEXT, syncNo INTEGER, status TEXT, note TEXT,
+    parameterNo INTEGER UNIQUE, parameterID TEXT, value TEXT, syncNo INTEGER, status TEXT, note TEXT,
     modifyTime TEXT);
 INSERT INTO tParameter (parameterNo, parameterID, value, syncNo, status, note, modifyTime) VALUES
     (1, 'assessPoint_all', '', 0, '1', '', datetime('now','localtime')),
