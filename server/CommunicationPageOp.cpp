@@ -44,15 +44,15 @@ int CCommunication::HealthNoteOp(const CScriptValue& map) {
         HealthNoteOpUpLoad_asyn(HealthNoteColumns().Texts(record, COLUMN_UPLOAD));
     } else if (record.lastOpCode == L"2") {
         const wchar_t kNoteRow[] = L"where userNo=? and noteNo=?";
-        int nSyncNo = g_pMyDatabase ? g_pMyDatabase->ReadFieldValueField(L"tHealthNote", L"syncNo", kNoteRow, -1,
-                                                                         {record.userNo, record.noteNo})
+        int nSyncNo = g_pMyDatabase ? g_pMyDatabase->ReadFieldValueField(L"tHealthNote", L"syncNo", kNoteRow,
+                                                                         -1, {record.userNo, record.noteNo})
                                     : -1;
         if (nSyncNo < 1) {
             // Never reached the server: the note ends here, and its queued
             // upload with it.
             if (g_pMyDatabase)
-                g_pMyDatabase->ExecuteSQLCommandWithReturn(L"delete from tHealthNote where userNo=? and noteNo=?;",
-                                                           {record.userNo, record.noteNo});
+                g_pMyDatabase->ExecuteSQLCommandWithReturn(
+                    L"delete from tHealthNote where userNo=? and noteNo=?;", {record.userNo, record.noteNo});
             if (g_pHealthNote)
                 g_pHealthNote->DeleteHealthNote(record.noteNo);
             return 0;

@@ -146,10 +146,11 @@ public:
         } else {
             // Another code: the row is confirmed all the same, so that it is
             // not sent again at every login.
-            nChanged = Exec(L"update " + Table() +
-                                L" set syncFlag='1',modifyTime=datetime('now','localtime') where userNo=? and " +
-                                Number() + L"=? and syncFlag<>'1';",
-                            {nUserNo, nNumber});
+            nChanged =
+                Exec(L"update " + Table() +
+                         L" set syncFlag='1',modifyTime=datetime('now','localtime') where userNo=? and " +
+                         Number() + L"=? and syncFlag<>'1';",
+                     {nUserNo, nNumber});
             if (nChanged == 0 && RowCount(L" and syncFlag='1'", {nUserNo, nNumber}) > 0)
                 return Acknowledged(nNumber, 0);
         }

@@ -112,9 +112,9 @@ int CFuncOp::BussDataProc(const std::wstring& strReply) {
         return nCode;
     const std::wstring& strFuncID = fields[REPLY_FUNC_ID];
     std::wstring strNow = GetCurDateTimeStr();
-    int nChanged = g_pMyDatabase ? g_pMyDatabase->ExecuteSQLCommandWithReturn(kCountUseSQL,
-                                                                              {strNow, strNow, strFuncID})
-                                 : -1;
+    int nChanged = g_pMyDatabase
+                       ? g_pMyDatabase->ExecuteSQLCommandWithReturn(kCountUseSQL, {strNow, strNow, strFuncID})
+                       : -1;
     // A function the map does not hold is still counted in the table.
     if (nChanged == 1 && !SetLastOpTime(strFuncID, strNow))
         return -1;

@@ -24,7 +24,7 @@ struct struFuncOp {
     std::wstring lastOpTime; // "%d-%02d-%02d %02d:%02d:%02d"
     int rangeSecond1 = 0;    // least seconds since the last use that select range 1
     int rangeValue1 = 0;
-    int rangeOp1 = -1; // below 0: nothing is sent
+    int rangeOp1 = -1;    // below 0: nothing is sent
     int rangeSecond2 = 0; // most seconds that select range 1
     int rangeValue2 = 0;
     int rangeOp2 = -1;

@@ -14,9 +14,13 @@ int UploadHealthNote(const std::vector<std::wstring>& vecFields) {
     return g_pCommunication ? g_pCommunication->HealthNoteOpUpLoad_asyn(vecFields) : -1;
 }
 
-const struUploadQueueKind<R> kHealthNoteQueue = {
-    L"tHealthNote", L"noteNo", &R::noteNo, &HealthNoteColumns, L"CCommunication::HealthNote_BussDataProc",
-    true,           &UploadHealthNote};
+const struUploadQueueKind<R> kHealthNoteQueue = {L"tHealthNote",
+                                                 L"noteNo",
+                                                 &R::noteNo,
+                                                 &HealthNoteColumns,
+                                                 L"CCommunication::HealthNote_BussDataProc",
+                                                 true,
+                                                 &UploadHealthNote};
 
 } // namespace
 

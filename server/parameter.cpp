@@ -44,7 +44,8 @@ const std::wstring& SelectParameterSQL() {
 }
 
 const std::wstring& UpdateParameterSQL() {
-    static const std::wstring s_sql = L"update tParameter set " + ParameterColumns().Assignments(COLUMN_UPDATE) +
+    static const std::wstring s_sql = L"update tParameter set " +
+                                      ParameterColumns().Assignments(COLUMN_UPDATE) +
                                       L"modifyTime=datetime('now','localtime') where parameterNo=?;";
     return s_sql;
 }
@@ -120,9 +121,11 @@ int CParameter::BussDataProc(const std::wstring& strReply) {
     ParameterColumns().ReadFields(record, fields);
     SQLParams params = ParameterColumns().Params(record, COLUMN_UPDATE);
     params.push_back(record.parameterNo);
-    int nChanged = g_pMyDatabase ? g_pMyDatabase->ExecuteSQLCommandWithReturn(UpdateParameterSQL(), params) : -1;
+    int nChanged =
+        g_pMyDatabase ? g_pMyDatabase->ExecuteSQLCommandWithReturn(UpdateParameterSQL(), params) : -1;
     if (nChanged != 1) {
-        HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d][%ls]", nChanged, UpdateParameterSQL().c_str());
+        HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d][%ls]", nChanged,
+             UpdateParameterSQL().c_str());
         return 0;
     }
     HandToAssessment(record);

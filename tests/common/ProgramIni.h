@@ -21,9 +21,9 @@ inline void WriteAutoLoginIni(const std::wstring& strIni, const std::wstring& st
     WriteFile(hIni, "\xFF\xFE", 2, &nWritten, nullptr);
     CloseHandle(hIni);
     const std::pair<const wchar_t*, std::wstring> keys[] = {
-        {L"LoginURL", L"127.0.0.1"},    {L"LoginPort", strPort},    {L"SocketType", L"TCP"},
-        {L"LoginURLBak", L"127.0.0.1"}, {L"LoginPortBak", strPort}, {L"SocketTypeBak", L"TCP"},
-        {L"LoginAccount", L"demo"},     {L"UserID", L"demo"},       {L"UserNo", L"10001"},
+        {L"LoginURL", L"127.0.0.1"},    {L"LoginPort", strPort},     {L"SocketType", L"TCP"},
+        {L"LoginURLBak", L"127.0.0.1"}, {L"LoginPortBak", strPort},  {L"SocketTypeBak", L"TCP"},
+        {L"LoginAccount", L"demo"},     {L"UserID", L"demo"},        {L"UserNo", L"10001"},
         {L"RememberPassword", L"1"},    {L"AutoLoginWhenRun", L"1"}, {L"LoginPassword", strStored},
     };
     for (const auto& key : keys)

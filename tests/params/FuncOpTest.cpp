@@ -58,8 +58,9 @@ protected:
     void SetUp() override {
         ParamsTest::SetUp();
         // fnCount: every use counts (range 3 op 1, value 5); fnSilent: ops below 0.
-        ASSERT_TRUE(Exec(L"insert into tFuncOp values('fnCount','计数','',0,'',10,1,-1,60,2,-1,3600,5,1,'1','',"
-                         L"datetime('now','localtime'));"));
+        ASSERT_TRUE(
+            Exec(L"insert into tFuncOp values('fnCount','计数','',0,'',10,1,-1,60,2,-1,3600,5,1,'1','',"
+                 L"datetime('now','localtime'));"));
         ASSERT_TRUE(Exec(L"insert into tFuncOp values('fnSilent','','',0,'',0,1,-1,60,2,-1,3600,5,-1,'1','',"
                          L"datetime('now','localtime'));"));
         ASSERT_TRUE(Exec(L"insert into tFuncOp values('fnOff','','',0,'',0,1,1,60,2,1,3600,5,1,'0','',"
@@ -70,10 +71,36 @@ protected:
     // (25 fields, without lastPluseTime).
     static std::wstring FuncReply(int nCode, const std::wstring& strFuncID, int nGroupNo, int nMessNo,
                                   int nSyncNo, const std::wstring& strPass = L"") {
-        return Reply({std::to_wstring(nCode), L"ok", strFuncID, L"5", L"1", std::to_wstring(kUserNo), L"demo",
-                      L"演示用户", strPass, L"2012", L"", L"1", L"", L"", L"127.0.0.1", L"1", L"101010100", L"A",
-                      std::to_wstring(nGroupNo), L"1", std::to_wstring(nMessNo), L"8", L"0", L"40", L"0", L"0",
-                      L"0", std::to_wstring(nSyncNo), L"1", L""});
+        return Reply({std::to_wstring(nCode),
+                      L"ok",
+                      strFuncID,
+                      L"5",
+                      L"1",
+                      std::to_wstring(kUserNo),
+                      L"demo",
+                      L"演示用户",
+                      strPass,
+                      L"2012",
+                      L"",
+                      L"1",
+                      L"",
+                      L"",
+                      L"127.0.0.1",
+                      L"1",
+                      L"101010100",
+                      L"A",
+                      std::to_wstring(nGroupNo),
+                      L"1",
+                      std::to_wstring(nMessNo),
+                      L"8",
+                      L"0",
+                      L"40",
+                      L"0",
+                      L"0",
+                      L"0",
+                      std::to_wstring(nSyncNo),
+                      L"1",
+                      L""});
     }
 };
 
@@ -91,12 +118,14 @@ TEST_F(FuncOpTest, OnlyActiveFunctionsAreHeld) {
 // it, counts it and answers the user's record with the points it earned.
 TEST_F(FuncOpTest, APageUseIsCountedAndBringsTheUsersNewRecord) {
     EXPECT_EQ(0, m_pComm->FuncOp(L"fnCount", L"用了"));
-    ASSERT_TRUE(WaitFor([&] { return QueryInt(L"select totalCount from tFuncOp where funcID='fnCount';") == 1; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return QueryInt(L"select totalCount from tFuncOp where funcID='fnCount';") == 1; }));
     ASSERT_TRUE(WaitIdle());
     std::vector<struServerRequest> sent = m_primary.Requests();
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(COMMAND_FUNCOP_DATA, sent[0].nCommand);
-    EXPECT_EQ(std::vector<std::string>({"10001", "fnCount", "5", "1", WideToCodePage(L"用了")}), sent[0].vecFields);
+    EXPECT_EQ(std::vector<std::string>({"10001", "fnCount", "5", "1", WideToCodePage(L"用了")}),
+              sent[0].vecFields);
     std::wstring strLast = Query(L"select lastOpTime from tFuncOp where funcID='fnCount';");
     EXPECT_TRUE(std::regex_match(strLast, std::wregex(L"\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}")));
     struFuncOp record;

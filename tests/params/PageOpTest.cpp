@@ -20,7 +20,8 @@ protected:
     }
     // "error" when the call raised a script error, else its result.
     std::wstring Try(const std::wstring& strCall) {
-        return m_page.Eval(L"(function(){ try { return " + strCall + L"; } catch (e) { return 'error'; } })()")
+        return m_page
+            .Eval(L"(function(){ try { return " + strCall + L"; } catch (e) { return 'error'; } })()")
             .ToString();
     }
 
@@ -32,7 +33,8 @@ TEST_F(PageOpTest, FuncOpWithGoodAndBadArguments) {
     EXPECT_EQ(L"-1", Try(L"share.FuncOp('fnMissing', '')"));
     EXPECT_EQ(L"error", Try(L"share.FuncOp('fnCount')"));
     EXPECT_EQ(L"error", Try(L"share.FuncOp(1, 'x')"));
-    ASSERT_TRUE(WaitFor([&] { return QueryInt(L"select totalCount from tFuncOp where funcID='fnCount';") == 1; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return QueryInt(L"select totalCount from tFuncOp where funcID='fnCount';") == 1; }));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(1u, m_primary.RequestCount());
 }
@@ -70,9 +72,8 @@ TEST_F(PageOpTest, UserActionDataOpSendsTheUnconfirmedOnes) {
     EXPECT_EQ(L"0", Try(L"share.UserActionDataOp([])"));
     EXPECT_EQ(L"error", Try(L"share.UserActionDataOp('x')"));
     EXPECT_EQ(L"error", Try(L"share.UserActionDataOp()"));
-    ASSERT_TRUE(WaitFor([&] {
-        return QueryInt(L"select count(*) from tUserActionDataList where syncFlag='1';") == 2;
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return QueryInt(L"select count(*) from tUserActionDataList where syncFlag='1';") == 2; }));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(std::vector<int>({1, 3}), SentNumbers(COMMAND_USERACTIONOP_DATA));
     std::vector<struServerRequest> sent = m_primary.Requests();

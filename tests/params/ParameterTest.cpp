@@ -80,7 +80,8 @@ TEST_F(ParameterTest, ARankTableUpdatesTheTableThenTheAssessmentThenTheEntry) {
         struParameter entry;
         bEntryAfter = m_pParameter->GetAt(0, entry) && entry.syncNo == 0;
     };
-    EXPECT_EQ(1, m_pParameter->BussDataProc(Reply({L"1", L"assessPoint_all", L"5,4,3", L"7", L"1", L"备注"})));
+    EXPECT_EQ(1,
+              m_pParameter->BussDataProc(Reply({L"1", L"assessPoint_all", L"5,4,3", L"7", L"1", L"备注"})));
     ASSERT_EQ(1u, Handed().size());
     EXPECT_EQ(L"5,4,3", Handed()[0].value);
     EXPECT_TRUE(bTableFirst) << "the table is written before the assessment hears of it";

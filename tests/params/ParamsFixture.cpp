@@ -13,7 +13,8 @@ void ParamsTest::SetUp() {
     m_pDatabase.reset(new CMyDatabase());
     ASSERT_EQ(0, m_pDatabase->Init());
     g_pMyDatabase = m_pDatabase.get();
-    ASSERT_TRUE(Exec(L"update tUser set userNo=?,userID='demo',syncNo=1,userGroupNo=1,userMessNo=0;", {kUserNo}));
+    ASSERT_TRUE(
+        Exec(L"update tUser set userNo=?,userID='demo',syncNo=1,userGroupNo=1,userMessNo=0;", {kUserNo}));
     m_pUser.reset(new CUserInfo());
     g_pUserInfo = m_pUser.get();
     ASSERT_EQ(1, m_pUser->ReadUserFromDB());
@@ -79,9 +80,10 @@ bool ParamsTest::Exec(const std::wstring& strSql, const SQLParams& params) {
 }
 
 void ParamsTest::AddNote(int noteNo, const std::wstring& strContent) {
-    ASSERT_TRUE(Exec(L"insert into tHealthNote values(?,?,20120304,'标题',?,'1','2012-03-04 09:00:00','1','0','0',"
-                     L"'0',0,'1','',datetime('now','localtime'));",
-                     {kUserNo, noteNo, strContent}));
+    ASSERT_TRUE(
+        Exec(L"insert into tHealthNote values(?,?,20120304,'标题',?,'1','2012-03-04 09:00:00','1','0','0',"
+             L"'0',0,'1','',datetime('now','localtime'));",
+             {kUserNo, noteNo, strContent}));
 }
 
 void ParamsTest::AddAction(int recNo) {

@@ -17,8 +17,8 @@ protected:
                      {kUserNo, noteNo});
     }
     static std::wstring Ack(int nCode, int nNumber, const std::wstring& strOp, int nSyncNo) {
-        return Reply({std::to_wstring(nCode), L"ok", std::to_wstring(kUserNo), std::to_wstring(nNumber), strOp,
-                      std::to_wstring(nSyncNo)});
+        return Reply({std::to_wstring(nCode), L"ok", std::to_wstring(kUserNo), std::to_wstring(nNumber),
+                      strOp, std::to_wstring(nSyncNo)});
     }
     // The map a page passes for a new note.
     static CScriptValue NoteMap(int noteNo, const wchar_t* szOp, const wchar_t* szSyncFlag,
@@ -51,8 +51,8 @@ TEST_F(UploadQueueTest, ANewNotesAcknowledgementDrainsTheBacklogLowestFirst) {
     EXPECT_EQ(std::vector<int>({20, 3, 5, 9}), SentNumbers(COMMAND_HEALTHNOTEOP_DATA));
     // Each row carries the number the server gave it.
     for (int noteNo : {20, 3, 5, 9}) {
-        std::string strServer = m_data.QueryText("select syncNo from tNoteUpload where noteNo=" +
-                                                 std::to_string(noteNo) + ";");
+        std::string strServer =
+            m_data.QueryText("select syncNo from tNoteUpload where noteNo=" + std::to_string(noteNo) + ";");
         EXPECT_EQ(L"1/" + std::wstring(strServer.begin(), strServer.end()), NoteState(noteNo)) << noteNo;
     }
 }
@@ -66,7 +66,8 @@ TEST_F(UploadQueueTest, TheFirstHeartbeatReplyStartsBothQueues) {
     ASSERT_EQ(1, m_pUserAction->LoadFromDB());
     ASSERT_EQ(1, m_pHealthNote->LoadFromDB());
     ASSERT_EQ(0, m_pComm->PluseCheck_asyn(-1));
-    ASSERT_TRUE(WaitFor([&] { return m_pUserAction->QueuedCount() == 0 && m_pHealthNote->QueuedCount() == 0; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return m_pUserAction->QueuedCount() == 0 && m_pHealthNote->QueuedCount() == 0; }));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(std::vector<int>({2, 4, 8}), SentNumbers(COMMAND_USERACTIONOP_DATA));
     EXPECT_EQ(std::vector<int>({7}), SentNumbers(COMMAND_HEALTHNOTEOP_DATA));

@@ -45,8 +45,8 @@ protected:
         std::wstring command = L"\"" + exe + L"\"";
         STARTUPINFOW si{};
         si.cb = sizeof si;
-        ASSERT_TRUE(
-            CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_process));
+        ASSERT_TRUE(CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &si, &m_process));
     }
     void Kill() {
         if (!m_process.hProcess)
@@ -77,8 +77,8 @@ protected:
     std::string ClientText(const char* szSql) {
         sqlite3* pDb = nullptr;
         std::string out;
-        if (sqlite3_open_v2(WideToCodePage(m_strUserDB, CP_UTF8).c_str(), &pDb, SQLITE_OPEN_READWRITE, nullptr) ==
-            SQLITE_OK) {
+        if (sqlite3_open_v2(WideToCodePage(m_strUserDB, CP_UTF8).c_str(), &pDb, SQLITE_OPEN_READWRITE,
+                            nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(pDb, 5000);
             sqlite3_stmt* pStmt = nullptr;
             if (sqlite3_prepare_v2(pDb, szSql, -1, &pStmt, nullptr) == SQLITE_OK &&
@@ -164,8 +164,8 @@ TEST_F(UploadReliability, KilledMidDrainRoundAfterRoundEveryRecordArrivesOnceAnd
               ClientText("select group_concat(recNo||':'||syncNo) from (select * from tUserActionDataList "
                          "where syncFlag='1' order by recNo);"));
     // For the record: how often a row went out again after a kill.
-    printf("%d of %d runs were killed mid-drain; %d upload requests for %d records\n", nKilledMidDrain, kRounds,
-           static_cast<int>(UploadsReceived()), 2 * kRecords);
+    printf("%d of %d runs were killed mid-drain; %d upload requests for %d records\n", nKilledMidDrain,
+           kRounds, static_cast<int>(UploadsReceived()), 2 * kRecords);
     EXPECT_GE(nKilledMidDrain, kRounds / 2);
 }
 
