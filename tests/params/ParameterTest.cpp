@@ -63,8 +63,9 @@ TEST_F(ParameterTest, TheSeededRankTablesReachTheAssessmentAtLoading) {
 
 TEST_F(ParameterTest, NothingNewerIsLoggedAndIgnored) {
     ASSERT_EQ(1, m_pParameter->ReadParameterFromDB());
+    CLogSince log;
     EXPECT_EQ(0, m_pParameter->BussDataProc(L"-99999\x02"));
-    EXPECT_TRUE(WaitForLog(L"BussDataProc_parameter err: NODATA_RETURN!"));
+    EXPECT_NE(std::wstring::npos, log.Text().find(L"BussDataProc_parameter err: NODATA_RETURN!"));
     EXPECT_EQ(0, QueryInt(L"select max(syncNo) from tParameter;"));
     struParameter record;
     ASSERT_TRUE(m_pParameter->GetAt(0, record));
@@ -96,10 +97,11 @@ TEST_F(ParameterTest, ARankTableUpdatesTheTableThenTheAssessmentThenTheEntry) {
 TEST_F(ParameterTest, AReplyWithoutItsRowChangesNothing) {
     ASSERT_EQ(1, m_pParameter->ReadParameterFromDB());
     m_vecHanded.clear();
+    CLogSince log;
     EXPECT_EQ(0, m_pParameter->BussDataProc(Reply({L"77", L"assessPoint_all", L"1", L"9", L"1", L""})));
     EXPECT_EQ(0, QueryInt(L"select count(*) from tParameter where parameterNo=77;"));
     EXPECT_TRUE(Handed().empty());
-    EXPECT_TRUE(WaitForLog(L"ExecuteSQLCommandWithReturn:[0][update tParameter"));
+    EXPECT_NE(std::wstring::npos, log.Text().find(L"ExecuteSQLCommandWithReturn:[0][update tParameter"));
 }
 
 // A parameter held with status '0' is updated in the table by a reply, but

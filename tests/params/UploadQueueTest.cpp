@@ -245,10 +245,13 @@ TEST_F(UploadQueueTest, ASeparatorInANotesTextShiftsNoField) {
     EXPECT_EQ("0", sent[0].vecFields[9]);
     EXPECT_EQ("0", sent[0].vecFields[10]);
     // A text too long for the request is cut, and the cut logged by its length only.
+    CLogSince log;
     std::wstring strLong(600, L'长');
     m_pComm->HealthNoteOp(NoteMap(41, L"0", L"0", strLong));
-    EXPECT_TRUE(WaitForLog(L"_snwprintf: cut at [519] characters"));
-    EXPECT_EQ(std::wstring::npos, ReadProgramLog().find(L"长长长"));
+    ASSERT_TRUE(WaitIdle());
+    std::wstring strLog = log.Text();
+    EXPECT_NE(std::wstring::npos, strLog.find(L"_snwprintf: cut at [519] characters"));
+    EXPECT_EQ(std::wstring::npos, strLog.find(L"长长长"));
 }
 
 } // namespace
