@@ -13,6 +13,11 @@ const wchar_t* const kVoidTags[] = {L"area",  L"base", L"br",   L"col",   L"embe
                                     L"input", L"link", L"meta", L"param", L"source", L"frame", L"include"};
 const wchar_t* const kSelfClosingSiblings[] = {L"li", L"p", L"option", L"tr", L"td", L"th"};
 const wchar_t* const kRawTextTags[] = {L"script", L"style", L"textarea"};
+// Elements that sit in lines of text: a blank after one of them separates
+// it from the next word, so the blank is kept.
+const wchar_t* const kInlineTags[] = {L"span", L"a",     L"b",      L"i",     L"em",     L"strong", L"u",
+                                      L"s",    L"small", L"big",    L"sub",   L"sup",    L"code",   L"label",
+                                      L"font", L"img",   L"button", L"input", L"select", L"chart"};
 
 template <size_t N> bool InList(const wchar_t* const (&list)[N], const std::wstring& tag) {
     for (const wchar_t* item : list)
@@ -67,11 +72,17 @@ class CParseRun {
 public:
     CParseRun(const std::wstring& text, CDomDocument& doc) : m_text(text), m_doc(doc) {}
 
-    int Run() {
-        HELEMENT root = m_doc.CreateElement(L"html");
-        m_doc.SetRoot(root);
-        m_stack.push_back(root);
-        bool sawHtml = false;
+    // Parses into container's children, or as a whole page (a new root) when
+    // container is null.
+    int Run(const HELEMENT& container) {
+        bool sawHtml = container != nullptr;
+        if (container) {
+            m_stack.push_back(container);
+        } else {
+            HELEMENT root = m_doc.CreateElement(L"html");
+            m_doc.SetRoot(root);
+            m_stack.push_back(root);
+        }
         while (m_pos < m_text.size()) {
             if (m_text[m_pos] == L'<') {
                 if (StartsWith(L"<!--"))
@@ -122,7 +133,9 @@ private:
     }
 
     void AddText(const std::wstring& text) {
-        if (text.find_first_not_of(L" \t\r\n") == std::wstring::npos)
+        const std::vector<HELEMENT>& siblings = m_stack.back()->GetChildren();
+        bool afterInline = !siblings.empty() && InList(kInlineTags, siblings.back()->GetTag());
+        if (text.find_first_not_of(L" \t\r\n") == std::wstring::npos && !afterInline)
             return;
         HELEMENT node = m_doc.CreateElement(L"#text");
         node->SetOwnText(text);
@@ -251,5 +264,10 @@ private:
 
 int CHtmlParser::Parse(const std::wstring& strText, CDomDocument& doc) {
     CParseRun run(strText, doc);
-    return run.Run();
+    return run.Run(nullptr);
+}
+
+int CHtmlParser::ParseFragment(const std::wstring& strText, CDomDocument& doc, const HELEMENT& container) {
+    CParseRun run(strText, doc);
+    return run.Run(container);
 }

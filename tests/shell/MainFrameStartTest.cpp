@@ -1,62 +1,40 @@
 // The main frame started as the program starts it: on its own UI thread
 // with the installed page set. Its initialisation makes the child windows,
 // the timers and the tray icon, tells the pages to fill themselves, and the
-// window shows its page (a screenshot is kept in the test folder).
+// window shows its page (a screenshot is kept in the test folder); real
+// clicks on its close and minimise boxes.
 #include "core/Config.h"
 #include "core/Halvora.h"
 #include "core/WindowThreadCall.h"
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
+#include "server/Communication.h"
+#include "server/SocketThread.h"
 #include "tests/common/MainFrameTestStop.h"
+#include "tests/common/ScreenInput.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
+#include "tests/shell/ShellFixture.h"
+#include "tools/testserver/TestServer.h"
 #include "ui/CommandIds.h"
 #include "ui/ContentLoader.h"
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
+#include "ui/PopWin.h"
 #include "ui/ShellServices.h"
 #include "ui/TrayIcon.h"
+#include "ui/UIThreadList.h"
 #include "ui/share.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace {
-
-// Saves the screen as a 24-bit BMP file.
-bool SaveScreenshot(const std::wstring& strPath) {
-    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    int stride = (width * 3 + 3) & ~3;
-    std::vector<char> pixels(static_cast<size_t>(stride) * height);
-    GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-    std::ofstream out(strPath.c_str(), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&info), sizeof info);
-    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
-    return out.good();
-}
 
 class MainFrameStartTest : public ::testing::Test {
 protected:
@@ -155,7 +133,7 @@ TEST_F(MainFrameStartTest, InitMakesChildWindowsTimersAndTrayIconAndShowsThePage
     EXPECT_EQ(PageCalls(TARGET_ROOT), L"HalvoraBottomUserInfo ");
     EXPECT_EQ(PageCalls(TARGET_HOMEPAGE),
               L"ShowNavigationTip HomePageLastAssess HomePageUserInfo HomePageRealWeather HomePageLifeIndex "
-              L"HomePageUserEnv HomePageUserOpData HomePageAlertToday HomePageArticleToday ");
+              L"HomePageUserEnv HomePageUserOpData LoadApptypeFlash HomePageAlertToday HomePageArticleToday ");
 
     // The page is on the screen: the caption bar's colour at its place.
     RECT rect;
@@ -190,14 +168,49 @@ TEST_F(MainFrameStartTest, CloseButtonHidesAndTheTrayShowsAgain) {
     EXPECT_TRUE(WaitFor([this] { return IsWindowVisible(m_pFrame->m_hWnd) != FALSE; }));
 }
 
+// A real click on one of the caption's boxes (by element id).
+void ClickBox(CMainFrame* pFrame, const wchar_t* szId) {
+    RECT box{};
+    ASSERT_TRUE(CWindowThreadCall::Run(
+        pFrame->m_hWnd,
+        [&] {
+            SetWindowPos(pFrame->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SciterGetElementLocation(SciterSelectElement(pFrame->GetRootElement(), szId), &box);
+        },
+        5000));
+    POINT pt = ClientToScreenPoint(pFrame->m_hWnd, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    ASSERT_TRUE(WaitFor([&] { return WindowOwnsPoint(pFrame->m_hWnd, pt); }, 20000)) << szId;
+    // The display delivers the pointer to the window once it mapped it.
+    ASSERT_TRUE(MovePointerUntil(pt, [&] {
+        UINT state = 0;
+        CWindowThreadCall::Run(
+            pFrame->m_hWnd,
+            [&] { state = SciterGetElementState(SciterSelectElement(pFrame->GetRootElement(), szId)); },
+            5000);
+        return (state & NIMBO_STATE_HOVER) != 0;
+    })) << szId;
+    ClickAt(pt);
+}
+
+TEST_F(MainFrameStartTest, RealClicksOnTheCloseAndMinimiseBoxesDoWhatTheySay) {
+    ClickBox(m_pFrame, L"#halvora_div_close");
+    ASSERT_TRUE(WaitFor([this] { return !IsWindowVisible(m_pFrame->m_hWnd); }));
+    PostMessageW(m_pFrame->m_hWnd, WM_TRAYICON_NOTIFY, 1, WM_LBUTTONDBLCLK);
+    ASSERT_TRUE(WaitFor([this] { return IsWindowVisible(m_pFrame->m_hWnd) != FALSE; }));
+    ClickBox(m_pFrame, L"#halvora_div_minsize");
+    EXPECT_TRUE(WaitFor([this] { return IsIconic(m_pFrame->m_hWnd) != FALSE; }));
+}
+
 TEST_F(MainFrameStartTest, RemoteCallReachesTheFloatingBarPage) {
+    OnFrameThread([&] { CSciterWindow::CallScriptFunction(g_pFloatBarWin->GetRootElement(), "ClearPageCalls"); });
     EXPECT_EQ(RouteRemoteCall(L"popWin", L"ShowNavigationTip", 0, L""), 0);
     int nCalls = -1;
     OnFrameThread([&] {
         nCalls = CSciterWindow::CallScriptFunction(g_pFloatBarWin->GetRootElement(), "GetPageCalls").Length();
     });
     EXPECT_EQ(nCalls, 1);
-    EXPECT_EQ(RouteRemoteCall(L"popWin_note", L"ShowNavigationTip", 0, L""), -1) << "no note panel yet";
+    ASSERT_TRUE(WaitFor([] { return g_pFloatBarWin->m_pNoteWin && g_pFloatBarWin->m_pNoteWin->GetRoot(); }));
+    EXPECT_EQ(RouteRemoteCall(L"popWin_note", L"ShowNavigationTip", 0, L""), 0) << "the note panel's own thread";
     EXPECT_EQ(RouteRemoteCall(L"popWin_other", L"ShowNavigationTip", 0, L""), -1);
 }
 
@@ -280,6 +293,75 @@ protected:
 TEST_F(MainFrameAutoLoginTest, HidesItselfAfterLoading) {
     EXPECT_TRUE(WaitFor([this] { return !IsWindowVisible(m_pFrame->m_hWnd); }));
     EXPECT_FALSE(m_pFrame->IsThreadEnded());
+}
+
+// Leaving from the tray while another UI thread runs (the hidden login
+// window, a note window): the main thread's wait ends with the main frame's
+// thread, without waiting for the other thread's next message.
+TEST_F(MainFrameStartTest, TrayExitEndsTheMainWaitWhileAnotherUIThreadRuns) {
+    CSciterWindow other;
+    other.m_bOwnThread = true;
+    other.m_strWinName = L"Note";
+    other.m_strPagePath = m_folder.File(L"content\\float-h-note\\default.htm");
+    ASSERT_EQ(other.StartWin(), 0);
+    ASSERT_TRUE(WaitFor([&] { return other.GetWinState() == 2 || other.IsThreadEnded(); }));
+    ASSERT_EQ(other.GetWinState(), 2);
+
+    CScopedSystemActions actions;
+    actions->m_nMessageBoxAnswer = IDOK;
+    std::atomic<bool> bWaitReturned{false};
+    std::thread wait([&] {
+        g_UIThreadList.WaitAllThreads();
+        bWaitReturned = true;
+    });
+    PostMessageW(m_pFrame->m_hWnd, WM_COMMAND, ID_TRAY_EXIT, 0);
+    EXPECT_TRUE(WaitFor([&] { return bWaitReturned.load(); }, 8000));
+    EXPECT_TRUE(m_pFrame->IsThreadEnded());
+    EXPECT_FALSE(other.IsThreadEnded()) << "the other window got no message yet";
+    // The other window's loop ends at its next message (run state 4).
+    PostMessageW(other.m_hWnd, WM_NULL, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return other.IsThreadEnded(); }));
+    wait.join();
+    g_nRunState = RUN_STATE_RUNNING;
+}
+
+// A logout that takes longer than the shutdown hand-over may wait (both
+// servers answer late) is cut short: when ShutdownApp returns the main
+// frame's window, and with it the tray icon, are gone.
+TEST_F(MainFrameStartTest, ASlowLogoutNeverOutlastsTheShutdownHandOver) {
+    CTestServerData data;
+    std::string strFixture = HALVORA_TESTSERVER_FIXTURE;
+    ASSERT_TRUE(data.Open(L":memory:", L"Z:" + std::wstring(strFixture.begin(), strFixture.end())));
+    CTestServer primary(&data), backup(&data);
+    ASSERT_TRUE(primary.Start(0));
+    ASSERT_TRUE(backup.Start(0));
+    struServerStep late;
+    late.eFault = FAULT_DELAY;
+    late.nDelayMs = 4000;
+    primary.SetStandingStep(late);
+    backup.SetStandingStep(late);
+    // Like the program's, the link outlives the logout still running on it.
+    CCommunication& link = *new CCommunication();
+    link.CreateSocketThread(1);
+    link.SetServerAddr(L"127.0.0.1", primary.PortText(), 1, 3000);
+    link.SetServerAddrBak(L"127.0.0.1", backup.PortText(), 1, 3000);
+    link.m_nLoginRetUserNo = 10001;
+    link.m_strVersion = L"1.0.3.7";
+    g_pCommunication = &link;
+    HWND hWnd = m_pFrame->m_hWnd;
+    ULONGLONG nStart = GetTickCount64();
+    ShutdownApp();
+    ULONGLONG nTook = GetTickCount64() - nStart;
+    // The window goes last, after the tray icon.
+    EXPECT_FALSE(IsWindow(hWnd)) << "the frame's shutdown ran to its end within the hand-over";
+    EXPECT_LT(nTook, 6000u + 1000u);
+    EXPECT_TRUE(primary.WaitForRequests(1, 1000)) << "the logout was sent";
+    g_pCommunication = nullptr;
+    g_nRunState = RUN_STATE_RUNNING;
+    EXPECT_TRUE(WaitFor([&] { return link.GetThread(0)->IsIdle(); }, 10000)) << "the logout gave up";
+    link.StopSocketThreads(5000);
+    primary.Stop();
+    backup.Stop();
 }
 
 } // namespace
