@@ -127,33 +127,11 @@ public:
         int nCode = TextToInt(f[0]);
         if (nCode < 0)
             return nCode;
-        int nUserNo = TextToInt(f[2]), nNumber = TextToInt(f[3]), nSyncNo = TextToInt(f[5]);
-        const std::wstring& strOp = f[4];
-        int nChanged = 0;
-        if (strOp == L"2" && m_kind.bDeleteOnDeleteAck) {
-            nChanged = Exec(L"delete from " + Table() + L" where userNo=? and " + Number() + L"=?;",
-                            {nUserNo, nNumber});
-            if (nChanged == 0 && RowCount(L"", {nUserNo, nNumber}) == 0)
-                return Acknowledged(nNumber, 0);
-        } else if (strOp == L"0") {
-            nChanged = Exec(L"update " + Table() +
-                                L" set syncNo=?,syncFlag='1',modifyTime=datetime('now','localtime') where "
-                                L"userNo=? and " +
-                                Number() + L"=? and not (syncFlag='1' and syncNo=?);",
-                            {nSyncNo, nUserNo, nNumber, nSyncNo});
-            if (nChanged == 0 && RowCount(L" and syncFlag='1' and syncNo=?", {nUserNo, nNumber, nSyncNo}) > 0)
-                return Acknowledged(nNumber, 0);
-        } else {
-            // Another code: the row is confirmed all the same, so that it is
-            // not sent again at every login.
-            nChanged =
-                Exec(L"update " + Table() +
-                         L" set syncFlag='1',modifyTime=datetime('now','localtime') where userNo=? and " +
-                         Number() + L"=? and syncFlag<>'1';",
-                     {nUserNo, nNumber});
-            if (nChanged == 0 && RowCount(L" and syncFlag='1'", {nUserNo, nNumber}) > 0)
-                return Acknowledged(nNumber, 0);
-        }
+        int nNumber = TextToInt(f[3]);
+        bool bAlready = false;
+        int nChanged = WriteAcknowledgement(f[4], TextToInt(f[2]), nNumber, TextToInt(f[5]), bAlready);
+        if (bAlready)
+            return Acknowledged(nNumber, 0);
         if (nChanged != 1) {
             HLOG(LOG_LEVEL_WARNING, L"%ls: ExecuteSQLCommandWithReturn:[%d]", m_kind.szLogName, nChanged);
             return nChanged;
@@ -167,6 +145,34 @@ private:
     const CRecordColumns<R>& Columns() const { return m_kind.pfnColumns(); }
     std::wstring Table() const { return m_kind.szTable; }
     std::wstring Number() const { return m_kind.szNumberColumn; }
+
+    // The row's change by the acknowledged lastOpCode: "2" deletes it (where
+    // the kind says so), "0" confirms it with the server's number, another
+    // code confirms it as it is (so that it is not sent again at every
+    // login). Each statement leaves a row that already is as it would make
+    // it alone; bAlready then says so. Answers the changed-row count.
+    int WriteAcknowledgement(const std::wstring& strOp, int nUserNo, int nNumber, int nSyncNo,
+                             bool& bAlready) {
+        const std::wstring strRow = L" where userNo=? and " + Number() + L"=?";
+        const std::wstring strSet = L"update " + Table() + L" set ";
+        const std::wstring strStamp = L"modifyTime=datetime('now','localtime')";
+        int nChanged = 0;
+        if (strOp == L"2" && m_kind.bDeleteOnDeleteAck) {
+            nChanged = Exec(L"delete from " + Table() + strRow + L";", {nUserNo, nNumber});
+            bAlready = nChanged == 0 && RowCount(L"", {nUserNo, nNumber}) == 0;
+        } else if (strOp == L"0") {
+            nChanged = Exec(strSet + L"syncNo=?,syncFlag='1'," + strStamp + strRow +
+                                L" and not (syncFlag='1' and syncNo=?);",
+                            {nSyncNo, nUserNo, nNumber, nSyncNo});
+            bAlready =
+                nChanged == 0 && RowCount(L" and syncFlag='1' and syncNo=?", {nUserNo, nNumber, nSyncNo}) > 0;
+        } else {
+            nChanged = Exec(strSet + L"syncFlag='1'," + strStamp + strRow + L" and syncFlag<>'1';",
+                            {nUserNo, nNumber});
+            bAlready = nChanged == 0 && RowCount(L" and syncFlag='1'", {nUserNo, nNumber}) > 0;
+        }
+        return nChanged;
+    }
 
     static int Exec(const std::wstring& strSQL, const SQLParams& params) {
         return g_pMyDatabase ? g_pMyDatabase->ExecuteSQLCommandWithReturn(strSQL, params) : -1;
