@@ -12,6 +12,7 @@
 #include "server/healthNote.h"
 #include "server/parameter.h"
 #include "server/userAction.h"
+#include "server/userExInfo.h"
 #include "server/userInfo.h"
 
 namespace {
@@ -78,7 +79,7 @@ int CSyncTables::GetUserArticleGroupNo() {
     return g_pUserInfo ? g_pUserInfo->GetUserInfo().userArticleGroupNo : 0;
 }
 int CSyncTables::GetUserExpUserNo() {
-    return GetUserNo();
+    return g_pUserExInfo ? g_pUserExInfo->GetUserExp().userNo : GetUserNo();
 }
 int CSyncTables::GetParameterCount() {
     return g_pParameter ? g_pParameter->GetCount() : 0;
