@@ -11,6 +11,7 @@
 #include "core/global.h"
 #include "reminders/AssessReportColumns.h"
 #include "reminders/ReminderLink.h"
+#include "server/parameter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -307,4 +308,9 @@ ScriptClassPtr BuildAssessClass() {
 int CAssessInfo::RegisterScriptClass(HVM vm) {
     static const ScriptClassPtr s_pClass = BuildAssessClass();
     return BindScriptClass(vm, s_pClass);
+}
+
+// A score-to-rank table handed over by the parameters ("assessPoint_...").
+int CAssessInfo::SetAssessOrderTable(const struParameter& record) {
+    return SetAssessOrder(record.parameterID, record.value);
 }

@@ -61,6 +61,8 @@ struct struAssessItem {
     int lastRank = 0;
 };
 
+struct struParameter;
+
 class CAssessInfo : public CUserDataObject {
 public:
     enum { ASSESS_ORDER_TABLES = 11, ASSESS_SCORE_MAX = 100 };
@@ -100,6 +102,9 @@ public:
     int RegisterScriptClass(HVM vm) override;
     // The reports' server replies are the link's own (4245); nothing to apply.
     int BussDataProc(const std::wstring& strReply) override;
+    // One rank table from its parameter ("assessPoint_..."); -1 for a name
+    // that is not one of the tables.
+    int SetAssessOrderTable(const struParameter& record);
 
 private:
     int OrderTableIndex(const std::wstring& strTable) const;

@@ -299,14 +299,14 @@ int CCommunication::UserInfoUpLoad_asyn(const std::vector<std::wstring>& vecFiel
 }
 
 int CCommunication::HealthNoteOpUpLoad_asyn(const std::vector<std::wstring>& vecFields) {
-    CRequestText text(kOpWideLimit);
+    CRequestText text(kOpWideLimit, REQUEST_TEXTS_PRIVATE);
     if (!AddFields(text, vecFields, 14, L"HealthNoteOpUpLoad_asyn"))
         return -1;
     return QueueRequest(COMMAND_HEALTHNOTEOP_DATA, text);
 }
 
 int CCommunication::UserActionOpUpLoad_asyn(const std::vector<std::wstring>& vecFields) {
-    CRequestText text(kOpWideLimit);
+    CRequestText text(kOpWideLimit, REQUEST_TEXTS_PRIVATE);
     if (!AddFields(text, vecFields, 11, L"UserActionOpUpLoad_asyn"))
         return -1;
     return QueueRequest(COMMAND_USERACTIONOP_DATA, text);

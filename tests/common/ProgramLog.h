@@ -31,3 +31,22 @@ inline std::wstring ReadProgramLog() {
 inline bool WaitForLog(const std::wstring& strPart, DWORD limitMs = 10000) {
     return WaitFor([&] { return ReadProgramLog().find(strPart) != std::wstring::npos; }, limitMs);
 }
+
+// The log's text from the moment of construction: Text() logs a marker of
+// its own and waits for it, so that every line logged before the call is
+// in the text (lines of earlier runs of the day log are not).
+class CLogSince {
+public:
+    CLogSince() : m_nStart(ReadProgramLog().size()) {}
+    std::wstring Text() {
+        static int s_nMarks = 0;
+        std::wstring strMark = L"log mark " + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++s_nMarks);
+        HLOG(LOG_LEVEL_MESSAGE, L"%ls", strMark.c_str());
+        WaitForLog(strMark);
+        std::wstring strText = ReadProgramLog();
+        return m_nStart < strText.size() ? strText.substr(m_nStart) : std::wstring();
+    }
+
+private:
+    size_t m_nStart;
+};
