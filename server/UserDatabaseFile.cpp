@@ -129,8 +129,10 @@ SQLStatementList UpgradeStatements(CppSQLite3DB& db, const std::vector<struMissi
         CppSQLite3Query q = db.RunQuery(L"select count(*) from " + strSource + L";");
         int nRows = q.IsEof() ? 0 : TextToInt(q.GetFieldText(0));
         q.Finalize();
-        list.emplace_back(L"insert into main." + QuotedName(obj.strName) + L" select * from " + strSource + L";",
-                          SQLParams{}, nRows);
+        struSQLStatement copy;
+        copy.strSQL = L"insert into main." + QuotedName(obj.strName) + L" select * from " + strSource + L";";
+        copy.nExpectChanges = nRows;
+        list.push_back(std::move(copy));
     }
     return list;
 }

@@ -67,6 +67,14 @@ std::string Damaged(const std::string& good, const char* szHow) {
     return bytes;
 }
 
+// The messages the login gave the user.
+int TimesToldUser(CRecordingLoginHost& host) {
+    int nTold = 0;
+    for (const std::wstring& call : host.Calls())
+        nTold += call.compare(0, 9, L"TellUser:") == 0 ? 1 : 0;
+    return nTold;
+}
+
 void LogIn(CCommunication& comm) {
     comm.m_nLoginState = LOGIN_STATE_RUNNING;
     ASSERT_EQ(0, comm.LoginBussProc(MakeLoginReply(0, L"登录成功"), 1));
@@ -145,7 +153,7 @@ TEST_F(LoginTest, ASoundUserDatabaseIsKeptAndABusyOneIsNotTakenForDamaged) {
     LogIn(again);
     EXPECT_EQ(L"kept", QueryText(strDB, L"select value from tConfig2 where ID='marker';"));
     EXPECT_TRUE(FilesLike(FolderOf(strDB), L".damaged-").empty());
-    EXPECT_FALSE(m_host.Saw(L"TellUser:")) << "nothing to tell";
+    EXPECT_EQ(0, TimesToldUser(m_host)) << "nothing to tell";
 }
 
 TEST_F(LoginTest, ANewUserDatabaseAppearsOnlyWhole) {
@@ -322,7 +330,7 @@ TEST_F(LoginTest, AnOlderUserDatabaseGetsTheNewTablesWithTheirRowsAndKeepsItsOwn
     EXPECT_EQ(strUserRows, RowCount(strDB, L"tHealthElement"));
     EXPECT_EQ(L"ok", QueryText(strDB, L"PRAGMA integrity_check;"));
     EXPECT_TRUE(FilesLike(FolderOf(strDB), L".damaged-").empty());
-    EXPECT_FALSE(m_host.Saw(L"TellUser:"));
+    EXPECT_EQ(0, TimesToldUser(m_host));
 
     // Nothing lacks any more: a further upgrade makes nothing.
     std::wstring strReason;
@@ -359,7 +367,7 @@ TEST_F(LoginTest, AnUpgradeThatFailsHalfwayLeavesNothingMadeAndIsHandledAsDamage
     std::vector<std::wstring> kept = FilesLike(FolderOf(strDB), L".damaged-");
     ASSERT_EQ(1u, kept.size());
     EXPECT_EQ(before, ReadFileBytes(kept[0]));
-    EXPECT_TRUE(host.Saw(L"TellUser:"));
+    EXPECT_EQ(1, TimesToldUser(host));
     EXPECT_TRUE(WaitForLog(L"(upgrade failed: "));
     EXPECT_EQ(SchemaOf(strDefault), SchemaOf(strDB));
 }
