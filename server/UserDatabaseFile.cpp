@@ -155,7 +155,7 @@ int RunUpgrade(CppSQLite3DB& db, const std::wstring& strPath, std::wstring& strR
     bool bLocked = false;
     if (!TakeWriteLock(bLocked)) {
         strReason = L"write lock not taken";
-        return -1;
+        return -2;
     }
     int nResult = -1;
     try {
@@ -260,12 +260,15 @@ int CUserDatabaseFile::Upgrade(const std::wstring& strDefaultDB, const std::wstr
         db.RunStatement(std::wstring(L"detach database ") + kDefaultSchema + L";");
         db.Close();
     } catch (const CppSQLite3Exception& e) {
-        // Before the transaction, or its rollback: nothing was made.
+        // Outside the transaction: nothing was made. Only a file that SQLite
+        // calls bad is the user's database's fault.
         if (strReason.empty())
             strReason = e.ErrorMessage();
-        nMade = -1;
+        nMade = IsDamageCode(e.ErrorCode()) ? -1 : -2;
     }
-    if (nMade < 0)
+    if (nMade == -2)
+        HLOG(LOG_LEVEL_WARNING, L"user database[%ls] not upgraded now: %ls", strPath.c_str(), strReason.c_str());
+    else if (nMade < 0)
         HLOG(LOG_LEVEL_ERROR, L"user database[%ls] not upgraded: %ls", strPath.c_str(), strReason.c_str());
     return nMade;
 }
@@ -277,9 +280,14 @@ int CUserDatabaseFile::Prepare(const std::wstring& strDefaultDB, const std::wstr
     eCheck eState = bCheck ? Check(strPath, strReason) : (FileExists(strPath) ? DB_SOUND : DB_MISSING);
     // A database that cannot take what this version adds is no more usable
     // than a damaged one.
-    if (bCheck && eState == DB_SOUND && Upgrade(strDefaultDB, strPath, strReason) < 0) {
-        strReason = L"upgrade failed: " + strReason;
-        eState = DB_DAMAGED;
+    if (bCheck && eState == DB_SOUND) {
+        int nUpgrade = Upgrade(strDefaultDB, strPath, strReason);
+        if (nUpgrade == -1) {
+            strReason = L"upgrade failed: " + strReason;
+            eState = DB_DAMAGED;
+        } else if (nUpgrade == -2) {
+            eState = DB_UNREADABLE;
+        }
     }
     if (eState == DB_SOUND)
         return 0;

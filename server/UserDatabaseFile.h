@@ -46,8 +46,9 @@ public:
 
     // Adds to the user's database at strPath what the default database has
     // and it lacks (see above): the number of tables and indexes made (0
-    // when nothing lacked), or -1 when the upgrade failed and was rolled
-    // back (strReason says why; the file is as it was).
+    // when nothing lacked); -1 when the upgrade failed and was rolled back
+    // (strReason says why; the file is as it was), -2 when it cannot run now
+    // (busy, locked, the write lock not had: nothing was made).
     static int Upgrade(const std::wstring& strDefaultDB, const std::wstring& strPath, std::wstring& strReason);
 
     // Renames a file (and its journal) aside under a dated name in its own

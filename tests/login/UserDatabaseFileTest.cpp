@@ -335,6 +335,11 @@ TEST_F(LoginTest, AnOlderUserDatabaseGetsTheNewTablesWithTheirRowsAndKeepsItsOwn
     // Nothing lacks any more: a further upgrade makes nothing.
     std::wstring strReason;
     EXPECT_EQ(0, CUserDatabaseFile::Upgrade(strDefault, strDB, strReason)) << strReason.size();
+    // A default database that cannot be read is no fault of the user's file:
+    // the upgrade cannot run now, and the file stays as it is.
+    std::string before = ReadFileBytes(strDB);
+    EXPECT_EQ(-2, CUserDatabaseFile::Upgrade(m_folder.File(L"missing.db"), strDB, strReason));
+    EXPECT_EQ(before, ReadFileBytes(strDB));
 }
 
 TEST_F(LoginTest, AnUpgradeThatFailsHalfwayLeavesNothingMadeAndIsHandledAsDamage) {
