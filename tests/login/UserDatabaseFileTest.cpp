@@ -307,7 +307,8 @@ TEST_F(LoginTest, AnOlderUserDatabaseGetsTheNewTablesWithTheirRowsAndKeepsItsOwn
     // As an earlier version made it: seeded lists, a dictionary and tables
     // with indexes are not there yet.
     const wchar_t* const kLater[] = {L"tArticleOpList", L"tFocusArticleOpList", L"tArticle",
-                                     L"tAlertList",     L"tAlertExpired",      L"tDictWeather"};
+                                     L"tAlertList",     L"tAlertExpired",      L"tDictWeather",
+                                     L"tRealWeather"};
     for (const wchar_t* szTable : kLater)
         ASSERT_TRUE(Exec(strDB, std::wstring(L"drop table ") + szTable + L";")) << szTable;
     std::wstring strUserRows = RowCount(strDB, L"tHealthElement");
@@ -325,6 +326,7 @@ TEST_F(LoginTest, AnOlderUserDatabaseGetsTheNewTablesWithTheirRowsAndKeepsItsOwn
     }
     EXPECT_NE(L"0", RowCount(strDB, L"tArticleOpList")) << "the seeded list came along";
     EXPECT_NE(L"0", RowCount(strDB, L"tDictWeather"));
+    EXPECT_EQ(L"-1", QueryText(strDB, L"select areaCodeNo from tRealWeather;")) << "its one seeded row";
     EXPECT_TRUE(WaitForLog(L"upgraded: index idxAlertListDate added"));
     EXPECT_EQ(L"kept", QueryText(strDB, L"select value from tConfig2 where ID='marker';"));
     EXPECT_EQ(strUserRows, RowCount(strDB, L"tHealthElement"));
