@@ -77,7 +77,7 @@ void ShellSetShowTipSeconds(int n, int nSeconds) {
 }
 
 int ShellUserOpRecordPeriod() {
-    return g_pUserOperation ? g_pUserOperation->m_nRecordPeriod : kDefaultRecordPeriodMs;
+    return g_pUserOperation ? g_pUserOperation->GetRecordPeriod() : kDefaultRecordPeriodMs;
 }
 
 void ShellRecordUserOperation() {

@@ -44,6 +44,8 @@ private:
     std::string UserRecord(int nUserNo);
     std::string NextOp(const char* pszTable, const char* pszColumns, int nLocal);
     std::string ElementValues(int nUserNo);
+    bool IsUserOpUpload(const std::vector<std::string>& f);
+    std::string UserOpReply(const std::vector<std::string>& f);
     std::string StoreUpload(int nCommand, const std::vector<std::string>& f);
     int MaxRecNo(const char* pszTable);
 
