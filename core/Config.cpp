@@ -158,7 +158,7 @@ int CConfig::ReadLoginIni() {
 
 int CConfig::ReadUserConfig() {
     ConfigMap map;
-    int nRet = ReadDBConfigToMap(m_strUserDBName, map);
+    int nRet = ReadDBConfigToMap(GetUserDBName(), map);
     if (nRet < 0)
         return nRet;
     int nShowTip = GetConfigInt(L"ShowTipSeconds", map, 1);
@@ -236,7 +236,7 @@ int CConfig::SetConfigRow(const std::wstring& strDBPath, const std::wstring& str
 }
 
 int CConfig::SetConfigDBKeyValue(const std::wstring& strID, const std::wstring& strValue) {
-    return SetConfigRow(m_strUserDBName, strID, strValue, true);
+    return SetConfigRow(GetUserDBName(), strID, strValue, true);
 }
 
 int CConfig::SetDefaultConfigDBKeyValue(const std::wstring& strID, const std::wstring& strValue) {
@@ -317,4 +317,14 @@ int CConfig::GetLoadPageState(const std::wstring& strPage) {
     std::lock_guard<std::mutex> guard(m_csLoadPageState);
     auto it = m_mapLoadPageState.find(strPage);
     return it == m_mapLoadPageState.end() ? -1 : it->second;
+}
+
+std::wstring CConfig::GetUserDBName() const {
+    std::lock_guard<std::mutex> lock(m_csUserDBName);
+    return m_strUserDBName;
+}
+
+void CConfig::SetUserDBName(const std::wstring& strPath) {
+    std::lock_guard<std::mutex> lock(m_csUserDBName);
+    m_strUserDBName = strPath;
 }

@@ -77,7 +77,12 @@ public:
     std::wstring m_strWorkDir;
     std::wstring m_strIniFile;
     std::wstring m_strDefaultDBName;
+    // The user database a login names; set by the login thread while other
+    // threads read it, so program code goes through the two accessors (tests
+    // set the field directly before any thread runs).
     std::wstring m_strUserDBName;
+    std::wstring GetUserDBName() const;
+    void SetUserDBName(const std::wstring& strPath);
     std::wstring m_strMacAddress;
     bool m_bAutoRun = false;
     std::wstring m_strTrayIconHint;
@@ -130,6 +135,7 @@ private:
     static int SetConfigRow(const std::wstring& strDBPath, const std::wstring& strID,
                             const std::wstring& strValue, bool bUserDatabase);
 
+    mutable std::mutex m_csUserDBName;
     std::mutex m_csLoadPageState;
     std::map<std::wstring, int> m_mapLoadPageState;
 };

@@ -28,6 +28,7 @@ namespace {
 
 const int kMainFrameShutdownWaitMs = 5000;
 const int kLoginPollMs = 10;
+const DWORD kFinalFlushMs = 500;
 
 bool (*g_pfnCreateHook)(int) = nullptr;
 
@@ -176,6 +177,15 @@ int InitOSVersion() {
     return ok;
 }
 
+int FlushedResult(int nResult) {
+    CxLog::GetInstance()->FinalFlush(kFinalFlushMs);
+    return nResult;
+}
+
+void ExitProgram(int nExitCode) {
+    ExitProcess(static_cast<UINT>(FlushedResult(nExitCode)));
+}
+
 const struMainObject* GetMainObjects(int& nCount) {
     nCount = static_cast<int>(StartLists().objects.size());
     return StartLists().objects.data();
@@ -191,7 +201,7 @@ int InitMainObiect() {
         if (*object.ppObject) continue;
         bool created = (!g_pfnCreateHook || g_pfnCreateHook(i)) && object.pfnCreate();
         if (created) continue;
-        if (i == count - 1) ExitProcess(static_cast<UINT>(-1));
+        if (i == count - 1) ExitProgram(-1);
         return -1;
     }
     return 0;
@@ -240,11 +250,13 @@ int RunLoadSteps(const struLoadStep* pSteps, int nCount) {
 
 int LoadUserData() {
     if (g_bUserDataLoaded) return 0;
-    g_bUserDataLoaded = true;
     if (g_pMyDatabase) g_pMyDatabase->Init();
     int count = 0;
     const struLoadStep* steps = GetLoadSteps(count);
-    return RunLoadSteps(steps, count);
+    int nResult = RunLoadSteps(steps, count);
+    // A failed load is made again by the next login, from that login's database.
+    g_bUserDataLoaded = nResult >= 0;
+    return nResult;
 }
 
 int RegisterScriptClasses(HVM vm) {
@@ -276,7 +288,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
         MessageBoxW(nullptr, L"Halvora客户端已经被引导或正在运行, 不允许重复运行。", L"警示", MB_ICONWARNING);
         return 0;
     }
-    if (!SetCurDir()) return 0;
+    if (!SetCurDir()) return FlushedResult(0);
     WINMAIN_LOG(LOG_LEVEL_MESSAGE, L"Start.....................");
     if (g_nOSVersion == 0) InitOSVersion();
     SetSoundInfo(134, GetModuleHandleW(nullptr), 0, false);
@@ -293,6 +305,5 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
         }
         ShutdownApp();
     }
-    CxLog::GetInstance()->FinalFlush(500);
-    return result;
+    return FlushedResult(result);
 }

@@ -30,6 +30,12 @@ std::wstring ProgramFolderOf(const std::wstring& strPath);
 // The operating-system code for a version query's answer.
 int OSVersionCode(bool bQueryOk, DWORD dwPlatformId, DWORD dwMajor, DWORD dwMinor, DWORD dwBuild);
 
+// Every way out of the program writes the log first: FlushedResult writes
+// what is queued and answers nResult (wWinMain returns it); ExitProgram ends
+// the process with nExitCode after the same flush.
+int FlushedResult(int nResult);
+[[noreturn]] void ExitProgram(int nExitCode);
+
 // Automatic login applies only when it is switched on and the stored
 // account, password, user id and user number are complete.
 bool IsAutoLogin(const CConfig& config);

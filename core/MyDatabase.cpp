@@ -49,7 +49,13 @@ int CMyDatabase::Init() {
         m_pSQLThread = new (std::nothrow) CSQLThread(this);
     if (!m_pSQLThread)
         return -1;
-    m_pSQLThread->Star(UserDBPath());
+    std::wstring strPath = g_Config.GetUserDBName();
+    {
+        std::lock_guard<std::mutex> lock(m_csPath);
+        m_strUserDBPath = strPath;
+    }
+    m_pSQLThread->SetDBPath(strPath);
+    m_pSQLThread->Star(strPath);
     {
         std::lock_guard<std::mutex> guard(m_csLock);
         m_bLocked = false;
@@ -59,8 +65,14 @@ int CMyDatabase::Init() {
     return 0;
 }
 
+// Before Init (reads only; nothing writes then) the configuration's path.
 std::wstring CMyDatabase::UserDBPath() const {
-    return g_Config.m_strUserDBName;
+    {
+        std::lock_guard<std::mutex> lock(m_csPath);
+        if (!m_strUserDBPath.empty())
+            return m_strUserDBPath;
+    }
+    return g_Config.GetUserDBName();
 }
 
 // ---------------------------------------------------------------- reads

@@ -1,5 +1,8 @@
-// CMyDatabase: the one access layer to the logged-in user's database
-// (CConfig::m_strUserDBName).
+// CMyDatabase: the one access layer to the logged-in user's database. Each
+// login's loading (Init) takes the path the login named in the configuration
+// once; reads, statement sets and the SQL thread's single writes all use
+// that one path until the next Init, so no write lands in another user's
+// database while a later login rewrites the configuration.
 //
 // Reads run on the calling thread, each on a connection of its own opened
 // for the one operation, without any lock. Writes are serialised process-
@@ -44,8 +47,9 @@ public:
     CMyDatabase(const CMyDatabase&) = delete;
     CMyDatabase& operator=(const CMyDatabase&) = delete;
 
-    // Starts the SQL thread on the user database and makes writes usable:
-    // 0, or -1 when the SQL thread object cannot be made.
+    // Takes the login's user database as the one path of every operation,
+    // starts the SQL thread on it (or moves the running one to it) and makes
+    // writes usable: 0, or -1 when the SQL thread object cannot be made.
     int Init();
     bool IsInited() const { return m_bInited; }
     // Binds the database script classes on a window's script engine.
@@ -127,6 +131,8 @@ private:
     int ReserveSerialNo(int nSerialCode, int nCount);
 
     std::atomic<bool> m_bInited{false};
+    std::wstring m_strUserDBPath; // guarded by m_csPath; empty before Init
+    mutable std::mutex m_csPath;
     bool m_bLocked = false;    // guarded by m_csLock
     std::wstring m_strHolder;  // guarded by m_csLock
     uint64_t m_nPageOwner = 0; // guarded by m_csLock: the holding page's engine, 0 for the program

@@ -54,7 +54,7 @@ std::wstring CSQLThread::GetDBPath() {
 int CSQLThread::OpenDB(CppSQLite3DB& db) {
     std::wstring strPath = GetDBPath();
     if (strPath.empty()) {
-        strPath = g_Config.m_strUserDBName;
+        strPath = g_Config.GetUserDBName();
         if (strPath.empty())
             return -1;
         SetDBPath(strPath);

@@ -220,9 +220,10 @@ bool IsForegroundFullScreen() {
     return false;
 }
 
+// The charts are drawn by the UI engine's own chart element (the pages' movies
+// are never played), so they are always available.
 bool IsFlashInstalled() {
-    CLSID clsid;
-    return SUCCEEDED(CLSIDFromProgID(L"ShockwaveFlash.ShockwaveFlash", &clsid));
+    return true;
 }
 
 bool GetMacAddress(std::wstring& strMac) {

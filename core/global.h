@@ -52,7 +52,8 @@ void ReplaceAll(std::wstring& strText, const std::wstring& strFrom, const std::w
 
 // Always false (the pages ask through the share class).
 bool IsForegroundFullScreen();
-// True when the Flash ActiveX control is registered.
+// True when the pages can show charts: always, through the UI engine's
+// chart element.
 bool IsFlashInstalled();
 // The first network adapter's address as 12 upper-case hex digits; false
 // (strMac unchanged) when the adapter list cannot be read.

@@ -83,7 +83,7 @@ CScriptValue MakeSerialNo(struScriptCall& call) {
 }
 
 CScriptValue UserDBName(struScriptCall&) {
-    return g_Config.m_strUserDBName;
+    return g_Config.GetUserDBName();
 }
 
 CScriptValue TempDBName(struScriptCall&) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class CStyleResolver;
+
 class CDomDocument : public std::enable_shared_from_this<CDomDocument> {
 public:
     // A new element of this document (not yet in the tree).
@@ -25,8 +27,9 @@ public:
     HWND m_hWnd = nullptr;
     DWORD m_dwThreadId = 0;
     CScriptVM* m_pVM = nullptr;
-    int m_nEnvId = 0;                         // 0: no script environment
-    std::weak_ptr<CDomElement> m_pFrameOwner; // the <frame> that holds this document
+    int m_nEnvId = 0;                          // 0: no script environment
+    std::weak_ptr<CDomElement> m_pFrameOwner;  // the <frame> that holds this document
+    std::shared_ptr<CStyleResolver> m_pStyles; // its style sheets and cascade
 
 private:
     HELEMENT m_pRoot;

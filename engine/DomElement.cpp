@@ -19,10 +19,6 @@ std::wstring Lower(std::wstring s) {
     return s;
 }
 
-int ParsePixels(const std::wstring& s) {
-    return static_cast<int>(wcstol(s.c_str(), nullptr, 10));
-}
-
 struct struNamedColor {
     const wchar_t* szName;
     COLORREF cr;
@@ -107,9 +103,15 @@ std::wstring CDomElement::GetText() const {
     if (IsText())
         return m_strText;
     std::wstring text;
-    for (const HELEMENT& child : m_vecChildren)
-        if (child->GetTag() != L"script" && child->GetTag() != L"style")
+    for (size_t i = 0; i < m_vecChildren.size(); ++i) {
+        const HELEMENT& child = m_vecChildren[i];
+        // The blanks the parser keeps between inline elements separate words
+        // on the screen; the text reads as the page wrote its words.
+        bool separator =
+            i > 0 && child->IsText() && child->m_strText.find_first_not_of(L" \t\r\n") == std::wstring::npos;
+        if (child->GetTag() != L"script" && child->GetTag() != L"style" && !separator)
             text += child->GetText();
+    }
     return text;
 }
 
@@ -123,42 +125,6 @@ void CDomElement::RemoveChildren() {
     for (const HELEMENT& child : m_vecChildren)
         child->m_pParent.reset();
     m_vecChildren.clear();
-}
-
-struElementStyle CDomElement::GetStyle() const {
-    struElementStyle style;
-    std::wstring text = GetAttribute(L"style");
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find(L';', pos);
-        if (end == std::wstring::npos)
-            end = text.size();
-        std::wstring decl = text.substr(pos, end - pos);
-        pos = end + 1;
-        size_t colon = decl.find(L':');
-        if (colon == std::wstring::npos)
-            continue;
-        std::wstring name = Lower(Trim(decl.substr(0, colon)));
-        std::wstring value = Trim(decl.substr(colon + 1));
-        if (name == L"left")
-            style.nLeft = ParsePixels(value);
-        else if (name == L"top")
-            style.nTop = ParsePixels(value);
-        else if (name == L"width")
-            style.nWidth = ParsePixels(value);
-        else if (name == L"height")
-            style.nHeight = ParsePixels(value);
-        else if (name == L"background-color" || name == L"background")
-            style.bHasBackground = ParseCssColor(value, style.crBackground);
-        else if (name == L"color")
-            style.bHasColor = ParseCssColor(value, style.crColor);
-        else if ((name == L"display" && Lower(value) == L"none") ||
-                 (name == L"visibility" && Lower(value) == L"hidden"))
-            style.bHidden = true;
-    }
-    if ((m_nState & NIMBO_STATE_HIDDEN) || HasAttribute(L"hidden"))
-        style.bHidden = true;
-    return style;
 }
 
 bool CDomElement::IsClickable() const {

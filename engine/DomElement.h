@@ -4,9 +4,8 @@
 // and document weakly, so a reference kept by another thread stays valid
 // memory after the document is gone (its document then reads as null).
 //
-// Geometry is explicit: the style attribute's left, top, width and height in
-// pixels place the element's box relative to its parent's box; the box is
-// painted with background-color and its text with color.
+// Style, geometry and paint live in the layout: each node's CLayoutBox (made
+// by the layout engine) holds its computed style and its laid-out box.
 #pragma once
 
 #include "engine/nimboUI.h"
@@ -20,18 +19,7 @@
 
 class CDomDocument;
 
-// The parsed paint-relevant part of an element's style.
-struct struElementStyle {
-    int nLeft = 0;
-    int nTop = 0;
-    int nWidth = -1; // -1: not given
-    int nHeight = -1;
-    bool bHasBackground = false;
-    COLORREF crBackground = 0;
-    bool bHasColor = false;
-    COLORREF crColor = 0;
-    bool bHidden = false; // display:none or visibility:hidden
-};
+class CLayoutBox;
 
 class CDomElement : public std::enable_shared_from_this<CDomElement> {
 public:
@@ -59,7 +47,6 @@ public:
     void AppendChild(const HELEMENT& child);
     void RemoveChildren();
 
-    struElementStyle GetStyle() const;
     // A button or a menu item: a click on it is a page event.
     bool IsClickable() const;
     bool IsInput() const;
@@ -68,6 +55,7 @@ public:
     std::weak_ptr<CDomDocument> m_pDoc;
     std::shared_ptr<CDomDocument> m_pFrameDoc; // the document of a <frame>
     HWND m_hControl = nullptr;                 // the EDIT control of an <input>
+    std::shared_ptr<CLayoutBox> m_pBox;        // the last layout's box (see LayoutBox.h)
 
 private:
     std::wstring m_strTag; // lower case; "#text" for text nodes

@@ -11,6 +11,27 @@ const wchar_t kPresenceOnly[] = L"\x01";
 bool IsNameChar(wchar_t c) {
     return iswalnum(c) || c == L'-' || c == L'_' || c > 0x7F;
 }
+
+struct struPseudoClass {
+    const wchar_t* szName;
+    UINT nState;
+};
+const struPseudoClass kPseudoClasses[] = {{L"hover", NIMBO_STATE_HOVER},
+                                          {L"focus", NIMBO_STATE_FOCUS},
+                                          {L"checked", NIMBO_STATE_CHECKED},
+                                          {L"disabled", NIMBO_STATE_DISABLED},
+                                          {L"current", NIMBO_STATE_CURRENT}};
+
+// The element's state bits, with the checked and disabled attributes a page
+// writes in its HTML counted as their states.
+UINT StatesOf(const HELEMENT& element) {
+    UINT states = element->m_nState;
+    if (element->HasAttribute(L"checked"))
+        states |= NIMBO_STATE_CHECKED;
+    if (element->HasAttribute(L"disabled"))
+        states |= NIMBO_STATE_DISABLED;
+    return states;
+}
 } // namespace
 
 CElementSelector::CElementSelector(const std::wstring& strSelector) {
@@ -65,6 +86,17 @@ bool CElementSelector::ParseCompound(const std::wstring& text, struCompound& com
             if (name.empty())
                 return false;
             compound.vecClasses.push_back(name);
+        } else if (c == L':') {
+            std::wstring name = readName();
+            for (wchar_t& ch : name)
+                ch = static_cast<wchar_t>(towlower(ch));
+            UINT state = 0;
+            for (const struPseudoClass& pseudo : kPseudoClasses)
+                if (name == pseudo.szName)
+                    state = pseudo.nState;
+            if (!state)
+                return false;
+            compound.nStates |= state;
         } else if (c == L'[') {
             size_t close = text.find(L']', i);
             if (close == std::wstring::npos)
@@ -97,6 +129,8 @@ bool CElementSelector::MatchesCompound(const struCompound& compound, const HELEM
     for (const std::wstring& name : compound.vecClasses)
         if (!element->HasClass(name))
             return false;
+    if (compound.nStates && (StatesOf(element) & compound.nStates) != compound.nStates)
+        return false;
     for (const auto& attr : compound.vecAttrs) {
         if (!element->HasAttribute(attr.first))
             return false;
@@ -131,4 +165,16 @@ void CElementSelector::Select(const HELEMENT& root, std::vector<HELEMENT>& found
             found.push_back(child);
         Select(child, found, bFirstOnly);
     }
+}
+
+int CElementSelector::Specificity() const {
+    int ids = 0, classes = 0, tags = 0;
+    for (const struCompound& part : m_vecParts) {
+        ids += part.strId.empty() ? 0 : 1;
+        classes += static_cast<int>(part.vecClasses.size() + part.vecAttrs.size());
+        for (UINT bits = part.nStates; bits; bits &= bits - 1)
+            ++classes;
+        tags += (part.strTag.empty() || part.strTag == L"*") ? 0 : 1;
+    }
+    return ids * 10000 + classes * 100 + tags;
 }

@@ -4,17 +4,20 @@
 #include "engine/DomDocument.h"
 #include "engine/DomElement.h"
 #include "engine/HtmlParser.h"
+#include "engine/LayoutEngine.h"
+#include "engine/Painter.h"
 #include "engine/ScriptVM.h"
+#include "engine/StyleResolver.h"
 #include "engine/TextCodec.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace {
 
 const wchar_t kPropName[] = L"nimboUI.engine";
 const int kMaxFrameDepth = 4;
-const int kDefaultInputWidth = 120;
-const int kDefaultInputHeight = 20;
+const int kWheelStep = 48; // pixels per wheel notch: three lines of text
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
     HANDLE file =
@@ -40,10 +43,14 @@ bool IsScriptType(const std::wstring& type) {
 
 CEngineWindow::CEngineWindow(HWND hWnd) : m_hWnd(hWnd) {
     m_pVM = CScriptVM::AcquireForThread();
+    m_pLayout.reset(new CLayoutEngine(
+        [this](const std::wstring& strUrl, std::string& bytes) { return Fetch(strUrl, bytes); }));
 }
 
 CEngineWindow::~CEngineWindow() {
     DropDocument();
+    if (m_hBackBuffer)
+        DeleteObject(m_hBackBuffer);
     if (m_pVM)
         m_pVM->Release();
 }
@@ -223,6 +230,8 @@ std::shared_ptr<CDomDocument> CEngineWindow::LoadDocument(const std::wstring& st
     if (repairs > 0)
         CScriptVM::DebugOutput(L"malformed HTML repaired (" + std::to_wstring(repairs) + L" places): " +
                                strUrl);
+    doc->m_pStyles = CStyleResolver::Build(
+        *doc, [this](const std::wstring& strSheet, std::string& sheet) { return Fetch(strSheet, sheet); });
     doc->m_nEnvId = m_pVM->CreateEnv(doc);
     std::vector<HELEMENT> frames;
     std::vector<HELEMENT> stack{doc->GetRoot()};
@@ -277,6 +286,7 @@ void CEngineWindow::DropDocumentTree(const std::shared_ptr<CDomDocument>& doc) {
 }
 
 void CEngineWindow::DropDocument() {
+    m_bLayoutDirty = true;
     DropDocumentTree(m_pDoc);
     m_pDoc.reset();
     m_pPressed.reset();
@@ -296,120 +306,117 @@ BOOL CEngineWindow::LoadUrl(const std::wstring& strUrl, const std::string* pData
 
 // --- geometry and paint -------------------------------------------------
 
-RECT CEngineWindow::ElementBox(const HELEMENT& he, int x, int y, const RECT& client) {
-    struElementStyle style = he->GetStyle();
-    bool whole = he->GetTag() == L"html" || he->GetTag() == L"body";
-    int width = style.nWidth >= 0 ? style.nWidth : (whole ? client.right : 0);
-    int height = style.nHeight >= 0 ? style.nHeight : (whole ? client.bottom : 0);
-    if (he->IsInput()) {
-        if (style.nWidth < 0)
-            width = kDefaultInputWidth;
-        if (style.nHeight < 0)
-            height = kDefaultInputHeight;
+void CEngineWindow::EnsureLayout() const {
+    if (!m_bLayoutDirty)
+        return;
+    m_bLayoutDirty = false;
+    if (!m_pDoc)
+        return;
+    RECT client{0, 0, 0, 0};
+    GetClientRect(m_hWnd, &client);
+    m_pLayout->Layout(m_pDoc, client);
+}
+
+// A document still loading (its scripts run before it becomes the window's
+// page) is laid out on its own; the window's page is laid out again later.
+void CEngineWindow::EnsureLayoutOf(const HELEMENT& he) {
+    std::shared_ptr<CDomDocument> top = he->GetDocument();
+    while (top && top->m_pFrameOwner.lock())
+        top = top->m_pFrameOwner.lock()->GetDocument();
+    if (!top || top == m_pDoc) {
+        EnsureLayout();
+        return;
     }
-    RECT rc{x + style.nLeft, y + style.nTop, x + style.nLeft + width, y + style.nTop + height};
-    return rc;
+    RECT client{0, 0, 0, 0};
+    GetClientRect(m_hWnd, &client);
+    m_pLayout->Layout(top, client);
+    m_bLayoutDirty = true;
 }
 
 RECT CEngineWindow::GetElementRect(const HELEMENT& he) {
-    RECT client{0, 0, 0, 0};
-    RECT rc{0, 0, 0, 0};
-    if (!he)
-        return rc;
-    std::shared_ptr<CDomDocument> doc = he->GetDocument();
-    if (doc && doc->m_hWnd)
-        GetClientRect(doc->m_hWnd, &client);
-    int x = 0, y = 0;
-    std::vector<HELEMENT> chain;
-    for (HELEMENT up = he->GetParent(); up; up = up->GetParent())
-        chain.push_back(up);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        RECT box = ElementBox(*it, x, y, client);
-        x = box.left;
-        y = box.top;
-    }
-    if (doc) {
-        HELEMENT owner = doc->m_pFrameOwner.lock();
-        if (owner) {
-            RECT frame = GetElementRect(owner);
-            x += frame.left;
-            y += frame.top;
-        }
-    }
-    return ElementBox(he, x, y, client);
+    CEngineWindow* engine = FromElement(he);
+    if (!engine)
+        return RECT{0, 0, 0, 0};
+    engine->EnsureLayoutOf(he);
+    return engine->m_pLayout->ElementRect(he);
 }
 
-void CEngineWindow::PaintElement(HDC hdc, const HELEMENT& he, int x, int y) {
-    RECT client;
-    GetClientRect(m_hWnd, &client);
-    if (he->IsText())
-        return;
-    struElementStyle style = he->GetStyle();
-    if (style.bHidden || he->GetTag() == L"script" || he->GetTag() == L"style" || he->GetTag() == L"head")
-        return;
-    RECT box = ElementBox(he, x, y, client);
-    if (style.bHasBackground && box.right > box.left && box.bottom > box.top) {
-        HBRUSH brush = CreateSolidBrush(style.crBackground);
-        FillRect(hdc, &box, brush);
-        DeleteObject(brush);
-    }
-    std::wstring text;
-    for (const HELEMENT& child : he->GetChildren())
-        if (child->IsText())
-            text += child->GetOwnText();
-    if (!text.empty() && !he->IsInput()) {
-        SetTextColor(hdc, style.bHasColor ? style.crColor : RGB(0, 0, 0));
-        RECT textBox = box;
-        if (textBox.right <= textBox.left)
-            textBox.right = client.right;
-        if (textBox.bottom <= textBox.top)
-            textBox.bottom = client.bottom;
-        DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &textBox, DT_LEFT | DT_TOP | DT_NOPREFIX);
-    }
-    for (const HELEMENT& child : he->GetChildren())
-        PaintElement(hdc, child, box.left, box.top);
-    if (he->m_pFrameDoc && he->m_pFrameDoc->GetRoot()) {
-        int saved = SaveDC(hdc);
-        IntersectClipRect(hdc, box.left, box.top, box.right, box.bottom);
-        PaintElement(hdc, he->m_pFrameDoc->GetRoot(), box.left, box.top);
-        RestoreDC(hdc, saved);
-    }
+bool CEngineWindow::IsElementRendered(const HELEMENT& he) {
+    CEngineWindow* engine = FromElement(he);
+    if (!engine)
+        return false;
+    engine->EnsureLayoutOf(he);
+    return engine->m_pLayout->IsRendered(he);
 }
 
 void CEngineWindow::Paint(HDC hdc) {
+    m_bPaintPending = false;
+    EnsureLayout();
     RECT client;
     GetClientRect(m_hWnd, &client);
-    FillRect(hdc, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
-    SetBkMode(hdc, TRANSPARENT);
+    int width = client.right, height = client.bottom;
+    HDC memory = CreateCompatibleDC(hdc);
+    // The back buffer is kept from paint to paint while the size stays.
+    if (!m_hBackBuffer || m_sizeBackBuffer.cx != width || m_sizeBackBuffer.cy != height) {
+        if (m_hBackBuffer)
+            DeleteObject(m_hBackBuffer);
+        m_hBackBuffer = CreateCompatibleBitmap(hdc, width > 0 ? width : 1, height > 0 ? height : 1);
+        m_sizeBackBuffer = {width, height};
+    }
+    HGDIOBJ oldBitmap = SelectObject(memory, m_hBackBuffer);
+    HGDIOBJ oldFont = GetCurrentObject(memory, OBJ_FONT);
+    FillRect(memory, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     if (m_pDoc)
-        PaintElement(hdc, m_pDoc->GetRoot(), 0, 0);
+        CPainter(*m_pLayout).Paint(memory, m_pDoc->GetRoot());
+    BitBlt(hdc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, oldFont);
+    SelectObject(memory, oldBitmap);
+    DeleteDC(memory);
 }
 
 void CEngineWindow::Invalidate() {
-    InvalidateRect(m_hWnd, nullptr, TRUE);
+    m_pLayout->RestyleAll();
+    MarkLayoutDirty();
+}
+
+// One invalidation per paint: a script changing a thousand elements asks the
+// window system once.
+void CEngineWindow::MarkLayoutDirty() {
+    m_bLayoutDirty = true;
+    if (m_bPaintPending)
+        return;
+    m_bPaintPending = true;
+    InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CEngineWindow::UpdateElement(const HELEMENT& he) {
     CEngineWindow* engine = FromElement(he);
     if (!engine)
         return;
-    RECT rc = GetElementRect(he);
-    if (he->m_hControl)
+    CLayoutEngine::MarkChanged(he);
+    engine->MarkLayoutDirty();
+    if (he->m_hControl) {
+        RECT rc = GetElementRect(he);
         MoveWindow(he->m_hControl, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
-    engine->Invalidate();
+    }
 }
 
+// The page's least size: the furthest edge of the rendered boxes that are
+// given a width (a height), as the window base sizes itself to its page.
 UINT CEngineWindow::GetMinWidth() const {
     if (!m_pDoc)
         return 0;
+    EnsureLayout();
     UINT width = 0;
     std::vector<HELEMENT> stack{m_pDoc->GetRoot()};
     while (!stack.empty()) {
         HELEMENT he = stack.back();
         stack.pop_back();
-        struElementStyle style = he->GetStyle();
-        if (style.nWidth >= 0) {
-            RECT rc = GetElementRect(he);
+        CLayoutBox* box = m_pLayout->PlacedBox(he.get());
+        if (!box)
+            continue;
+        if (!box->Style().width.IsAuto()) {
+            RECT rc = m_pLayout->ElementRect(he);
             if (rc.right > 0 && static_cast<UINT>(rc.right) > width)
                 width = static_cast<UINT>(rc.right);
         }
@@ -422,13 +429,17 @@ UINT CEngineWindow::GetMinWidth() const {
 UINT CEngineWindow::GetMinHeight() const {
     if (!m_pDoc)
         return 0;
+    EnsureLayout();
     UINT height = 0;
     std::vector<HELEMENT> stack{m_pDoc->GetRoot()};
     while (!stack.empty()) {
         HELEMENT he = stack.back();
         stack.pop_back();
-        if (he->GetStyle().nHeight >= 0) {
-            RECT rc = GetElementRect(he);
+        CLayoutBox* box = m_pLayout->PlacedBox(he.get());
+        if (!box)
+            continue;
+        if (!box->Style().height.IsAuto()) {
+            RECT rc = m_pLayout->ElementRect(he);
             if (rc.bottom > 0 && static_cast<UINT>(rc.bottom) > height)
                 height = static_cast<UINT>(rc.bottom);
         }
@@ -436,6 +447,22 @@ UINT CEngineWindow::GetMinHeight() const {
             stack.push_back(child);
     }
     return height;
+}
+
+bool CEngineWindow::OnMouseWheel(int nScreenX, int nScreenY, int nDelta) {
+    if (!m_pDoc)
+        return false;
+    EnsureLayout();
+    POINT pt{nScreenX, nScreenY};
+    ScreenToClient(m_hWnd, &pt);
+    int pixels = -nDelta * kWheelStep / WHEEL_DELTA;
+    HELEMENT target = m_pLayout->ScrollTarget(m_pDoc->GetRoot(), pt.x, pt.y, pixels);
+    if (!target)
+        return false;
+    CLayoutBox* box = m_pLayout->PlacedBox(target.get());
+    box->m_nScrollTop = std::max(0, std::min(box->m_nScrollTop + pixels, box->MaxScroll()));
+    MarkLayoutDirty();
+    return true;
 }
 
 HELEMENT CEngineWindow::GetRoot() const {
@@ -450,7 +477,7 @@ void CEngineWindow::CreateControls(const HELEMENT& he) {
         DWORD style = WS_CHILD | WS_BORDER | ES_AUTOHSCROLL;
         if (he->GetAttribute(L"type") == L"password")
             style |= ES_PASSWORD;
-        if (!he->GetStyle().bHidden)
+        if (IsElementRendered(he))
             style |= WS_VISIBLE;
         std::wstring initial = he->GetTag() == L"textarea" ? he->GetText() : he->GetAttribute(L"value");
         he->m_hControl = CreateWindowExW(0, L"EDIT", initial.c_str(), style, rc.left, rc.top,
@@ -521,27 +548,10 @@ bool CEngineWindow::ScriptCall(const std::shared_ptr<CDomDocument>& doc, const c
                                                 vecArgs.empty() ? nullptr : vecArgs.data(), result);
 }
 
-HELEMENT CEngineWindow::HitTest(const HELEMENT& he, int x, int y, int nX, int nY) {
-    if (he->IsText())
-        return nullptr;
-    RECT client;
-    GetClientRect(m_hWnd, &client);
-    struElementStyle style = he->GetStyle();
-    if (style.bHidden)
-        return nullptr;
-    RECT box = ElementBox(he, x, y, client);
-    HELEMENT found;
-    if (he->m_pFrameDoc && he->m_pFrameDoc->GetRoot())
-        found = HitTest(he->m_pFrameDoc->GetRoot(), box.left, box.top, nX, nY);
-    for (const HELEMENT& child : he->GetChildren()) {
-        HELEMENT hit = HitTest(child, box.left, box.top, nX, nY);
-        if (hit)
-            found = hit;
-    }
-    if (found)
-        return found;
-    POINT pt{nX, nY};
-    return PtInRect(&box, pt) ? he : nullptr;
+// The topmost painted element under the client point (nX, nY) below he.
+HELEMENT CEngineWindow::HitTest(const HELEMENT& he, int, int, int nX, int nY) {
+    EnsureLayout();
+    return m_pLayout->HitTest(he, nX, nY);
 }
 
 void CEngineWindow::OnClick(int x, int y, bool bUp) {
@@ -585,6 +595,16 @@ LRESULT CEngineWindow::ProcND(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHa
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
         OnClick(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), msg == WM_LBUTTONUP);
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (OnMouseWheel(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)),
+                         GET_WHEEL_DELTA_WPARAM(wParam))) {
+            *pbHandled = TRUE;
+            return 0;
+        }
+        return 0;
+    case WM_SIZE:
+        MarkLayoutDirty();
         return 0;
     case WM_RBUTTONDOWN:
         if (m_pDoc) {

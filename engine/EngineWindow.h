@@ -1,8 +1,10 @@
 // CEngineWindow: the engine's state of one host window: its document (and
 // through <frame> elements the frames' documents), host callback and event
-// handler, home URL, the resource fetch that asks the host first, the paint
-// of element boxes, the EDIT controls standing in for <input> elements, and
-// the hit testing that turns clicks into page events.
+// handler, home URL, the resource fetch that asks the host first, the
+// layout of its pages (redone lazily: any change marks it dirty, and paint,
+// hit testing and rect queries lay out first), the double-buffered paint,
+// the EDIT controls standing in for <input> elements, the hit testing that
+// turns clicks into page events, and the mouse wheel over scroll boxes.
 //
 // It lives from the window's first message to WM_NCDESTROY, is found from
 // the handle through a window property, and is used only on the window's
@@ -18,6 +20,7 @@
 #include <vector>
 
 class CDomDocument;
+class CLayoutEngine;
 
 class CEngineWindow {
 public:
@@ -43,8 +46,15 @@ public:
     HVM m_pVM = nullptr;
 
     // Element helpers for the page API and the public calls.
+    // The element's style, attributes, state, text or children changed: its
+    // subtree is restyled and the page laid out again before the next paint,
+    // hit test or rect query. Invalidate() does the same for the whole page.
     static void UpdateElement(const HELEMENT& he);
+    // The element's laid-out border box in client coordinates.
     static RECT GetElementRect(const HELEMENT& he);
+    // Laid out and visible: display is not none for it and its ancestors, and
+    // no scroll box or frame above it clips it out entirely.
+    static bool IsElementRendered(const HELEMENT& he);
     static std::wstring GetElementValue(const HELEMENT& he);
     static void SetElementValue(const HELEMENT& he, const std::wstring& strValue);
     static bool FireEvent(const HELEMENT& he, UINT nCode, const std::wstring& strName,
@@ -69,10 +79,12 @@ private:
     void DropDocumentTree(const std::shared_ptr<CDomDocument>& doc);
     void CreateControls(const HELEMENT& he);
     void Paint(HDC hdc);
-    void PaintElement(HDC hdc, const HELEMENT& he, int x, int y);
+    void EnsureLayout() const;
+    void EnsureLayoutOf(const HELEMENT& he);
+    void MarkLayoutDirty();
     HELEMENT HitTest(const HELEMENT& he, int x, int y, int nX, int nY);
     void OnClick(int x, int y, bool bUp);
-    static RECT ElementBox(const HELEMENT& he, int x, int y, const RECT& client);
+    bool OnMouseWheel(int nScreenX, int nScreenY, int nDelta);
 
     HWND m_hWnd;
     std::shared_ptr<CDomDocument> m_pDoc;
@@ -83,4 +95,10 @@ private:
     std::string m_strGotData;
     HELEMENT m_pPressed;
     int m_nNextControlId = 0x7E00;
+    // The layout is a cache of the documents' state: rebuilt when dirty.
+    std::unique_ptr<CLayoutEngine> m_pLayout;
+    mutable bool m_bLayoutDirty = true;
+    bool m_bPaintPending = false; // invalidated, WM_PAINT not yet seen
+    HBITMAP m_hBackBuffer = nullptr;
+    SIZE m_sizeBackBuffer{0, 0};
 };

@@ -13,6 +13,11 @@ const wchar_t* const kVoidTags[] = {L"area",  L"base", L"br",   L"col",   L"embe
                                     L"input", L"link", L"meta", L"param", L"source", L"frame", L"include"};
 const wchar_t* const kSelfClosingSiblings[] = {L"li", L"p", L"option", L"tr", L"td", L"th"};
 const wchar_t* const kRawTextTags[] = {L"script", L"style", L"textarea"};
+// Elements that sit in lines of text: a blank after one of them separates
+// it from the next word, so the blank is kept.
+const wchar_t* const kInlineTags[] = {L"span", L"a",     L"b",      L"i",     L"em",     L"strong", L"u",
+                                      L"s",    L"small", L"big",    L"sub",   L"sup",    L"code",   L"label",
+                                      L"font", L"img",   L"button", L"input", L"select", L"chart"};
 
 template <size_t N> bool InList(const wchar_t* const (&list)[N], const std::wstring& tag) {
     for (const wchar_t* item : list)
@@ -122,7 +127,9 @@ private:
     }
 
     void AddText(const std::wstring& text) {
-        if (text.find_first_not_of(L" \t\r\n") == std::wstring::npos)
+        const std::vector<HELEMENT>& siblings = m_stack.back()->GetChildren();
+        bool afterInline = !siblings.empty() && InList(kInlineTags, siblings.back()->GetTag());
+        if (text.find_first_not_of(L" \t\r\n") == std::wstring::npos && !afterInline)
             return;
         HELEMENT node = m_doc.CreateElement(L"#text");
         node->SetOwnText(text);

@@ -1,6 +1,7 @@
 // CPageApi; see PageApi.h.
 #include "engine/PageApi.h"
 
+#include "engine/CssParser.h"
 #include "engine/DomDocument.h"
 #include "engine/DomElement.h"
 #include "engine/ElementSelector.h"
@@ -169,10 +170,8 @@ int SetAttr(duk_context* ctx, char* szError, size_t nSize) {
 
 int SetStyle(duk_context* ctx, char* szError, size_t nSize) {
     NEED_ELEMENT(he);
-    std::wstring style = he->GetAttribute(L"style");
-    if (!style.empty() && style.back() != L';')
-        style += L';';
-    he->SetAttribute(L"style", style + TextArg(ctx, 1) + L":" + TextArg(ctx, 2) + L";");
+    he->SetAttribute(
+        L"style", CCssParser::SetDeclaration(he->GetAttribute(L"style"), TextArg(ctx, 1), TextArg(ctx, 2)));
     CEngineWindow::UpdateElement(he);
     return 0;
 }

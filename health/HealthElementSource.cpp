@@ -25,9 +25,11 @@ const wchar_t kUpdateSource[] =
 
 const wchar_t kDeleteSource[] = L"delete from tHealthElementSource where healthElementID=? and sourceNo=?;";
 
+// The stored version (the operation list's recNo) never goes down: an older
+// or garbled record leaves the row as it is.
 const wchar_t kUpdateSourceOpList[] =
     L"update tHealthElementSourceOpList set recNo=?,healthElementID=?,sourceNo=?,opCode=?,status=?,note=?,"
-    L"modifyTime=datetime('now','localtime');";
+    L"modifyTime=datetime('now','localtime') where recNo<?;";
 
 struHealthElementSourceW LinkFromFields(const std::vector<std::wstring>& f) {
     struHealthElementSourceW link;
@@ -135,7 +137,7 @@ int CHealthElementSource::BussDataProc(const std::wstring& strReply) {
     record.updateRow = {kUpdateSource,
                         {CSQLValue(link.dispNo), lastRecNo, opCode, status, note, id, sourceNo}};
     record.deleteRow = {kDeleteSource, {id, sourceNo}};
-    record.updateOpList = {kUpdateSourceOpList, {lastRecNo, id, sourceNo, opCode, status, note}};
+    record.updateOpList = {kUpdateSourceOpList, {lastRecNo, id, sourceNo, opCode, status, note, lastRecNo}};
 
     return ApplyServerRecord(record, m_version, link.lastRecNo, [&] { ApplyToMemory(link); });
 }

@@ -3,6 +3,7 @@
 
 #include "core/RecordColumns.h"
 #include "core/ScriptClassBinder.h"
+#include "health/HealthResources.h"
 #include "health/HealthTable.h"
 
 CHealthElementSourceType* g_pHealthElementSourceType = nullptr;
@@ -58,9 +59,11 @@ const std::wstring& UpdateSourceTypeSQL() {
 
 const wchar_t kDeleteSourceType[] = L"delete from tHealthElementSourceType where sourceNo=?;";
 
+// The stored version (the operation list's recNo) never goes down: an older
+// or garbled record leaves the row as it is.
 const wchar_t kUpdateSourceTypeOpList[] =
     L"update tHealthElementSourceTypeOpList set recNo=?,sourceNo=?,opCode=?,status=?,note=?,"
-    L"modifyTime=datetime('now','localtime');";
+    L"modifyTime=datetime('now','localtime') where recNo<?;";
 
 HealthElementSourceTypePtr NewFromFields(const std::vector<std::wstring>& f) {
     auto p = std::make_shared<struHealthElementSourceTypeW>();
@@ -103,10 +106,12 @@ HealthElementSourceTypePtr CHealthElementSourceType::FindBySourceNo(int nSourceN
     return it == m_mapSourceType.end() ? nullptr : it->second;
 }
 
-HealthElementSourceTypePtr CHealthElementSourceType::FindByVidPid(int nVendorID, int nProductID) const {
+HealthElementSourceTypePtr CHealthElementSourceType::FindByVidPid(int nVendorID, int nProductID,
+                                                                  const wchar_t* szSourceType) const {
     std::lock_guard<std::mutex> lock(m_csSourceType);
     for (const auto& entry : m_mapSourceType)
-        if (entry.second->vendorID == nVendorID && entry.second->productID == nProductID)
+        if (entry.second->vendorID == nVendorID && entry.second->productID == nProductID &&
+            (!szSourceType || entry.second->sourceType == szSourceType))
             return entry.second;
     return nullptr;
 }
@@ -184,18 +189,26 @@ int CHealthElementSourceType::BussDataProc(const std::wstring& strReply) {
     record.deleteRow = {kDeleteSourceType, {CSQLValue(nSourceNo)}};
     record.updateOpList = {kUpdateSourceTypeOpList,
                            {CSQLValue(nLastRecNo), CSQLValue(nSourceNo), CSQLValue(strOpCode),
-                            CSQLValue(f[14]), CSQLValue(f[15])}};
+                            CSQLValue(f[14]), CSQLValue(f[15]), CSQLValue(nLastRecNo)}};
 
-    return ApplyServerRecord(record, m_version, nLastRecNo, [&] { ApplyToMemory(f); });
+    HealthElementSourceTypePtr pInserted;
+    int nResult = ApplyServerRecord(record, m_version, nLastRecNo, [&] { pInserted = ApplyToMemory(f); });
+    // On a fresh database the catalogue arrives after the start-up device
+    // check: a device already plugged in is found here instead.
+    if (pInserted && g_pHealthResources)
+        g_pHealthResources->CheckDevSource(pInserted);
+    return nResult;
 }
 
-void CHealthElementSourceType::ApplyToMemory(const std::vector<std::wstring>& f) {
+HealthElementSourceTypePtr CHealthElementSourceType::ApplyToMemory(const std::vector<std::wstring>& f) {
     int nSourceNo = TextToInt(f[0]);
     std::lock_guard<std::mutex> lock(m_csSourceType);
     auto it = m_mapSourceType.find(nSourceNo);
     ServerRecordOp eOp = ChooseServerRecordOp(f[13], it != m_mapSourceType.end());
     if (eOp == SERVER_OP_INSERT) {
-        m_mapSourceType[nSourceNo] = NewFromFields(f);
+        HealthElementSourceTypePtr pNew = NewFromFields(f);
+        m_mapSourceType[nSourceNo] = pNew;
+        return pNew;
     } else if (eOp == SERVER_OP_UPDATE) {
         // A new record, so readers of the old one never see a half-written
         // text; the run-time fields carry over.
@@ -206,6 +219,7 @@ void CHealthElementSourceType::ApplyToMemory(const std::vector<std::wstring>& f)
     } else if (eOp == SERVER_OP_DELETE) {
         m_mapSourceType.erase(it);
     }
+    return nullptr;
 }
 
 int CHealthElementSourceType::RegisterScriptClass(HVM vm) {

@@ -73,8 +73,10 @@ public:
     int ReadMaxRecNoFromDB();
 
     HealthElementSourceTypePtr FindBySourceNo(int nSourceNo) const;
-    // The first record in sourceNo order whose vendor and product ids both match.
-    HealthElementSourceTypePtr FindByVidPid(int nVendorID, int nProductID) const;
+    // The first record in sourceNo order whose vendor and product ids both
+    // match, among the records of szSourceType (nullptr: of any type).
+    HealthElementSourceTypePtr FindByVidPid(int nVendorID, int nProductID,
+                                            const wchar_t* szSourceType = nullptr) const;
     // Script objects of every record (-1) or of the one of that number, in
     // ascending sourceNo; the run-time fields are not shown.
     CScriptValue MakeSourceTypeList(int nSourceNo) const;
@@ -96,8 +98,9 @@ public:
     int RegisterScriptClass(HVM vm) override;
 
 private:
-    // The memory half of a committed server record (its sixteen fields).
-    void ApplyToMemory(const std::vector<std::wstring>& fields);
+    // The memory half of a committed server record (its sixteen fields);
+    // the inserted record, else nullptr.
+    HealthElementSourceTypePtr ApplyToMemory(const std::vector<std::wstring>& fields);
 
     mutable std::mutex m_csSourceType;
     std::map<int, HealthElementSourceTypePtr> m_mapSourceType;

@@ -1,12 +1,15 @@
-// The program's own health link; see HealthLink.h. A call the main frame or
-// the server link does not offer yet does nothing here.
+// The program's own health link; see HealthLink.h.
 #include "health/HealthLink.h"
 
 #include "core/global.h"
 #include "health/HealthResources.h"
 #include "server/Communication.h"
+#include "ui/BmiTool.h"
 #include "ui/CommandIds.h"
+#include "ui/FloatBarWin.h"
+#include "ui/HealthElementDataGraph.h"
 #include "ui/MainFrame.h"
+#include "ui/PopWin.h"
 #include "ui/ScriptCallRecord.h"
 
 #include <windows.h>
@@ -53,7 +56,17 @@ void CHealthLink::PostHomePageRealWeather() {
         g_pMainFrame->PostHomePageRealWeather();
 }
 
-void CHealthLink::PostFloatUserEnvRealWeather() {}
+void CHealthLink::PostFloatUserEnvRealWeather() {
+    CFloatBarWin* pBar = g_pFloatBarWin;
+    if (pBar && pBar->m_pSurroundWin)
+        pBar->m_pSurroundWin->PostFloatUserEnvRealWeather();
+}
+
+void CHealthLink::PostFloatUserEnvUserEnv() {
+    CFloatBarWin* pBar = g_pFloatBarWin;
+    if (pBar && pBar->m_pSurroundWin)
+        pBar->m_pSurroundWin->PostFloatUserEnvUserEnv();
+}
 
 void CHealthLink::PostHomePageUserInfo() {
     if (g_pMainFrame)
@@ -63,6 +76,19 @@ void CHealthLink::PostHomePageUserInfo() {
 void CHealthLink::PostMonitorPageInit() {
     if (g_pMainFrame)
         g_pMainFrame->PostMonitorPageInit();
+}
+
+void CHealthLink::BuildElementGraphXML(const CScriptValue& settings, const CScriptValue& records,
+                                       std::wstring& strXML) {
+    CMainFrame* pMainFrame = g_pMainFrame;
+    if (pMainFrame && pMainFrame->m_pHealthElementDataGraph)
+        pMainFrame->m_pHealthElementDataGraph->BuildXMLData(settings, records, strXML);
+}
+
+void CHealthLink::BuildBmiGraphXML(const CScriptValue& person, std::wstring& strXML) {
+    CMainFrame* pMainFrame = g_pMainFrame;
+    if (pMainFrame && pMainFrame->m_pBmiTool)
+        pMainFrame->m_pBmiTool->BuildXMLData(person, strXML);
 }
 
 HWND CHealthLink::GetMainFrameWindow() {

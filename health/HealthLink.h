@@ -8,6 +8,8 @@
 // thread; implementations never wait on the caller's locks.
 #pragma once
 
+#include "engine/nimboUI.h"
+
 #include <windows.h>
 
 #include <string>
@@ -29,7 +31,10 @@ public:
     // Asks the main frame to call the page function on the monitor frame.
     virtual void PostScriptCallW(const std::wstring& strFunc);
     virtual void PostHomePageRealWeather();
+    // The floating bar's "SurroundWin" panel reads the weather, or the room
+    // values, again (nothing when the bar or the panel does not exist).
     virtual void PostFloatUserEnvRealWeather();
+    virtual void PostFloatUserEnvUserEnv();
     virtual void PostHomePageUserInfo();
     // ID_MONITOR_PAGEINIT to the main frame: the monitor page reads the elements again.
     virtual void PostMonitorPageInit();
@@ -43,6 +48,11 @@ public:
     // (carried to the main frame's thread, within the page-call time limit);
     // false when it gave no text or number, or timed out (the engine then
     // formats the number itself). A text is cut at 259 characters.
+    // The main frame's chart writers: the element history and the body-mass
+    // gauge as chart XML; the text stays empty while there is no main frame.
+    virtual void BuildElementGraphXML(const CScriptValue& settings, const CScriptValue& records,
+                                      std::wstring& strXML);
+    virtual void BuildBmiGraphXML(const CScriptValue& person, std::wstring& strXML);
     virtual bool CallValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText);
 };
 

@@ -15,7 +15,8 @@
 // - m_csRecord serialises the recordings, so the database and memory take
 //   the values of one element in the same order. It is held across the
 //   database write on purpose and is the outermost lock of this object.
-// - m_csElementList guards the element-list queue only around push and pop.
+// - m_csElementList guards the element-list queue around push (with its
+//   post, which does not wait) and pop.
 // Lock order: m_csRecord, then the source types, the sources, then elements.
 #pragma once
 
@@ -180,6 +181,9 @@ public:
     // element's source in memory. 0, -1 for no array or no memory, or the
     // code of the failed transaction (memory then unchanged).
     int SetHealthElementValue_Batch(const CScriptValue& list);
+    // The server confirmed the element's uploaded value (4436): its row and
+    // record get syncNo 0. 1 changed, negative when the row was not changed.
+    int MarkElementValueSynced(const std::wstring& strID);
 
     // --- Element lists and formatting ---
     // The display text of a valueNo by the element's decimals (or its page
@@ -246,6 +250,8 @@ public:
     int IsUSBDevicePresent(int nVendorID, int nProductID) const;
     // The start-up check of every device source; 0.
     int CheckDevSourceStatus();
+    // The same check of one device source the server just added; 0.
+    int CheckDevSource(const HealthElementSourceTypePtr& pSource);
     // A device arrival (true) or removal on the main frame's thread; true
     // when a device-data thread was started.
     bool DevChange(int nVendorID, int nProductID, bool bArrival);
@@ -277,23 +283,25 @@ private:
     void InsertLoadedLocked(const HealthElementPtr& pRecord, int& nLoadIndex);
     void PostValueRefresh(const struHealthElementW& record);
     int RecordBatch(const CScriptValue& list);
-    // The memory half of a committed dictionary record.
-    int ApplyDictRecord(const struHealthElementW& reply);
+    // The database and memory halves of a dictionary record; pPushed gets
+    // the updated record whose page list is due.
+    // A device source with both ids, which the presence check marks.
+    static bool IsCheckedDevice(const struHealthElementSourceTypeW& source);
+    // Marks a device source by the listed USB devices (its module loaded when present).
+    void CheckListedDevSource(const HealthElementSourceTypePtr& pSource);
+    int ApplyDictReply(const struHealthElementW& reply, HealthElementPtr& pPushed);
+    int ApplyDictRecord(const struHealthElementW& reply, HealthElementPtr& pPushed);
 
     HANDLE m_hThread = nullptr;
-    // Each list with the sequence number of its push, so a list whose post
-    // failed can be taken back.
-    std::deque<std::pair<uint64_t, CScriptValue>> m_dequeElementList;
+    std::deque<CScriptValue> m_dequeElementList;
     mutable std::mutex m_csElementList;
-    uint64_t m_nElementListSeq = 0;
     std::atomic<int> m_bWatchRunning{0};
     std::map<std::wstring, HealthElementPtr> m_mapHealthElement;
     std::map<int, HealthElementPtr> m_mapHealthElementOrder;
     CServerTableVersion m_version{L"tDictHealthElementOpList"};
 
-    std::deque<std::pair<uint64_t, CScriptValue>> m_dequeHisDataList;
+    std::deque<CScriptValue> m_dequeHisDataList;
     mutable std::mutex m_csHisDataList;
-    uint64_t m_nHisDataSeq = 0;
     std::map<std::wstring, struUSBDevice> m_mapUSBDevice;
     mutable std::mutex m_csUSBDevice;
     std::atomic<int> m_nDevDataThreads{0};

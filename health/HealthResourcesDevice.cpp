@@ -64,10 +64,6 @@ void ReadHardwareIds(const std::wstring& strHardwareID, USHORT& nVID, USHORT& nP
     }
 }
 
-bool IsDeviceSource(const struHealthElementSourceTypeW& source) {
-    return source.sourceType == kSourceTypeDevice;
-}
-
 void SetSourceStatusEverywhere(int nSourceNo, int nStatus) {
     if (g_pHealthElementSourceType)
         g_pHealthElementSourceType->SetSourceTypeStatus(nSourceNo, nStatus);
@@ -82,8 +78,9 @@ void SetSourceStatusEverywhere(int nSourceNo, int nStatus) {
 HealthElementSourceTypePtr FindDeviceSource(int nVendorID, int nProductID) {
     if (!g_pHealthElementSourceType)
         return nullptr;
-    HealthElementSourceTypePtr p = g_pHealthElementSourceType->FindByVidPid(nVendorID, nProductID);
-    return p && IsDeviceSource(*p) ? p : nullptr;
+    // Filtered in the lookup: a lower-numbered source of another kind with
+    // the same ids must not hide the device.
+    return g_pHealthElementSourceType->FindByVidPid(nVendorID, nProductID, kSourceTypeDevice);
 }
 
 struct struDevDataStart {
@@ -160,16 +157,32 @@ int CHealthResources::CheckDevSourceStatus() {
         if (nSourceNo < 0 || !g_pHealthElementSourceType)
             continue;
         HealthElementSourceTypePtr pSource = g_pHealthElementSourceType->FindBySourceNo(nSourceNo);
-        if (!pSource || TextToInt(pSource->sourceType) != 3 || pSource->vendorID == -1 ||
-            pSource->productID == -1)
-            continue;
-        int nStatus = IsUSBDevicePresent(pSource->vendorID, pSource->productID);
-        if (nStatus == SOURCE_STATUS_PRESENT && !pSource->interfaceName.empty() && !pSource->module &&
-            g_pModuleBinder)
-            g_pModuleBinder->InitModuleInterface(pSource);
-        SetSourceStatusEverywhere(nSourceNo, nStatus);
+        if (pSource)
+            CheckListedDevSource(pSource);
     }
     return 0;
+}
+
+int CHealthResources::CheckDevSource(const HealthElementSourceTypePtr& pSource) {
+    if (!pSource || !IsCheckedDevice(*pSource))
+        return 0;
+    list_USB_devices();
+    CheckListedDevSource(pSource);
+    return 0;
+}
+
+bool CHealthResources::IsCheckedDevice(const struHealthElementSourceTypeW& source) {
+    return TextToInt(source.sourceType) == 3 && source.vendorID != -1 && source.productID != -1;
+}
+
+void CHealthResources::CheckListedDevSource(const HealthElementSourceTypePtr& pSource) {
+    if (!IsCheckedDevice(*pSource))
+        return;
+    int nStatus = IsUSBDevicePresent(pSource->vendorID, pSource->productID);
+    if (nStatus == SOURCE_STATUS_PRESENT && !pSource->interfaceName.empty() && !pSource->module &&
+        g_pModuleBinder)
+        g_pModuleBinder->InitModuleInterface(pSource);
+    SetSourceStatusEverywhere(pSource->sourceNo, nStatus);
 }
 
 bool CHealthResources::DevChange(int nVendorID, int nProductID, bool bArrival) {

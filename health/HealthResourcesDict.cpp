@@ -46,9 +46,11 @@ const std::wstring& UpdateElementSQL() {
 
 const wchar_t kDeleteElement[] = L"delete from tHealthElement where healthElementID=?;";
 
+// The stored version (the operation list's recNo) never goes down: an older
+// or garbled record leaves the row as it is.
 const wchar_t kUpdateOpList[] =
     L"update tDictHealthElementOpList set recNo=?,healthElementID=?,opCode=?,status=?,note=?,"
-    L"modifyTime=datetime('now','localtime');";
+    L"modifyTime=datetime('now','localtime') where recNo<?;";
 
 const wchar_t kUpdateValue[] = L"update tHealthElement set valueNo=?,value=?,sourceNo=?,valueGeneratedTime=? "
                                L"where userNo=? and healthElementID=?;";
@@ -106,6 +108,19 @@ int CHealthResources::BussDataProc_DictHealthElement(const std::wstring& strRepl
         DictRecordFromFields(SplitServerRecord(records.empty() ? std::wstring() : records[0],
                                                  HealthElementColumns().WireFieldCount()));
     reply.userNo = LoginUserNo();
+    HealthElementPtr pPushed;
+    int nApplied = ApplyDictReply(reply, pPushed);
+    if (pPushed)
+        PushElementList(pPushed);
+    return nApplied;
+}
+
+// The row, operation list, version and record of one dictionary record,
+// under the recording lock like every recording, so a value recorded at the
+// same moment leaves database and memory alike. pPushed: the updated record
+// whose page list the caller pushes once the lock is released.
+int CHealthResources::ApplyDictReply(const struHealthElementW& reply, HealthElementPtr& pPushed) {
+    std::lock_guard<std::mutex> record(m_csRecord);
     const wchar_t* szCondition = L"where healthElementID=?";
     int nCount = HealthReadRecordCount(L"tHealthElement", szCondition, {reply.healthElementID});
     if (nCount < 0) {
@@ -125,7 +140,7 @@ int CHealthResources::BussDataProc_DictHealthElement(const std::wstring& strRepl
     // The operation list is written also for a code that changes no element,
     // so the version moves past the record and the catch-up goes on.
     statements.emplace_back(kUpdateOpList, SQLParams{reply.lastRecNo, reply.healthElementID, reply.lastOpCode,
-                                                     reply.status, reply.note});
+                                                     reply.status, reply.note, reply.lastRecNo});
     int nResult = HealthExecSet(statements);
     if (nResult < 0) {
         HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements[0].strSQL.c_str());
@@ -134,10 +149,10 @@ int CHealthResources::BussDataProc_DictHealthElement(const std::wstring& strRepl
     m_version.RaiseLocalVersion(reply.lastRecNo);
     if (eOp == SERVER_OP_INVALID)
         return 0;
-    return ApplyDictRecord(reply);
+    return ApplyDictRecord(reply, pPushed);
 }
 
-int CHealthResources::ApplyDictRecord(const struHealthElementW& reply) {
+int CHealthResources::ApplyDictRecord(const struHealthElementW& reply, HealthElementPtr& pPushed) {
     HealthElementPtr pRecord = FindHealthElement(reply.healthElementID);
     ServerRecordOp eOp = ChooseServerRecordOp(reply.lastOpCode, pRecord != nullptr);
     uint64_t nTick = GetClock()->Tick64();
@@ -158,7 +173,7 @@ int CHealthResources::ApplyDictRecord(const struHealthElementW& reply) {
             HealthElementColumns().Copy(reply, *pRecord, COLUMN_UPDATE);
             pRecord->lastRecordTick = pRecord->lastDispTick = nTick;
         }
-        PushElementList(pRecord);
+        pPushed = pRecord;
     } else if (eOp == SERVER_OP_DELETE) {
         RemoveHealthElement(reply.healthElementID);
     }
@@ -190,20 +205,25 @@ int CHealthResources::BussDataProc_HealthElementValue(const std::wstring& strRep
     }
     if (statements.empty())
         return 0;
-    int nResult = HealthExecSet(statements);
-    if (nResult < 0) {
-        HLOG(LOG_LEVEL_ERROR, L"ExecSQLSet fail[%d].", nResult);
-        return -1;
-    }
-    for (const struElementValue& v : values) {
-        HealthElementPtr pRecord = FindHealthElement(v.healthElementID);
-        if (!pRecord)
-            continue;
-        std::lock_guard<std::mutex> lock(ElementLock());
-        pRecord->valueNo = v.valueNo;
-        pRecord->value = v.value;
-        pRecord->sourceNo = v.sourceNo;
-        pRecord->valueGeneratedTime = v.valueGeneratedTime;
+    {
+        // Rows and records under the recording lock like every recording, so
+        // a value recorded at the same moment leaves database and memory alike.
+        std::lock_guard<std::mutex> record(m_csRecord);
+        int nResult = HealthExecSet(statements);
+        if (nResult < 0) {
+            HLOG(LOG_LEVEL_ERROR, L"ExecSQLSet fail[%d].", nResult);
+            return -1;
+        }
+        for (const struElementValue& v : values) {
+            HealthElementPtr pRecord = FindHealthElement(v.healthElementID);
+            if (!pRecord)
+                continue;
+            std::lock_guard<std::mutex> lock(ElementLock());
+            pRecord->valueNo = v.valueNo;
+            pRecord->value = v.value;
+            pRecord->sourceNo = v.sourceNo;
+            pRecord->valueGeneratedTime = v.valueGeneratedTime;
+        }
     }
     GetHealthLink()->PostMonitorPageInit();
     return static_cast<int>(values.size());

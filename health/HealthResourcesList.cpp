@@ -88,24 +88,16 @@ int CHealthResources::RefashElement(const std::wstring& strID) {
     return PushElementList(p);
 }
 
+// The post is made under the queue's lock (a post does not wait), so each
+// post belongs to the list pushed just before it: a list whose post failed
+// is still the last one and is taken back, and every pop meets the list of
+// its own post.
 bool CHealthResources::PushList(CScriptValue&& list) {
-    uint64_t nSeq;
-    {
-        std::lock_guard<std::mutex> lock(m_csElementList);
-        nSeq = ++m_nElementListSeq;
-        m_dequeElementList.push_back({nSeq, std::move(list)});
-    }
+    std::lock_guard<std::mutex> lock(m_csElementList);
+    m_dequeElementList.push_back(std::move(list));
     if (GetHealthLink()->PostElementListData())
         return true;
-    // Not posted: no pop would ever come for it, and later pops must not lag
-    // behind their posts.
-    std::lock_guard<std::mutex> lock(m_csElementList);
-    for (auto it = m_dequeElementList.begin(); it != m_dequeElementList.end(); ++it) {
-        if (it->first != nSeq)
-            continue;
-        m_dequeElementList.erase(it);
-        break;
-    }
+    m_dequeElementList.pop_back();
     return false;
 }
 
@@ -113,7 +105,7 @@ CScriptValue CHealthResources::PopElementList() {
     std::lock_guard<std::mutex> lock(m_csElementList);
     if (m_dequeElementList.empty())
         return CScriptValue();
-    CScriptValue list = std::move(m_dequeElementList.front().second);
+    CScriptValue list = std::move(m_dequeElementList.front());
     m_dequeElementList.pop_front();
     return list;
 }

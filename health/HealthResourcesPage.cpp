@@ -163,23 +163,14 @@ int CHealthResources::RefashAgeValue() {
     return 1;
 }
 
+// As with element lists (PushList): the post under the queue's lock ties it
+// to its own list, so a failed post takes back exactly that list.
 bool CHealthResources::PushDevHisDataList(CScriptValue&& list) {
-    uint64_t nSeq;
-    {
-        std::lock_guard<std::mutex> lock(m_csHisDataList);
-        nSeq = ++m_nHisDataSeq;
-        m_dequeHisDataList.push_back({nSeq, std::move(list)});
-    }
+    std::lock_guard<std::mutex> lock(m_csHisDataList);
+    m_dequeHisDataList.push_back(std::move(list));
     if (GetHealthLink()->PostDevHisDataList())
         return true;
-    // As with element lists: a list nobody is told of would shift every later pop.
-    std::lock_guard<std::mutex> lock(m_csHisDataList);
-    for (auto it = m_dequeHisDataList.begin(); it != m_dequeHisDataList.end(); ++it) {
-        if (it->first != nSeq)
-            continue;
-        m_dequeHisDataList.erase(it);
-        break;
-    }
+    m_dequeHisDataList.pop_back();
     return false;
 }
 
@@ -187,7 +178,7 @@ CScriptValue CHealthResources::PopDevHisDataList() {
     std::lock_guard<std::mutex> lock(m_csHisDataList);
     if (m_dequeHisDataList.empty())
         return CScriptValue();
-    CScriptValue list = std::move(m_dequeHisDataList.front().second);
+    CScriptValue list = std::move(m_dequeHisDataList.front());
     m_dequeHisDataList.pop_front();
     return list;
 }

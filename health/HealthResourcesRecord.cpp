@@ -24,6 +24,8 @@ const wchar_t kInsertHistory[] =
     L"valueGeneratedTime,lastRecNo,lastOpCode,status,note,modifyTime) "
     L"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,-1,'0',?,?,datetime('now','localtime'));";
 
+const wchar_t kMarkElementSynced[] = L"update tHealthElement set syncNo=0 where healthElementID=?;";
+
 enum { NOTE_CHARS = 259 };
 
 // Computer-use figures are kept as daily records of their own; the single
@@ -131,6 +133,22 @@ int CHealthResources::RecordElementValueUpdate(const HealthElementPtr& pRecord, 
     if (uploaded.syncFlag == L"1")
         GetHealthLink()->UploadElementValue(uploaded);
     return 0;
+}
+
+int CHealthResources::MarkElementValueSynced(const std::wstring& strID) {
+    // Under the recording lock, so a value recorded at the same moment
+    // cannot land between the row's change and the record's.
+    std::lock_guard<std::mutex> record(m_csRecord);
+    int nResult = HealthExecSet({struSQLStatement(kMarkElementSynced, {CSQLValue(strID)}, 1)});
+    if (nResult != 0) {
+        HLOG(LOG_LEVEL_WARNING, L"SQL[%d][%ls] [%ls]", nResult, kMarkElementSynced, strID.c_str());
+        return nResult < 0 ? nResult : -1;
+    }
+    if (HealthElementPtr pRecord = FindHealthElement(strID)) {
+        std::lock_guard<std::mutex> lock(m_csHealthElement);
+        pRecord->syncNo = 0;
+    }
+    return 1;
 }
 
 int CHealthResources::RecordElementValueNo(const HealthElementPtr& pRecord, int nValueNo,

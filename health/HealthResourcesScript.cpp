@@ -8,6 +8,7 @@
 #include "core/ScriptClassBinder.h"
 #include "health/HealthElementType.h"
 #include "health/ModuleBinder.h"
+#include "health/HealthLink.h"
 
 namespace {
 
@@ -66,15 +67,20 @@ CScriptValue SetHealthElementValue_Batch(struScriptCall& call) {
     return Engine()->SetHealthElementValue_Batch(ScriptArgArray(call, 0));
 }
 
-// The chart writers do not exist yet: their data is an empty text.
+// The chart writers are the main frame's; without them the chart is empty.
 CScriptValue GenHealthElementGraphData(struScriptCall& call) {
-    ScriptArg(call, 1);
-    return std::wstring();
+    const CScriptValue& records = ScriptArg(call, 0);
+    const CScriptValue& settings = ScriptArg(call, 1);
+    std::wstring strXML;
+    GetHealthLink()->BuildElementGraphXML(settings, records, strXML);
+    return strXML;
 }
 
 CScriptValue GenBmiGraphData(struScriptCall& call) {
-    ScriptArg(call, 0);
-    return std::wstring();
+    const CScriptValue& person = ScriptArg(call, 0);
+    std::wstring strXML;
+    GetHealthLink()->BuildBmiGraphXML(person, strXML);
+    return strXML;
 }
 
 CScriptValue StartWork(struScriptCall& call) {

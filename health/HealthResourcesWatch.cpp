@@ -65,6 +65,11 @@ bool IsSourceType(const HealthElementSourceTypePtr& p, const char* szType) {
     return p->sourceType == std::wstring(szType, szType + strlen(szType));
 }
 
+// The room values the floating bar's surroundings panel shows.
+bool IsRoomEnvironmentElement(const std::wstring& strID) {
+    return strID == L"devAirQuality" || strID == L"devHumidity" || strID == L"devTemperature";
+}
+
 bool IsComputerElement(const std::wstring& strID) {
     return strID == L"computerUseSecond" || strID == L"mskbUseSecond" || strID == L"surfingInternetSecond";
 }
@@ -143,9 +148,8 @@ int CHealthResources::RefashDevElementValue() {
                 g_pModuleBinder->ReadModuleValue(strID, '1', &strValue, nullptr) != 0)
                 continue;
             UpdateElementValue(p, ValueToValueNo(nDecLen, strValue), strValue);
-            // The floating bar's environment panel would be refreshed here
-            // for "devAirQuality", "devHumidity" and "devTemperature"; that
-            // panel does not exist yet.
+            if (IsRoomEnvironmentElement(strID))
+                GetHealthLink()->PostFloatUserEnvUserEnv();
         } else if (IsSourceType(pSource, kSourceTypeComputer)) {
             int nSeconds = 0;
             if (GetComputerUseValue(strID, nSeconds))

@@ -11,7 +11,7 @@ CACHE="${HALVORA_DEPS:-/var/cache/halvora-deps}"
 STAMP_PKGS="$CACHE/.packages-v2"
 PKGS=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
       g++ cmake make wine wine64 xvfb xauth tcl googletest dpkg-dev ca-certificates sqlite3
-      fonts-wqy-microhei x11-apps imagemagick)
+      fonts-wqy-microhei x11-apps imagemagick locales)
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -53,7 +53,18 @@ install_packages() {
   as_root touch "$STAMP_PKGS"
 }
 
+# The scripts run Wine under LC_ALL=zh_CN.UTF-8 (code page 936): generate
+# that locale so that no shell warns that it cannot set it.
+install_locale() {
+  locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$' && return 0
+  command -v locale-gen >/dev/null ||
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends locales
+  as_root sh -c "grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen"
+  as_root locale-gen >/dev/null
+}
+
 install_packages
+install_locale
 as_root mkdir -p "$CACHE"
 [ -w "$CACHE" ] || as_root chown "$(id -u):$(id -g)" "$CACHE"
 "$ROOT/scripts/build-deps.sh" "$CACHE"

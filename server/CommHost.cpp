@@ -35,6 +35,5 @@ void CCommHost::EndForUpdate(const std::wstring& strUpdateUrl) {
     ShutdownApp();
     g_UIThreadList.QuitAllWindows();
     g_nRunState = RUN_STATE_ENDING;
-    CxLog::GetInstance()->FinalFlush(500);
-    ExitProcess(0);
+    ExitProgram(0);
 }

@@ -106,7 +106,8 @@ CSocketThread* CCommunication::GetSocketThread() {
     EnterCriticalSection(&m_csIdlePick);
     CSocketThread* pChosen = nullptr;
     for (CSocketThread* pThread : m_pThreads) {
-        if (!pThread)
+        // A thread that never started would keep its queue unanswered.
+        if (!pThread || !pThread->IsRunning())
             continue;
         if (!pChosen)
             pChosen = pThread;
@@ -124,14 +125,19 @@ CSocketThread* CCommunication::GetIdleSocketThread(int nTimeoutMs) {
     for (int i = 0; i < nAttempts && g_nRunState.load() != RUN_STATE_ENDING; ++i) {
         EnterCriticalSection(&m_csIdlePick);
         CSocketThread* pChosen = nullptr;
-        for (CSocketThread* pThread : m_pThreads)
-            if (pThread && pThread->TryTakeIdle()) {
+        bool bAnyRunning = false;
+        for (CSocketThread* pThread : m_pThreads) {
+            if (!pThread || !pThread->IsRunning())
+                continue;
+            bAnyRunning = true;
+            if (pThread->TryTakeIdle()) {
                 pChosen = pThread;
                 break;
             }
+        }
         LeaveCriticalSection(&m_csIdlePick);
-        if (pChosen)
-            return pChosen;
+        if (pChosen || !bAnyRunning)
+            return pChosen; // with no working thread there is nothing to wait for
         GetClock()->SleepMs(10);
     }
     return nullptr;

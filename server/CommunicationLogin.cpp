@@ -13,6 +13,8 @@
 #include "server/Communication.h"
 
 #include "core/Config.h"
+#include "core/CppSQLite3DB.h"
+#include "core/CppSQLite3Exception.h"
 #include "core/CxLog.h"
 #include "core/MyDatabase.h"
 #include "core/ProcessState.h"
@@ -51,6 +53,24 @@ bool FolderExists(const std::wstring& strPath) {
 
 const wchar_t* Flag(bool b) {
     return b ? L"1" : L"0";
+}
+
+// The default database's profile row belongs to no user (userNo -1); a new
+// user database takes the user's number into it before anything loads it,
+// so the profile's later updates find their row. False after a logged error.
+bool StampNewUserDB(const std::wstring& strDB, int nUserNo) {
+    try {
+        CppSQLite3DB db;
+        db.Open(strDB);
+        int nChanged = db.RunStatement(L"update tUserExp set userNo=?;", {nUserNo});
+        db.Close();
+        if (nChanged == 1)
+            return true;
+        HLOG(LOG_LEVEL_ERROR, L"tUserExp of [%ls]: %d rows, not 1", strDB.c_str(), nChanged);
+    } catch (const CppSQLite3Exception& e) {
+        HLOG_SQLITE_EXCEPTION(L"StampNewUserDB", e);
+    }
+    return false;
 }
 
 } // namespace
@@ -211,6 +231,8 @@ int CCommunication::UserLogin_syn(const std::wstring& strAccount, const std::wst
 int CCommunication::LoginBussProc(const std::wstring& strReply, int nMode) {
     int nCode = ReplyInt(strReply, 1);
     std::wstring strMsg = ReplyField(strReply, 2);
+    // The new-database work is decided afresh by each login's reply.
+    m_bNewDB = false;
     {
         std::lock_guard<std::mutex> lock(m_csLoginValues);
         m_nLoginRetCode = nCode;
@@ -288,7 +310,7 @@ int CCommunication::LoginPrepareUser(int nMode) {
     std::wstring strDB = UserDBNameOf(strUserID);
     if (PrepareUserDatabase(strDB, nMode) != 0)
         return FailPreparedLogin(nMode);
-    g_Config.m_strUserDBName = strDB;
+    g_Config.SetUserDBName(strDB);
     return 0;
 }
 
@@ -303,7 +325,11 @@ int CCommunication::PrepareUserDatabase(const std::wstring& strDB, int nMode) {
     if (!strKeptAside.empty())
         if (CLoginHost* pHost = GetLoginHost())
             pHost->TellUser(CUserDatabaseFile::ReplacedMessage(strKeptAside));
-    m_bNewDB = !CUserDatabaseFile::IsFirstLoginDone(strDB);
+    // A re-login after this run's loading never repeats the first-login work
+    // (its values' reply would overwrite values not yet uploaded).
+    m_bNewDB = !g_bUserDataLoaded && !CUserDatabaseFile::IsFirstLoginDone(strDB);
+    if (m_bNewDB && !StampNewUserDB(strDB, m_nLoginRetUserNo.load()))
+        return -1;
     return 0;
 }
 

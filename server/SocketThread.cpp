@@ -9,7 +9,12 @@
 namespace {
 // The loop re-tests the run state at least this often while idle.
 const DWORD kIdleWaitMs = 200;
+CSocketThread::PFN_CREATE_THREAD g_pfnCreateThread = nullptr;
 } // namespace
+
+void CSocketThread::SetThreadCreator(PFN_CREATE_THREAD pfnCreate) {
+    g_pfnCreateThread = pfnCreate;
+}
 
 CSocketThread::CSocketThread(CCommunication* pComm) : m_pComm(pComm) {
     InitializeCriticalSection(&m_csQueue);
@@ -35,15 +40,18 @@ int CSocketThread::Star(int nIndex) {
     m_pClient = new (std::nothrow) CCommSocketClient();
     if (!m_pClient)
         return -3;
-    m_hThread = CreateThread(nullptr, 0, &CSocketThread::ThreadProc, this, 0, nullptr);
+    PFN_CREATE_THREAD pfnCreate = g_pfnCreateThread ? g_pfnCreateThread : &CreateThread;
+    m_hThread = pfnCreate(nullptr, 0, &CSocketThread::ThreadProc, this, 0, nullptr);
     if (!m_hThread) {
         HLOG(LOG_LEVEL_ERROR, L"CreateThread fail!!!");
         return -2;
     }
+    m_bRunning = true;
     return 0;
 }
 
 void CSocketThread::Stop(DWORD nWaitMs) {
+    m_bRunning = false;
     m_nNotStart = 1;
     if (m_hEvent)
         SetEvent(m_hEvent);

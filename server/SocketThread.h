@@ -30,6 +30,13 @@ public:
 
     // Starts the thread once: 0, -1 no event, -2 no thread, -3 no client.
     int Star(int nIndex);
+    // True from a successful Star until Stop: only then does queued work
+    // get performed, so only then may a request pick this thread.
+    bool IsRunning() const { return m_bRunning.load(); }
+    // Test seam: the thread creation Star uses (nullptr: CreateThread).
+    typedef HANDLE(WINAPI* PFN_CREATE_THREAD)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID,
+                                              DWORD, LPDWORD);
+    static void SetThreadCreator(PFN_CREATE_THREAD pfnCreate);
     // Asks the thread to end and waits for it at most nWaitMs.
     void Stop(DWORD nWaitMs);
 
@@ -66,6 +73,7 @@ private:
     int m_nIndex = -1;
     CCommSocketClient* m_pClient = nullptr;
     std::atomic<int> m_nNotStart{1};
+    std::atomic<bool> m_bRunning{false};
     bool m_bBusy = false;
     std::atomic<bool> m_bWorking{false};
     CRITICAL_SECTION m_csQueue;

@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/MainObjectTable.h"
+#include "health/HealthResources.h"
 #include "server/Communication.h"
 #include "server/userInfo.h"
 
@@ -91,6 +92,6 @@ void CSyncTables::UserInfoUpFailed(const std::wstring& strMsg) {
     if (g_pUserInfo)
         g_pUserInfo->UserInfoUpFailed(strMsg);
 }
-int CSyncTables::MarkElementValueSynced(const std::wstring&) {
-    return 0;
+int CSyncTables::MarkElementValueSynced(const std::wstring& strHealthElementID) {
+    return g_pHealthResources ? g_pHealthResources->MarkElementValueSynced(strHealthElementID) : -1;
 }

@@ -244,12 +244,14 @@ int CUserInfo::UserInfoUp_BussDataProc(const std::wstring& strReply) {
         user.userNo = m_UserInfo.userNo;
     }
     SQLStatementList statements;
-    statements.emplace_back(kUpdateUserUpload, SQLParams{user.userRegName, user.userArticleGroupNo,
-                                                         user.syncNo, user.note, user.userNo});
+    statements.emplace_back(
+        kUpdateUserUpload,
+        SQLParams{user.userRegName, user.userArticleGroupNo, user.syncNo, user.note, user.userNo}, 1);
     statements.emplace_back(kUpdateUserExpUpload,
                             SQLParams{exp.userPhone, exp.userMobile, exp.userEmail, exp.userQQ, exp.userMSN,
                                       exp.userLinkAddr, exp.userBlog, exp.userMicroBlog, exp.userName,
-                                      exp.userSex, exp.userBirthday, exp.syncNo, user.userNo});
+                                      exp.userSex, exp.userBirthday, exp.syncNo, user.userNo},
+                            1);
     int nResult = g_pMyDatabase ? g_pMyDatabase->ExecSQLSet(statements) : -1;
     if (nResult < 0) {
         HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, kUpdateUserUpload);

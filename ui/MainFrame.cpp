@@ -8,8 +8,11 @@
 #include "health/HealthResources.h"
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
+#include "ui/BmiTool.h"
 #include "ui/CommandIds.h"
 #include "ui/FloatBarWin.h"
+#include "ui/HealthElementDataGraph.h"
+#include "ui/HomePageAssessGraph.h"
 #include "ui/LoginWin.h"
 #include "ui/MessageWin.h"
 #include "ui/PopWin.h"
@@ -17,11 +20,13 @@
 #include "ui/ShellServices.h"
 #include "ui/SystemActions.h"
 #include "ui/TrayIcon.h"
+#include "ui/UserOpPopGraph.h"
 
 #include <cwctype>
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 
 CMainFrame* g_pMainFrame = nullptr;
 
@@ -30,6 +35,9 @@ CSciterWindow* DeviceChangeWindow() { return g_pMainFrame; }
 namespace {
 
 const DWORD kShutdownLogoutPauseMs = 500;
+// The logout's share of the shutdown hand-over (ShutdownApp waits 5000 ms
+// for the whole of Shutdown): a slow server costs at most this much.
+const DWORD kShutdownLogoutLimitMs = 3000;
 const wchar_t kHelpAddress[] = L"http://www.halvora.com/portal.php?mod=view&aid=1";
 const wchar_t kAboutAddress[] = L"http://www.halvora.com/about.html";
 
@@ -195,14 +203,28 @@ bool CMainFrame::CreateTrayIcon() {
     return true;
 }
 
+// Made once (Init may run twice). The computer-use monitor and the
+// assessment fill their charts' texts when they load their data.
+void CMainFrame::CreateChartWriters() {
+    if (!ShellFlashInstalled())
+        return;
+    if (!m_pHomePageAssessGraph)
+        m_pHomePageAssessGraph = std::make_shared<CHomePageAssessGraph>();
+    if (!m_pUserOpPopGraph)
+        m_pUserOpPopGraph = std::make_shared<CUserOpPopGraph>();
+    if (!m_pHealthElementDataGraph)
+        m_pHealthElementDataGraph = std::make_shared<CHealthElementDataGraph>();
+    if (!m_pBmiTool)
+        m_pBmiTool = std::make_shared<CBmiTool>();
+}
+
 void CMainFrame::Init() {
     SetRoundRgn(6);
     FindElements();
     SetTitle(L"Halvora");
     if (!CreateChildWindows())
         return;
-    // The charts need the Flash control, which is not installed here; their
-    // writers come with the charts themselves.
+    CreateChartWriters();
     SetTimer(m_hWnd, MAIN_TIMER_HEARTBEAT, MAIN_HEARTBEAT_MS, nullptr);
     ResetBandTipsTimers();
     SetUserOpTimer();
@@ -379,7 +401,14 @@ void CMainFrame::SetBandTipsTimer(int n, int nSeconds) {
     ShellSetShowTipSeconds(n, nSeconds);
     KillTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n);
     if (nSeconds >= 1)
-        SetTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n, static_cast<UINT>(nSeconds) * 1000, nullptr);
+        SetTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n, BandTipTimerMs(nSeconds), nullptr);
+}
+
+UINT CMainFrame::BandTipTimerMs(int nSeconds) {
+    // A page may answer any number of seconds; the timer takes at most
+    // USER_TIMER_MAXIMUM milliseconds (about 24.8 days).
+    uint64_t nMs = static_cast<uint64_t>(nSeconds > 0 ? nSeconds : 0) * 1000;
+    return static_cast<UINT>(nMs < USER_TIMER_MAXIMUM ? nMs : USER_TIMER_MAXIMUM);
 }
 
 void CMainFrame::ResetBandTipsTimers() {
@@ -387,7 +416,7 @@ void CMainFrame::ResetBandTipsTimers() {
         KillTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n);
         int nSeconds = ShellGetShowTipSeconds(n);
         if (nSeconds > 0)
-            SetTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n, static_cast<UINT>(nSeconds) * 1000, nullptr);
+            SetTimer(m_hWnd, MAIN_TIMER_BANDTIPS + n, BandTipTimerMs(nSeconds), nullptr);
     }
 }
 
@@ -654,8 +683,38 @@ void CMainFrame::OnDeviceChange(PDEV_BROADCAST_HDR, const wchar_t* szDeviceName,
         ShellDeviceChange(nVendorId, nProductId, bArrival);
 }
 
+// The logout runs on a thread of its own and is waited for at most
+// nLimitMs; one still waiting for its server then ends with the process.
+// Answers true when it finished in time.
+bool CMainFrame::LogoutWithin(DWORD nLimitMs) {
+    struct struLogoutRun {
+        HANDLE hDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ~struLogoutRun() {
+            if (hDone)
+                CloseHandle(hDone);
+        }
+    };
+    auto run = std::make_shared<struLogoutRun>();
+    if (!run->hDone)
+        return ShellLogout() >= 0;
+    try {
+        std::thread([run] {
+            ShellLogout();
+            SetEvent(run->hDone);
+        }).detach();
+    } catch (...) {
+        HLOG(LOG_LEVEL_ERROR, L"no thread for the logout: the program ends without it");
+        return false;
+    }
+    if (WaitForSingleObject(run->hDone, nLimitMs) == WAIT_OBJECT_0)
+        return true;
+    HLOG(LOG_LEVEL_WARNING, L"the logout got no answer within %lu ms: the program ends without it",
+         static_cast<unsigned long>(nLimitMs));
+    return false;
+}
+
 void CMainFrame::Shutdown() {
-    ShellLogout();
+    LogoutWithin(kShutdownLogoutLimitMs);
     KillAllTimers();
     GetClock()->SleepMs(kShutdownLogoutPauseMs);
     if (g_pTrayIcon)

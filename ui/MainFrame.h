@@ -16,7 +16,13 @@
 
 #include "ui/SciterWindow.h"
 
+#include <memory>
 #include <string>
+
+class CBmiTool;
+class CHealthElementDataGraph;
+class CHomePageAssessGraph;
+class CUserOpPopGraph;
 
 // The main frame's own command: lParam 1 starts the tray icon's flicker, 0
 // stops it. Workers post it instead of touching the icon.
@@ -55,6 +61,7 @@ public:
     // Looks up the page's elements, creates the child windows, timers and
     // the tray icon, and tells the pages and the login window that loading is done.
     void Init() override;
+    bool IsMainFrameWindow() const override { return true; }
     // Tray-menu and page-update commands; always 0.
     LRESULT OnCommand(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // The timer table; nothing happens while the program ends.
@@ -73,10 +80,13 @@ public:
     // Logs out, kills the timers, removes the tray icon and destroys the
     // window. Runs on the main frame's thread.
     virtual void Shutdown();
+    static bool LogoutWithin(DWORD nLimitMs);
 
     void KillAllTimers();
     void SetBandTipsTimer(int n, int nSeconds);
     void ResetBandTipsTimers();
+    // A band tip's period in timer milliseconds, clamped to the timer's range.
+    static UINT BandTipTimerMs(int nSeconds);
     void KillUserOpTimer();
     void SetUserOpTimer();
 
@@ -114,6 +124,12 @@ public:
     // The element of a page-call target (empty before Init found it).
     HELEMENT GetTarget(int nTarget) const;
 
+    // The chart writers, made by Init when charts are available (null before).
+    std::shared_ptr<CHomePageAssessGraph> m_pHomePageAssessGraph;
+    std::shared_ptr<CUserOpPopGraph> m_pUserOpPopGraph;
+    std::shared_ptr<CHealthElementDataGraph> m_pHealthElementDataGraph;
+    std::shared_ptr<CBmiTool> m_pBmiTool;
+
     // The target of a RemoteCall root id; TARGET_NONE outside the list.
     static int TargetOfRootID(const std::wstring& strRootID);
     // Reads vendor and product id after the first "Vid_" of a device name,
@@ -133,6 +149,7 @@ private:
     void FindElements();
     bool CreateChildWindows();
     bool CreateTrayIcon();
+    void CreateChartWriters();
     bool IsOverElement(const HELEMENT& he, POINT point) const;
     void Post(UINT nId, LPARAM lParam = 0);
     bool OnTrayCommand(UINT nId);

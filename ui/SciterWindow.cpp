@@ -124,6 +124,8 @@ int CSciterWindow::CreateWinThread() {
                     DUPLICATE_SAME_ACCESS);
     m_hThread = thread;
     m_dwThreadId = id;
+    if (IsMainFrameWindow())
+        g_UIThreadList.SetMainFrameThreadId(id);
     if (!listed || !g_UIThreadList.AddThread(listed)) {
         HLOG(LOG_LEVEL_ERROR, L"UI thread of %ls not started: the thread table is full",
              m_strWinName.c_str());
@@ -139,13 +141,16 @@ int CSciterWindow::CreateWinThread() {
 
 DWORD WINAPI CSciterWindow::RunThread(LPVOID pParam) {
     CSciterWindow* self = static_cast<CSciterWindow*>(pParam);
-    if (self->m_bAbandonThread)
+    if (self->m_bAbandonThread) {
+        self->OnThreadEnd();
         return 0;
+    }
     if (self->Create() != 0) {
         HLOG(LOG_LEVEL_ERROR, L"UI thread of %ls ends: its window could not be made",
              self->m_strWinName.c_str());
         if (self->m_hWnd)
             DestroyWindow(self->m_hWnd);
+        self->OnThreadEnd();
         return 0;
     }
     MSG msg{};
@@ -160,7 +165,9 @@ DWORD WINAPI CSciterWindow::RunThread(LPVOID pParam) {
     if (g_nRunState.load() == RUN_STATE_ENDING)
         GetClock()->SleepMs(50);
     HLOG(LOG_LEVEL_WARNING, L"CSciterWindow::RunThread exit.");
-    return static_cast<DWORD>(msg.wParam);
+    DWORD nExitCode = static_cast<DWORD>(msg.wParam);
+    self->OnThreadEnd();
+    return nExitCode;
 }
 
 bool CSciterWindow::RegisterBaseWindowClass() {
@@ -189,12 +196,9 @@ int CSciterWindow::CreateWin() {
         return 0;
     m_hWnd = hWnd;
     SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    if (m_bOwnThread && m_hThread) {
-        // The table holds its own duplicate: find the entry by thread id.
-        for (int i = 0; i < g_UIThreadList.GetCount(); ++i)
-            if (::GetThreadId(g_UIThreadList.GetThread(i)) == m_dwThreadId)
-                g_UIThreadList.SetThreadWindow(g_UIThreadList.GetThread(i), hWnd);
-    }
+    // The table holds its own duplicate: its entry is found by thread id.
+    if (m_bOwnThread && m_hThread)
+        g_UIThreadList.SetWindowOfThreadId(m_dwThreadId, hWnd);
     m_hVM = SciterGetVM(hWnd);
     return 1;
 }

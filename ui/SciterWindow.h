@@ -112,6 +112,11 @@ public:
     // procedure hands it to the device-change window's override
     // (DeviceChangeWindow). Base does nothing.
     virtual void OnDeviceChange(PDEV_BROADCAST_HDR pHeader, const wchar_t* szDeviceName, bool bArrival);
+    // The main frame's window: its thread ending ends the main thread's wait.
+    virtual bool IsMainFrameWindow() const { return false; }
+    // The window's own UI thread is about to end: its loop is over and its
+    // window gone. The last use of the object by the thread; base does nothing.
+    virtual void OnThreadEnd() {}
 
     // --- the engine's interfaces ---
     bool HandleBehaviorEvent(const struNimboBehaviorEvent& event) override;

@@ -29,7 +29,7 @@ void ShellDeviceChange(int nVendorId, int nProductId, bool bArrival);
 // A page path of the configuration; before the configuration is read, the
 // page under the current folder (szRelative, e.g. L"content/halvora.htm").
 std::wstring ShellPagePath(const std::wstring& strConfigured, const wchar_t* szRelative);
-// True when the Flash control is registered (the charts need it).
+// True when the pages can show charts (always; see IsFlashInstalled).
 bool ShellFlashInstalled();
 
 // ---- for the script class "share" ----

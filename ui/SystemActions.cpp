@@ -1,6 +1,9 @@
 // The real system actions; see SystemActions.h.
 #include "ui/SystemActions.h"
 
+#include "core/SoundInfo.h"
+
+#include <mmsystem.h>
 #include <shellapi.h>
 
 namespace {
@@ -72,4 +75,9 @@ bool CSystemActions::ShellOpen(HWND hOwner, const std::wstring& strVerb, const s
 int CSystemActions::ShowMessageBox(HWND hOwner, const std::wstring& strText, const std::wstring& strCaption,
                                    UINT uType) {
     return MessageBoxW(hOwner, strText.c_str(), strCaption.c_str(), uType);
+}
+
+bool CSystemActions::PlaySoundSlot(int nSlot) {
+    const struSoundInfo& sound = g_SoundInfo[nSlot ? 1 : 0];
+    return sound.pszSound && PlaySoundW(sound.pszSound, sound.hModule, sound.nFlags);
 }

@@ -1,8 +1,9 @@
 // CSystemActions: the machine-wide actions the pages and the tray can ask for
 // (shut the computer down, lock the workstation, switch the screen saver,
-// open a document or address in the shell, ask the user a question). They all
-// go through the one object GetSystemActions() answers, so tests install a
-// recording object and see each request without the machine acting on it.
+// open a document or address in the shell, ask the user a question, play a
+// sound slot). They all go through the one object GetSystemActions()
+// answers, so tests install a recording object and see each request without
+// the machine acting on it.
 // The default object makes the real Win32 calls.
 #pragma once
 
@@ -29,6 +30,9 @@ public:
     // MessageBoxW; answers the button chosen.
     virtual int ShowMessageBox(HWND hOwner, const std::wstring& strText, const std::wstring& strCaption,
                                UINT uType);
+    // Plays sound slot nSlot (core/SoundInfo.h); false when the slot is
+    // empty or the sound could not be played.
+    virtual bool PlaySoundSlot(int nSlot);
 };
 
 // The actions in use: the real ones unless a test replaced them.

@@ -3,7 +3,6 @@
 
 #include "core/CxLog.h"
 #include "core/ProcessState.h"
-#include "ui/MainFrame.h"
 
 CUIThreadList g_UIThreadList;
 
@@ -59,21 +58,20 @@ HWND CUIThreadList::GetWindow(int nPos) const {
     return (nPos >= 0 && nPos < m_nCount) ? m_hWnds[nPos] : nullptr;
 }
 
-void CUIThreadList::SetMainThreadSource(HANDLE (*pfnSource)()) {
+bool CUIThreadList::SetWindowOfThreadId(DWORD dwThreadId, HWND hWnd) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pfnMainThread = pfnSource;
+    for (int i = 0; i < m_nCount; ++i) {
+        if (GetThreadId(m_hThreads[i]) == dwThreadId) {
+            m_hWnds[i] = hWnd;
+            return true;
+        }
+    }
+    return false;
 }
 
-HANDLE CUIThreadList::MainFrameThread() const {
-    HANDLE (*source)() = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        source = m_pfnMainThread;
-    }
-    if (source)
-        return source();
-    CMainFrame* frame = g_pMainFrame;
-    return frame ? frame->GetThreadHandle() : nullptr;
+void CUIThreadList::SetMainFrameThreadId(DWORD dwThreadId) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dwMainFrameThreadId = dwThreadId;
 }
 
 int CUIThreadList::WaitAllThreads() {
@@ -106,10 +104,11 @@ int CUIThreadList::WaitAllThreads() {
         if (result >= WAIT_OBJECT_0 + static_cast<DWORD>(count))
             continue; // input or time slice
         HANDLE ended = handles[result - WAIT_OBJECT_0];
-        bool mainFrame = ended == MainFrameThread();
+        bool mainFrame = false;
         int position = -1;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            mainFrame = m_dwMainFrameThreadId != 0 && GetThreadId(ended) == m_dwMainFrameThreadId;
             for (int i = 0; i < m_nCount; ++i)
                 if (m_hThreads[i] == ended)
                     position = i;

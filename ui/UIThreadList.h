@@ -2,8 +2,8 @@
 // window that owns a UI thread adds its thread here before the thread runs
 // and sets its window handle once the window exists. The main thread waits
 // on all listed threads (and its own message queue) until the table is
-// empty or the main frame's thread has ended; a forced exit tells every
-// listed window to end.
+// empty or the main frame's thread (known by its id) has ended; a forced
+// exit tells every listed window to end.
 //
 // Threading: add, set-window, remove and quit-all take the table's lock;
 // the wait copies the handles under the lock and waits outside it, so a
@@ -32,22 +32,25 @@ public:
     // Sets the run state to ending and sends WM_QUIT to every listed window.
     void QuitAllWindows();
 
+    // Sets the window of the entry whose thread has id dwThreadId; false
+    // when no entry has it. One lookup under the lock, so a concurrent
+    // removal cannot hand the window another thread's entry.
+    bool SetWindowOfThreadId(DWORD dwThreadId, HWND hWnd);
+    // Names the main frame's UI thread by its id. The table's handles are
+    // duplicates, and the main frame's global is cleared during shutdown,
+    // so the wait knows the main frame's thread only by this id.
+    void SetMainFrameThreadId(DWORD dwThreadId);
+
     int GetCount() const;
     HANDLE GetThread(int nPos) const;
     HWND GetWindow(int nPos) const;
 
-    // Test seam: where the wait learns the main frame's thread (default:
-    // g_pMainFrame's UI thread, or none).
-    void SetMainThreadSource(HANDLE (*pfnSource)());
-
 private:
-    HANDLE MainFrameThread() const;
-
     mutable std::mutex m_mutex;
     int m_nCount = 0;
     HANDLE m_hThreads[MAX_THREADS] = {};
     HWND m_hWnds[MAX_THREADS] = {};
-    HANDLE (*m_pfnMainThread)() = nullptr;
+    DWORD m_dwMainFrameThreadId = 0;
 };
 
 extern CUIThreadList g_UIThreadList;

@@ -166,8 +166,7 @@ CScriptValue OpenResPlayer(struScriptCall& call) {
 }
 
 CScriptValue GetResPlayerXMLData(struScriptCall&) {
-    CResPlayer* pPlayer = g_pResPlayer;
-    return pPlayer ? pPlayer->GetXMLData() : std::wstring();
+    return CResPlayer::GetOpenXMLData();
 }
 
 ScriptClassPtr MakeShareClass() {

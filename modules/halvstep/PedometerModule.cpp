@@ -247,7 +247,9 @@ int CPedometerModule::ReadModuleData(const char* pRequest, char* pAnswer) {
         return -1;
     int figures[3];
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::unique_lock<std::mutex> lock(m_lock, std::try_to_lock);
+        if (!lock.owns_lock())
+            return -1; // busy: another request is using the device
         if (ReadDevLastData(&figures[FIGURE_STEPS], &figures[FIGURE_CALORIES],
                             &figures[FIGURE_ACTIVE_TIME]) != 0)
             return -1;
@@ -260,9 +262,9 @@ int CPedometerModule::ReadModuleHisData(const char* pszElementID, const char* ps
                                         int nSize) {
     if (!pszElementID || !pszOut || nSize <= 0)
         return -1;
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (ReadDevHisData() < 0)
-        return -1;
+    std::unique_lock<std::mutex> lock(m_lock, std::try_to_lock);
+    if (!lock.owns_lock() || ReadDevHisData() < 0)
+        return -1; // busy (another request is using the device) or the read failed
     int nFrom = ParseFromDate(pszFromDate);
     int nToday = Today();
     int nFigure = FigureOf(pszElementID, false);

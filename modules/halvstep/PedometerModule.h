@@ -6,8 +6,10 @@
 //
 // Threads: the program calls in from its watch thread, its device-data threads
 // and its UI thread. One module lock is held for a whole request (the 24 block
-// exchanges, the table rewrite and the answer), so requests queue instead of
-// interleaving their device exchanges and table rewrites.
+// exchanges, the table rewrite and the answer), so requests never interleave
+// their device exchanges and table rewrites. A request that finds it held gets
+// the busy answer (-1) at once instead of queuing: a silent device's request
+// takes about 6 s, and no caller must wait behind it.
 #pragma once
 
 #include "modules/shared/HIDClass.h"

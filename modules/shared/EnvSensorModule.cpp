@@ -96,7 +96,7 @@ int CEnvSensorModule::InitModule(bool bStartThread) {
     if (m_nState == MODULE_STATE_INIT)
         return 0;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::lock_guard<std::mutex> lock(m_valuesLock);
         if (m_ring.empty()) {
             try {
                 m_ring.assign(DEV_RING_SIZE, struDevData{});
@@ -111,7 +111,7 @@ int CEnvSensorModule::InitModule(bool bStartThread) {
     if (!m_pHIDClass) {
         m_pHIDClass.reset(new (std::nothrow) CHIDClass(m_kind.nProductID, m_kind.nVendorID));
         if (!m_pHIDClass) {
-            std::lock_guard<std::mutex> lock(m_lock);
+            std::lock_guard<std::mutex> lock(m_valuesLock);
             std::vector<struDevData>().swap(m_ring);
             return -3;
         }
@@ -152,7 +152,7 @@ DWORD CEnvSensorModule::RunOnce() {
     if (!m_pHIDClass)
         return NO_DEVICE_OBJECT_SLEEP_MS;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::lock_guard<std::mutex> lock(m_deviceLock);
         if (!m_pHIDClass->OpenDevice())
             return m_kind.nNoDeviceSleepMs;
     }
@@ -177,13 +177,17 @@ DWORD CEnvSensorModule::RunOnce() {
     return FAILED_READ_SLEEP_MS;
 }
 
-// One report read under the module lock; a new ring entry when due and there
-// is a reading to store.
+// One report read under the device lock, then its values under the values
+// lock (never the other way round); a new ring entry when due and there is a
+// reading to store. A caller of the cached values never waits for the read.
 bool CEnvSensorModule::ReadOneReport(bool bAddEntry) {
     BYTE report[DEV_REPORT_SIZE];
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_pHIDClass->ReadReport(report, DEV_REPORT_SIZE, REPORT_TIMEOUT_MS) <= 0)
-        return false;
+    {
+        std::lock_guard<std::mutex> device(m_deviceLock);
+        if (m_pHIDClass->ReadReport(report, DEV_REPORT_SIZE, REPORT_TIMEOUT_MS) <= 0)
+            return false;
+    }
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     DecodeReport(report);
     if (bAddEntry && m_bHaveReading) {
         AddRingEntry();
@@ -196,11 +200,11 @@ bool CEnvSensorModule::ReadOneReport(bool bAddEntry) {
 }
 
 void CEnvSensorModule::ParseReport(const BYTE* pReport) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     DecodeReport(pReport);
 }
 
-// Called with the module lock held. A report of another start byte or type
+// Called with the values lock held. A report of another start byte or type
 // changes nothing.
 void CEnvSensorModule::DecodeReport(const BYTE* p) {
     if (p[0] != REPORT_START || (p[1] != REPORT_TYPE_TEXT && p[1] != REPORT_TYPE_BINARY))
@@ -224,7 +228,7 @@ void CEnvSensorModule::DecodeReport(const BYTE* p) {
     m_bHaveReading = true;
 }
 
-// Called with the module lock held.
+// Called with the values lock held.
 void CEnvSensorModule::AddRingEntry() {
     if (m_nStored < DEV_RING_SIZE)
         ++m_nStored;
@@ -239,7 +243,7 @@ void CEnvSensorModule::AddRingEntry() {
 }
 
 int CEnvSensorModule::ResetData() {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     int nReset = m_kind.nResetValue;
     m_latest.reportNo = 0;
     m_latest.temperature = m_latest.value2 = m_latest.humidity = m_latest.value4 = m_latest.airQuality =
@@ -255,7 +259,7 @@ int CEnvSensorModule::SendCommand(BYTE nCommand) {
     if (!m_pHIDClass)
         return -1;
     CBusyMark busy(m_bBusy);
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_deviceLock);
     if (!m_pHIDClass->OpenDevice())
         return -1;
     BYTE command[DEV_REPORT_SIZE] = {};
@@ -288,7 +292,7 @@ int CEnvSensorModule::ReadDevData(int* pTemperature, int* pValue2, int* pHumidit
                                   int* pAirQuality) {
     if (!pTemperature || !pValue2 || !pHumidity || !pValue4 || !pAirQuality)
         return -1;
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     if (m_nNewest < 0 || m_ring.empty())
         return -1;
     const struDevData& entry = m_ring[m_nNewest];
@@ -304,7 +308,7 @@ int CEnvSensorModule::ReadAVDevData(int* pTemperature, int* pValue2, int* pHumid
                                     int* pAirQuality) {
     if (!pTemperature || !pValue2 || !pHumidity || !pValue4 || !pAirQuality)
         return -1;
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     if (m_nStored <= 0) {
         *pTemperature = *pValue2 = *pHumidity = *pValue4 = *pAirQuality = NODATA_VALUE;
         return m_kind.nNoAverageResult;
@@ -327,7 +331,7 @@ int CEnvSensorModule::ReadAVDevData(int* pTemperature, int* pValue2, int* pHumid
 int CEnvSensorModule::ReadDevDataPluse(char* pValid, char* pStatus, int* pPulse) {
     if (!pValid || !pStatus || !pPulse)
         return -1;
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     *pValid = m_latest.pulseValid;
     if (m_latest.pulseValid != '\0' && PulseInRange(m_latest.pulse)) {
         *pStatus = '1';
@@ -340,7 +344,7 @@ int CEnvSensorModule::ReadDevDataPluse(char* pValid, char* pStatus, int* pPulse)
 // reset) and it lies in the range a pulse can have (PulseInRange, the same
 // range dev_ReadDevData_Pluse applies under its own mark rule).
 bool CEnvSensorModule::PulseValue(int* pValue) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     if (m_latest.pulseValid != '1' && m_latest.pulseValid != ' ')
         return false;
     if (!PulseInRange(m_latest.pulse))
@@ -401,12 +405,12 @@ int CEnvSensorModule::StopWork(const char* pszElementID) {
 }
 
 struDevLatest CEnvSensorModule::GetLatest() {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     return m_latest;
 }
 
 void CEnvSensorModule::GetRing(int* pStored, int* pNewest) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     *pStored = m_nStored;
     *pNewest = m_nNewest;
 }

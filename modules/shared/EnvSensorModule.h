@@ -6,11 +6,13 @@
 // read, which it makes every 30 s); the module interface answers from the ring
 // and from the latest pulse.
 //
-// Threads: the program calls in from several threads while the reading thread
-// runs. One module lock guards the device for a whole exchange (one report
-// read of the reading thread; a command with all its echo reads) and the
-// latest values and the ring, which callers get as copies. The busy mark makes
-// the reading thread step aside while a command is under way.
+// Threads: the program calls in from several threads while the reading
+// thread runs. The device lock guards the device for a whole exchange (one
+// report read of the reading thread, up to 1.5 s; a command with all its echo
+// reads). The values lock guards the latest values and the ring, which callers
+// get as copies; it is held only for moments, so a caller of a cached value
+// never waits for device I/O. Lock order: device, then values. The busy mark
+// makes the reading thread step aside while a command is under way.
 #pragma once
 
 #include "modules/shared/HIDClass.h"
@@ -115,7 +117,8 @@ private:
 
     const struEnvSensorKind& m_kind;
     std::mutex m_initLock;
-    std::mutex m_lock; // the module lock: device exchanges, latest values, ring
+    std::mutex m_deviceLock; // device exchanges and the command sequence
+    std::mutex m_valuesLock; // the latest values and the ring
     std::unique_ptr<CHIDClass> m_pHIDClass;
     std::vector<struDevData> m_ring;
     int m_nStored = 0;

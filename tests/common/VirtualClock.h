@@ -5,6 +5,8 @@
 #include "core/Clock.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 class CVirtualClock : public CClock {
@@ -34,6 +36,39 @@ public:
         Sleep(1);
         Advance(ms);
     }
+};
+
+// A virtual clock whose sleeps wait while it is held (within a real time
+// limit), so a device read that sleeps through it stays pending until the
+// test lets time go on.
+class CHeldClock : public CVirtualClock {
+public:
+    void SleepMs(DWORD ms) override {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_nSleepers;
+            m_cv.wait_for(lock, std::chrono::seconds(20), [this] { return !m_bHeld; });
+            --m_nSleepers;
+        }
+        CVirtualClock::SleepMs(ms);
+    }
+    void Hold(bool bHeld) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bHeld = bHeld;
+        }
+        m_cv.notify_all();
+    }
+    int Sleepers() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_nSleepers;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bHeld = false;
+    int m_nSleepers = 0;
 };
 
 // Installs a virtual clock for the scope of a test.

@@ -131,9 +131,40 @@ TEST_F(MyDatabaseTest, ExecSQLSetCommitsOrRollsBackWhole) {
               0);
     EXPECT_EQ(Values(), L"a,b");
     g_Config.m_strUserDBName.clear();
+    ASSERT_EQ(m_db.Init(), 0);
     EXPECT_EQ(m_db.ExecSQLSet({{L"delete from tTest;"}}), -1) << "no user database";
     EXPECT_EQ(m_db.LockSqliteTable(L"", 10), 0);
     m_db.UnLockSqliteTable(L"");
+}
+
+// A login's loading takes one path for every kind of operation: a later
+// change of the configured path (the next login's, on its own thread) moves
+// nothing until that login's loading takes it, and then everything moves.
+TEST_F(MyDatabaseTest, EveryOperationUsesThePathOfTheLoginsLoading) {
+    std::wstring strOther = m_folder.File(L"other.db");
+    ASSERT_TRUE(CopyFileW(m_strDB.c_str(), strOther.c_str(), FALSE));
+    auto count = [](const std::wstring& strDB) {
+        CppSQLite3DB db;
+        db.Open(strDB);
+        CppSQLite3Query q = db.RunQuery(L"select count(*) from tTest;");
+        int n = _wtoi(q.GetFieldText(0));
+        q.Finalize();
+        db.Close();
+        return n;
+    };
+    g_Config.SetUserDBName(strOther);
+    EXPECT_EQ(m_db.ExecuteSQLCommandWithReturn(L"insert into tTest(v) values('single');"), 1);
+    EXPECT_EQ(m_db.ExecSQLSet({{L"insert into tTest(v) values('set');"}}), 0);
+    EXPECT_EQ(m_db.ReadRecordCount(L"tTest", L""), 2);
+    EXPECT_EQ(count(m_strDB), 2);
+    EXPECT_EQ(count(strOther), 0);
+
+    ASSERT_EQ(m_db.Init(), 0);
+    EXPECT_EQ(m_db.ReadRecordCount(L"tTest", L""), 0);
+    EXPECT_EQ(m_db.ExecuteSQLCommandWithReturn(L"insert into tTest(v) values('single');"), 1);
+    EXPECT_EQ(m_db.ExecSQLSet({{L"insert into tTest(v) values('set');"}}), 0);
+    EXPECT_EQ(count(strOther), 2);
+    EXPECT_EQ(count(m_strDB), 2);
 }
 
 int StoredSerialNo(CMyDatabase& db, int nCode) {

@@ -1,6 +1,7 @@
 // The start-up spine: program folder, version codes, the version text, the
 // automatic-login decision, the creation order of the long-lived objects,
 // the loading steps' stop rules and the shutdown hand-over.
+#include "core/CxLog.h"
 #include "core/Halvora.h"
 #include "core/WindowThreadCall.h"
 #include "server/Communication.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +129,39 @@ TEST(Startup, MainObjectsAreCreatedInOrderAndStopAtTheFirstFailure) {
     EXPECT_EQ(InitMainObiect(), 0);
     EXPECT_EQ(g_createdOrder, (std::vector<int>{24, 25}));
     SetMainObjectCreateHook(nullptr);
+}
+
+// A main frame that cannot be made ends the process with -1, and what was
+// logged before is in the day file: the exit writes the log first. The
+// check runs in a child process (a death test), which finds its folder in
+// the environment.
+TEST(StartupDeathTest, AFailedMainFrameEndsTheProcessWithItsLogWritten) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::unique_ptr<CTempFolder> pFolder;
+    wchar_t szFolder[MAX_PATH] = {0};
+    if (!GetEnvironmentVariableW(L"HALVORA_EXIT_TEST_DIR", szFolder, MAX_PATH)) {
+        pFolder.reset(new CTempFolder());
+        wcscpy_s(szFolder, pFolder->Path().c_str());
+        SetEnvironmentVariableW(L"HALVORA_EXIT_TEST_DIR", szFolder);
+    }
+    EXPECT_EXIT(
+        {
+            SetCurrentDirectoryW(szFolder);
+            HLOG(LOG_LEVEL_MESSAGE, L"the last line before the main frame");
+            ClearMainObjects();
+            g_nFailAt = 25;
+            SetMainObjectCreateHook(&RecordCreation);
+            InitMainObiect();
+        },
+        ::testing::ExitedWithCode(-1), "");
+    SetEnvironmentVariableW(L"HALVORA_EXIT_TEST_DIR", nullptr);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((std::wstring(szFolder) + L"\\Log\\*.log").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE) << "no day log";
+    FindClose(find);
+    std::string bytes = ReadFileBytes(std::wstring(szFolder) + L"\\Log\\" + data.cFileName);
+    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+    EXPECT_NE(text.find(L"the last line before the main frame"), std::wstring::npos);
 }
 
 // A loading step whose loader answers a configured value.

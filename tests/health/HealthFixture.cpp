@@ -62,13 +62,10 @@ void HealthTest::SetUp() {
     std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
     ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE)) << "default database missing";
     g_Config.m_strUserDBName = m_strDB;
-    // One database layer for the whole run, as in the program; it follows
-    // g_Config's user database from call to call.
-    static CMyDatabase* s_pDatabase = [] {
-        auto* p = new CMyDatabase();
-        p->Init();
-        return p;
-    }();
+    // One database layer for the whole run, as in the program; each test's
+    // database is taken as a login's loading takes it.
+    static CMyDatabase* s_pDatabase = new CMyDatabase();
+    s_pDatabase->Init();
     g_pMyDatabase = s_pDatabase;
 
     m_pSourceTypes = std::make_unique<CHealthElementSourceType>();

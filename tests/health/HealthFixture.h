@@ -9,6 +9,7 @@
 #include "health/HealthElementType.h"
 #include "health/HealthLink.h"
 #include "health/HealthResources.h"
+#include "health/UsbDeviceList.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/VirtualClock.h"
 
@@ -19,12 +20,24 @@
 #include <string>
 #include <vector>
 
+// A fixed USB listing: whatever the test puts in it.
+class CFixedUsbList : public CUsbDeviceList {
+public:
+    bool ListDevices(std::vector<struUsbDeviceInfo>& devices) override {
+        devices = m_vecDevices;
+        return true;
+    }
+    bool RegisterNotification(HWND) override { return true; }
+    std::vector<struUsbDeviceInfo> m_vecDevices;
+};
+
 // Records what the engine hands to the rest of the program.
 class CRecordingLink : public CHealthLink {
 public:
     int GetLoginUserNo() override { return m_nUserNo; }
     int UploadElementValue(const struHealthElementW& record) override;
     bool PostElementListData() override;
+    bool PostDevHisDataList() override { return m_bPostOk; }
     void PostScriptCallW(const std::wstring& strFunc) override;
     void PostHomePageRealWeather() override { Note(L"PostHomePageRealWeather"); }
     void PostFloatUserEnvRealWeather() override { Note(L"PostFloatUserEnvRealWeather"); }

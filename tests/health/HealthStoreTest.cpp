@@ -3,6 +3,7 @@
 #include "tests/common/WaitFor.h"
 #include "tests/health/HealthFixture.h"
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -200,6 +201,49 @@ TEST_F(HealthStoreTest, QueueKeepsEveryListUnderConcurrentPushes) {
     EXPECT_TRUE(bAll) << nPopped;
     EXPECT_TRUE(m_pHealth->PopElementList().IsUndefined());
     EXPECT_EQ(m_link.ElementListPosts(), kThreads * kPushes);
+}
+
+// A push whose post fails while another thread pushes, posts and pops: each
+// pop meets the list of its own post, and the failed one is taken back, so
+// no later pop delivers a stale list.
+class CFailingFirstPostLink : public CRecordingLink {
+public:
+    bool PostElementListData() override {
+        if (m_nPosts++ > 0)
+            return true;
+        // The other thread's whole push and pop, while this post is under way.
+        std::thread other([this] {
+            m_pHealth->RefashElement(L"devHumidity");
+            m_other = m_pHealth->PopElementList();
+            m_bOtherDone = true;
+        });
+        WaitFor([this] { return m_bOtherDone.load(); }, 300);
+        other.detach();
+        return false;
+    }
+    CHealthResources* m_pHealth = nullptr;
+    std::atomic<int> m_nPosts{0};
+    std::atomic<bool> m_bOtherDone{false};
+    CScriptValue m_other;
+};
+
+TEST_F(HealthStoreTest, FailedPostTakesBackOnlyItsOwnList) {
+    AddSourceTypeRow(7, L"s", L"1", 1, 2);
+    AddElementRow(L"devTemperature", 30, 7, 1);
+    AddElementRow(L"devHumidity", 30, 7, 0);
+    LoadAll();
+    CFailingFirstPostLink link;
+    link.m_pHealth = m_pHealth.get();
+    SetHealthLink(&link);
+    m_pHealth->RefashElement(L"devTemperature");
+    ASSERT_TRUE(WaitFor([&] { return link.m_bOtherDone.load(); }));
+    SetHealthLink(&m_link);
+    EXPECT_EQ(link.m_other.GetItem(0).GetItem(L"healthElementID").GetString(), L"devHumidity");
+    EXPECT_EQ(m_pHealth->GetElementListQueueSize(), 0u);
+    // The next push and pop meet each other.
+    m_pHealth->RefashElement(L"devTemperature");
+    EXPECT_EQ(m_pHealth->PopElementList().GetItem(0).GetItem(L"healthElementID").GetString(),
+              L"devTemperature");
 }
 
 } // namespace

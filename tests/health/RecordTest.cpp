@@ -1,9 +1,13 @@
 // Value recording: the element's row, the history row with its serial
 // number, memory, the page lists, the posts and the upload, for single
 // values and batches, and what a failure leaves behind.
+#include "core/global.h"
+#include "tests/common/WaitFor.h"
 #include "tests/health/HealthFixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -374,6 +378,67 @@ TEST_F(ConcurrentRecordTest, DatabaseAndMemoryTakeTheValuesInOneOrder) {
     EXPECT_EQ(QueryInt(L"select count(*) from tHealthElementDataList a join tHealthElementDataList b "
                        L"on b.recNo = a.recNo + 1 where b.lastValueNo <> a.valueNo"),
               0);
+}
+
+// Holds a recording inside its recording step (the history row asks for the
+// login user) until the test lets it go on.
+class CHeldRecordingLink : public CRecordingLink {
+public:
+    int GetLoginUserNo() override {
+        if (std::this_thread::get_id() == m_recorder) {
+            m_bHeld = true;
+            WaitFor([this] { return m_bGoOn.load(); });
+        }
+        return CRecordingLink::GetLoginUserNo();
+    }
+    std::thread::id m_recorder;
+    std::atomic<bool> m_bHeld{false};
+    std::atomic<bool> m_bGoOn{false};
+};
+
+// The server's value and dictionary replies wait for a recording under way,
+// as recordings wait for each other, so the row and the record of an element
+// take the values in one order.
+TEST_F(ConcurrentRecordTest, ServerRepliesWaitForARecordingUnderWay) {
+    const std::wstring kSep(1, FIELD_SEPARATOR);
+    const std::wstring strValueReply = L"7" + kSep + L"devHumidity" + kSep + L"2000" + kSep + L"2000" + kSep +
+                                       L"7" + kSep + L"2012-03-05 09:30:00" + kSep;
+    std::vector<std::wstring> dict = {L"devHumidity", L"新名字", L"30"};
+    dict.resize(37);
+    dict[31] = L"9"; // lastRecNo
+    dict[32] = L"1"; // update
+    std::wstring strDictReply;
+    for (const std::wstring& f : dict)
+        strDictReply += f + kSep;
+    struct struReply {
+        const char* szName;
+        std::function<void()> apply;
+    } replies[] = {
+        {"value reply", [&] { m_pHealth->BussDataProc_HealthElementValue(strValueReply); }},
+        {"dictionary reply", [&] { m_pHealth->BussDataProc_DictHealthElement(strDictReply); }},
+    };
+    for (const struReply& r : replies) {
+        SCOPED_TRACE(r.szName);
+        CHeldRecordingLink link;
+        SetHealthLink(&link);
+        std::thread recorder([&] {
+            link.m_recorder = std::this_thread::get_id();
+            m_pHealth->SetHealthElementValueNo(L"devHumidity", 1000, true, false);
+        });
+        ASSERT_TRUE(WaitFor([&] { return link.m_bHeld.load(); }));
+        std::atomic<bool> bReplied{false};
+        std::thread server([&] {
+            r.apply();
+            bReplied = true;
+        });
+        EXPECT_FALSE(WaitFor([&] { return bReplied.load(); }, 300)) << "the reply went past the recording";
+        link.m_bGoOn = true;
+        recorder.join();
+        server.join();
+        SetHealthLink(&m_link);
+        EXPECT_EQ(Row(L"valueNo", L"devHumidity"), std::to_wstring(Memory(L"devHumidity").valueNo));
+        EXPECT_EQ(Row(L"healthElementName", L"devHumidity"), Memory(L"devHumidity").healthElementName);
+    }
 }
 
 } // namespace

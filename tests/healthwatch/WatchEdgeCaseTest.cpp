@@ -3,8 +3,10 @@
 // unreadable ids, sources without ids), the memory-only source change of a
 // page item without a sourceNo, the age refresh, and the numeric fallback of
 // a value-formatting page function that gives no text.
+#include "core/global.h"
 #include "health/ModuleBinder.h"
 #include "health/UsbDeviceList.h"
+#include "tests/common/WaitFor.h"
 #include "tests/health/HealthFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +19,6 @@ namespace {
 enum { DEVICE_SOURCE = 4, NO_ID_ABSENT_SOURCE = 5, NO_ID_PRESENT_SOURCE = 6 };
 const int kVendorID = 0x1234;
 const int kProductID = 0x1010;
-
-// A fixed USB listing: whatever the case puts in it.
-class CFixedUsbList : public CUsbDeviceList {
-public:
-    bool ListDevices(std::vector<struUsbDeviceInfo>& devices) override {
-        devices = m_vecDevices;
-        return true;
-    }
-    bool RegisterNotification(HWND) override { return true; }
-    std::vector<struUsbDeviceInfo> m_vecDevices;
-};
 
 class WatchEdgeCaseTest : public HealthTest {
 protected:
@@ -242,6 +233,46 @@ TEST_F(WatchEdgeCaseTest, ValueTransFuncWithoutAnswerFallsBackToNumericText) {
     EXPECT_EQ(m_pHealth->GetElementValueByValueNo(L"steps", 1200), L"1200");
     EXPECT_EQ(m_pHealth->GetElementValueByValueNo(L"weight", NODATA_VALUE), L"-2999.9");
     EXPECT_EQ(m_pHealth->GetElementValueByValueNo(L"noSuchElement", 1), L"");
+}
+
+// On a fresh database the catalogue arrives after the start-up check: a
+// device source type the server adds is checked against the listed devices
+// at once, so a sensor already plugged in is present without a re-plug.
+TEST_F(WatchEdgeCaseTest, DeviceSourceTypeFromTheServerIsCheckedForPresence) {
+    LoadAll();
+    FreshEngine();
+    m_pHealth->CheckDevSourceStatus();
+    const std::wstring kSep(1, FIELD_SEPARATOR);
+    auto record = [&](int nSourceNo, int nRecNo) {
+        std::wstring out;
+        for (const std::wstring& f :
+             {std::to_wstring(nSourceNo), std::wstring(L"sensor"), std::wstring(L"3"), std::wstring(),
+              std::wstring(), std::wstring(), std::to_wstring(kVendorID), std::to_wstring(kProductID),
+              std::wstring(), std::wstring(L"1"), std::wstring(), std::wstring(), std::to_wstring(nRecNo),
+              std::wstring(L"0"), std::wstring(L"1"), std::wstring()})
+            out += f + kSep;
+        return out;
+    };
+    m_usb.m_vecDevices = {{L"HidUsb", L"USB\\VID_1234&PID_1010&REV_0100"}};
+    ASSERT_LE(0, m_pSourceTypes->BussDataProc(record(DEVICE_SOURCE, 1)));
+    EXPECT_EQ(SourceTypeStatus(DEVICE_SOURCE), SOURCE_STATUS_PRESENT);
+}
+
+// A lower-numbered source of another kind with the device's ids does not
+// hide the device from a device change.
+TEST_F(WatchEdgeCaseTest, DeviceChangeFindsTheDeviceBehindAnotherKindWithTheSameIds) {
+    AddSourceTypeRow(2, L"本机", L"1", kVendorID, kProductID);
+    AddSourceTypeRow(DEVICE_SOURCE, L"sensor", L"3", kVendorID, kProductID);
+    LoadAll();
+    FreshEngine();
+    m_pSourceTypes->SetSourceTypeStatus(DEVICE_SOURCE, SOURCE_STATUS_ABSENT);
+    EXPECT_TRUE(m_pHealth->DevChange(kVendorID, kProductID, true));
+    EXPECT_TRUE(WaitFor([this] { return m_pHealth->GetDevDataThreadCount() == 0; }));
+    EXPECT_EQ(SourceTypeStatus(DEVICE_SOURCE), SOURCE_STATUS_PRESENT);
+    EXPECT_EQ(SourceTypeStatus(2), SOURCE_STATUS_PRESENT);
+    m_pHealth->DevChange(kVendorID, kProductID, false);
+    EXPECT_EQ(SourceTypeStatus(DEVICE_SOURCE), SOURCE_STATUS_ABSENT);
+    EXPECT_EQ(SourceTypeStatus(2), SOURCE_STATUS_PRESENT) << "the other kind is never switched";
 }
 
 } // namespace

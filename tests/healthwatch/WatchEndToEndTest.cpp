@@ -30,6 +30,7 @@
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
+#include "ui/PopWin.h"
 #include "ui/TrayIcon.h"
 
 #include <dbt.h>
@@ -151,6 +152,8 @@ protected:
         m_pComm.reset();
         m_primary.Stop();
         m_backup.Stop();
+        ExpectServerViolations(m_primary, 0);
+        ExpectServerViolations(m_backup, 0);
         CContentLoader::SetContentRoot(L"");
         SetCurrentDirectoryW(m_strOldFolder.c_str());
         SetUsbDeviceList(nullptr);
@@ -328,6 +331,18 @@ TEST_F(WatchEndToEndTest, APluggedSensorsValueReachesPageDatabaseAndServerAndExp
     EXPECT_EQ(DbInt(L"select valueNo from tHealthElement where healthElementID='devTemperature';"), 23);
     EXPECT_EQ(DbText(L"select value from tHealthElement where healthElementID='devTemperature';"), L"23");
     EXPECT_EQ(DbText(L"select sourceName from tHealthElementDataList where valueNo=23;"), L"环境传感器");
+    // The floating bar's surroundings panel heard of the room value and shows it.
+    CPopWin* pSurround = g_pFloatBarWin ? g_pFloatBarWin->m_pSurroundWin : nullptr;
+    ASSERT_NE(pSurround, nullptr);
+    std::wstring room;
+    EXPECT_TRUE(WaitFor([&] {
+        CWindowThreadCall::Run(
+            m_pFrame->m_hWnd,
+            [&] { room = SciterGetElementText(SciterSelectElement(pSurround->GetRoot(), L"#userenv_room")); },
+            5000);
+        return room.find(L"温度 23") != std::wstring::npos;
+    }))
+        << "panel shows: " << room.size();
     ASSERT_TRUE(m_primary.WaitForRequests(1, 20000));
     ASSERT_TRUE(WaitFor([this] { return !Uploads().empty(); }, 20000));
     std::vector<std::string> upload = Uploads().front();
@@ -396,7 +411,8 @@ TEST_F(WatchEndToEndTest, HealthResourcesFromThePageScript) {
         {"SetHealthElementValue", Args({5}), false, L"argument 1"},
         {"getValue", Args({L"devTemperature"}), true, L""},
         {"startWork", Args({L"roomNote"}), true, L"-1"},
-        {"GenBmiGraphData", valueList, true, L""},
+        {"GenBmiGraphData", valueList, true,
+         L"<halvora caption=\"体重指数\" sex=\"0\" weight=\"4.5\" height=\"165\"/>\n"},
         {"GenHealthElementGraphData", valueList, false, L"argument 2"},
         {"ReadHealthElementType", Args({L"30"}), false, L"argument 1"},
     };
@@ -420,6 +436,22 @@ TEST_F(WatchEndToEndTest, HealthResourcesFromThePageScript) {
     EXPECT_EQ(list.GetItem(0).GetItem(L"healthElementID").GetString(), L"devTemperature");
     EXPECT_EQ(list.GetItem(1).GetItem(L"valueTransFunc").GetString(), L"FormatTenthsCelsius");
     EXPECT_FALSE(list.GetItem(0).HasKey(L"valueValidity"));
+}
+
+// The watch thread waits for the monitor page's "healthElement" mark before
+// its start-up (device check, first page list); a second start changes
+// nothing.
+TEST_F(WatchEndToEndTest, WatchWaitsForTheMonitorPageAndStartsOnce) {
+    g_Config.SetLoadPageState(L"healthElement", 0);
+    EXPECT_EQ(1, m_pHealth->StartWork());
+    EXPECT_EQ(1, m_pHealth->StartWork());
+    EXPECT_FALSE(WaitFor([this] { return m_pHealth->IsWatchRunning() == 1; }, 300)) << "ran before the page";
+    EXPECT_EQ(nullptr, m_usb.m_hRegistered.load()) << "no start-up before the page";
+    g_Config.SetLoadPageState(L"healthElement", 1);
+    ASSERT_TRUE(WaitFor([this] { return m_pHealth->IsWatchRunning() == 1; }));
+    EXPECT_EQ(m_pFrame->m_hWnd, m_usb.m_hRegistered.load());
+    EXPECT_TRUE(
+        WaitFor([this] { return MonitorShowed(L"devTemperature", INT_MIN, SOURCE_STATUS_ABSENT); }, 20000));
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "tests/login/LoginFixture.h"
 
 #include "core/global.h"
+#include "health/HealthElementSource.h"
 #include "health/HealthLink.h"
 #include "health/HealthResources.h"
 
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -131,6 +133,28 @@ TEST_F(DictReplyTest, InsertTakesTheLoginUserAndUpdateKeepsTheUsersValues) {
     EXPECT_EQ(2, copy.sourceNo);
 }
 
+// An update shows the changed element on the monitor page: one list with its
+// new definition (an insert waits for the next load).
+TEST_F(DictReplyTest, UpdatePushesTheElementsPageList) {
+    CHealthElementSourceType sourceTypes;
+    g_pHealthElementSourceType = &sourceTypes;
+    std::wstring strSource;
+    for (const wchar_t* f :
+         {L"3", L"传感器", L"1", L"", L"", L"", L"-1", L"-1", L"", L"1", L"", L"", L"1", L"0", L"1", L""})
+        strSource += std::wstring(f) + kSep;
+    ASSERT_LE(0, sourceTypes.BussDataProc(strSource));
+    ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"0", 1)));
+    EXPECT_EQ(0u, m_pHealth->GetElementListQueueSize());
+    ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"乙", L"1", 2)));
+    ASSERT_EQ(1u, m_pHealth->GetElementListQueueSize());
+    CScriptValue list = m_pHealth->PopElementList();
+    ASSERT_EQ(1, list.Length());
+    EXPECT_EQ(L"devX", list.GetItem(0).GetItem(L"healthElementID").GetString());
+    EXPECT_EQ(L"乙", list.GetItem(0).GetItem(L"healthElementName").GetString());
+    EXPECT_EQ(L"传感器", list.GetItem(0).GetItem(L"sourceName").GetString());
+    g_pHealthElementSourceType = nullptr;
+}
+
 TEST_F(DictReplyTest, FailedTransactionChangesNothing) {
     ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"0", 1)));
     ASSERT_TRUE(Exec(g_Config.m_strUserDBName, L"drop table tDictHealthElementOpList;"));
@@ -166,4 +190,55 @@ TEST_F(DictReplyTest, ValueReplyStoresTheLoginUsersValues) {
     ASSERT_TRUE(Exec(g_Config.m_strUserDBName, L"drop table tHealthElement;"));
     EXPECT_EQ(-1, m_pHealth->BussDataProc_HealthElementValue(Value(7, L"devA", 77)));
     EXPECT_EQ(44, m_pHealth->GetHealthElementValueNo(L"devA"));
+}
+
+// The stored version of every server-fed catalogue is the largest recNo of
+// its operation list, and it never goes down: neither a garbled reply nor an
+// older record lowers the stored row.
+TEST_F(DictReplyTest, GarbledOrOlderRecordsNeverLowerTheStoredVersions) {
+    CHealthElementSourceType sourceTypes;
+    CHealthElementSource sources;
+    g_pHealthElementSourceType = &sourceTypes;
+    g_pHealthElementSource = &sources;
+    auto fields = [](std::vector<std::wstring> f) {
+        std::wstring out;
+        for (const std::wstring& s : f)
+            out += s + kSep;
+        return out;
+    };
+    auto sourceType = [&](int nRecNo) {
+        return fields({L"9", L"s", L"1", L"", L"", L"", L"-1", L"-1", L"", L"1", L"", L"",
+                       std::to_wstring(nRecNo), L"0", L"1", L""});
+    };
+    auto source = [&](int nRecNo) {
+        return fields({L"devX", L"9", L"1", std::to_wstring(nRecNo), L"0", L"1", L""});
+    };
+    struct struTable {
+        const char* szName;
+        const wchar_t* szOpList;
+        std::function<int(const std::wstring&)> apply;
+        std::function<std::wstring(int)> record;
+    } tables[] = {
+        {"dictionary", L"tDictHealthElementOpList",
+         [this](const std::wstring& s) { return m_pHealth->BussDataProc_DictHealthElement(s); },
+         [](int n) { return Dict(L"devX", L"甲", L"1", n); }},
+        {"source types", L"tHealthElementSourceTypeOpList",
+         [&](const std::wstring& s) { return sourceTypes.BussDataProc(s); }, sourceType},
+        {"sources", L"tHealthElementSourceOpList",
+         [&](const std::wstring& s) { return sources.BussDataProc(s); }, source},
+    };
+    for (const struTable& t : tables) {
+        SCOPED_TRACE(t.szName);
+        std::wstring strStored = L"select max(recNo) from " + std::wstring(t.szOpList) + L";";
+        ASSERT_LE(0, t.apply(t.record(5)));
+        ASSERT_EQ(L"5", Query(strStored));
+        for (const std::wstring& strReply : {std::wstring(L"-1") + kSep, t.record(3), std::wstring(L"abc")}) {
+            t.apply(strReply);
+            EXPECT_EQ(L"5", Query(strStored)) << strReply.c_str();
+        }
+        ASSERT_LE(0, t.apply(t.record(6)));
+        EXPECT_EQ(L"6", Query(strStored));
+    }
+    g_pHealthElementSourceType = nullptr;
+    g_pHealthElementSource = nullptr;
 }

@@ -10,6 +10,10 @@
 #include "tests/common/WaitFor.h"
 #include "ui/ContentLoader.h"
 #include "ui/LoginWin.h"
+#include "ui/UIThreadList.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -150,9 +154,23 @@ TEST_F(LoginPageTest, UserClassShowsTheLoggedInUserWithoutPassword) {
     EXPECT_EQ(L"false", Page(L"String(user.updateUserInfo_State)"));
 }
 
+// The window goes at once: its thread ends without waiting for another
+// message, and with it the main thread's wait on the UI threads.
 TEST_F(LoginPageTest, CloseBeforeAnyLoginEndsTheProgram) {
+    std::atomic<bool> bWaitReturned{false};
+    std::thread wait([&] {
+        g_UIThreadList.WaitAllThreads();
+        bWaitReturned = true;
+    });
     Page(L"document.$('#window-close').click(); true");
     bool bEnded = WaitFor([] { return g_nRunState.load() == RUN_STATE_ENDING; });
+    bool bThreadEnded = WaitFor([&] { return m_pWin->IsThreadEnded(); }, 3000);
+    bool bWaitEnded = WaitFor([&] { return bWaitReturned.load(); }, 3000);
+    if (!bThreadEnded)
+        SendMessageW(m_pWin->m_hWnd, WM_QUIT, 0, 0);
+    wait.join();
     g_nRunState = RUN_STATE_RUNNING; // the rest of the run goes on
     EXPECT_TRUE(bEnded);
+    EXPECT_TRUE(bThreadEnded) << "the login window's thread ended at once";
+    EXPECT_TRUE(bWaitEnded) << "the main wait ended with it";
 }

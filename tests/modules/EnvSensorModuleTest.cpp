@@ -8,7 +8,10 @@
 #include "tools/devsim/SimEnvSensor.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -518,6 +521,38 @@ TEST_F(EnvSensorTest, CallersAndTheReadingThreadShareTheDevice) {
     feeder.join();
     EXPECT_EQ(0, nBadAnswers.load());
     EXPECT_EQ(16, nCommands.load());
+}
+
+// While the reading thread waits for a report (up to 1.5 s of device I/O),
+// the watch thread's and the pages' cached-value reads answer at once.
+TEST_F(EnvSensorTest, CachedValueCallersNeverWaitForAPendingRead) {
+    for (EEnvSensorKind kind : {ENV_SENSOR_MIX, ENV_SENSOR_AIR}) {
+        SCOPED_TRACE(kind == ENV_SENSOR_MIX ? "halvmix" : "halvair");
+        std::unique_ptr<CEnvSensorModule> pModule = MakeModule(kind);
+        Queue(Reading(250, 50, 500));
+        pModule->RunOnce();
+        ASSERT_EQ(0, Read(*pModule, "devHumidity", '1'));
+        CHeldClock clock;
+        clock.Advance(m_clock->Tick64() + 60000 - clock.Tick64()); // the next read pass is due
+        SetClock(&clock);
+        clock.Hold(true);
+        std::thread reader([&] { pModule->RunOnce(); });
+        ASSERT_TRUE(WaitFor([&] { return clock.Sleepers() > 0; }));
+        std::atomic<int> nAnswers{0};
+        std::thread caller([&] {
+            std::string strValue;
+            if (Read(*pModule, "devHumidity", '1', &strValue) == 0 && strValue == "50")
+                ++nAnswers;
+            if (Read(*pModule, "devHumidity", '2') == 0)
+                ++nAnswers;
+        });
+        EXPECT_TRUE(WaitFor([&] { return nAnswers.load() == 2; }, 2000))
+            << "the caller waited for the device";
+        clock.Hold(false);
+        reader.join();
+        caller.join();
+        SetClock(&m_clock.Get());
+    }
 }
 
 } // namespace

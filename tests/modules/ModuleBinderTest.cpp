@@ -4,6 +4,7 @@
 // modules built without one export each.
 #include "health/ModuleBinder.h"
 #include "core/MyDatabase.h"
+#include "health/UsbDeviceList.h"
 #include "tests/common/ProgramLog.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
@@ -224,6 +225,96 @@ TEST_F(ModuleBinderTest, MissingOrRefusedFilesLoadNothing) {
         EXPECT_TRUE(WaitForLog(L"拒绝加载dll[" + std::wstring(pszName) + L"]")) << pszName;
     }
     EXPECT_EQ(-1, m_binder.InitModuleInterface(nullptr));
+}
+
+// A device already plugged in when the watch thread starts: the start-up
+// check marks its source present and loads its module.
+TEST_F(ModuleBinderTest, StartUpCheckLoadsTheModuleOfAPresentDevice) {
+    CFixedUsbList usb;
+    usb.m_vecDevices = {{L"HidUsb", L"USB\\VID_1111&PID_2222&REV_0100"}};
+    SetUsbDeviceList(&usb);
+    CModuleBinder* pSaved = g_pModuleBinder;
+    g_pModuleBinder = &m_binder;
+    m_pSourceTypes->SetSourceTypeStatus(7, SOURCE_STATUS_ABSENT);
+    EXPECT_EQ(0, m_pHealth->CheckDevSourceStatus());
+    ASSERT_NE(nullptr, Seven()->module.load());
+    EXPECT_EQ(FakePath(L"modfake_none.dll"), Seven()->module.load()->path);
+    EXPECT_EQ(SOURCE_STATUS_PRESENT, Seven()->sourceStatus.load());
+    EXPECT_EQ(SOURCE_STATUS_PRESENT, Element(L"fakeSteps").sourceStatus);
+    g_pModuleBinder = pSaved;
+    SetUsbDeviceList(nullptr);
+}
+
+// The history import of an arriving device: each record of an element of a
+// known type becomes one history object; an element of an unknown type and
+// an element without history add none, and nothing is posted without any.
+TEST_F(ModuleBinderTest, ArrivalImportsTheHistoryOfElementsOfAKnownType) {
+    CModuleBinder* pSaved = g_pModuleBinder;
+    g_pModuleBinder = &m_binder;
+    Exec(L"update tHealthElement set healthElementType=10 where healthElementID='fakeSteps';");
+    m_pHealth->ClearHealthElement();
+    m_pHealth->ReadHealthElementFromDB();
+    ASSERT_TRUE(m_pHealth->DevChange(0x1111, 0x2222, true));
+    ASSERT_TRUE(WaitFor([this] { return m_pHealth->GetDevDataThreadCount() == 0; }));
+    ASSERT_EQ(1u, m_pHealth->GetDevHisDataQueueSize());
+    CScriptValue list = m_pHealth->PopDevHisDataList();
+    ASSERT_EQ(2, list.Length()) << "two records of fakeSteps; the elements of type 1 have no type";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(L"fakeSteps", list.GetItem(i).GetItem(L"healthElementID").GetString());
+        EXPECT_EQ(7, list.GetItem(i).GetItem(L"sourceNo").GetInt());
+    }
+    EXPECT_EQ(0, list.GetItem(0).GetItem(L"valueNo").GetInt()); // the from-date's length: none given
+    EXPECT_EQ(L"2012-03-04", list.GetItem(0).GetItem(L"valueGeneratedTime").GetString());
+    EXPECT_EQ(9, list.GetItem(1).GetItem(L"valueNo").GetInt()); // the id's length
+    EXPECT_EQ(L"2012-03-05", list.GetItem(1).GetItem(L"valueGeneratedTime").GetString());
+
+    Exec(L"update tHealthElement set healthElementType=1;");
+    m_pHealth->ClearHealthElement();
+    m_pHealth->ReadHealthElementFromDB();
+    ASSERT_TRUE(m_pHealth->DevChange(0x1111, 0x2222, true));
+    ASSERT_TRUE(WaitFor([this] { return m_pHealth->GetDevDataThreadCount() == 0; }));
+    EXPECT_EQ(0u, m_pHealth->GetDevHisDataQueueSize()) << "no history: nothing posted";
+    g_pModuleBinder = pSaved;
+}
+
+// One watch pass after another on virtual time: the display period shows the
+// module's latest value without storing it, the record period stores its
+// average; an element whose module call fails keeps what it had.
+TEST_F(ModuleBinderTest, WatchPassesKeepTheDisplayAndRecordPeriodsApart) {
+    CModuleBinder* pSaved = g_pModuleBinder;
+    g_pModuleBinder = &m_binder;
+    std::wstring strLong(50, L'x');
+    Exec(L"update tHealthElement set healthElementType=10;");
+    m_pHealth->ClearHealthElement();
+    m_pHealth->ReadHealthElementFromDB();
+    ASSERT_EQ(0, m_binder.InitModuleInterface(Seven()));
+    m_pSourceTypes->SetSourceTypeStatus(7, SOURCE_STATUS_PRESENT);
+    auto row = [this](const std::wstring& strID) {
+        return QueryInt(L"select valueNo from tHealthElement where healthElementID='" + strID + L"'");
+    };
+    auto history = [this](const std::wstring& strID) {
+        return QueryInt(L"select count(*) from tHealthElementDataList where healthElementID='" + strID +
+                        L"'");
+    };
+
+    m_clock->Advance(6000); // past the display period (5 s), within the record period (60 s)
+    m_pHealth->WatchOnce();
+    EXPECT_EQ(1009, Element(L"fakeSteps").valueNo) << "the latest value is shown";
+    EXPECT_EQ(-29999, row(L"fakeSteps")) << "and not stored";
+    EXPECT_EQ(0, history(L"fakeSteps"));
+    EXPECT_EQ(-29999, Element(L"fakeNoDisplay").valueNo) << "no display period";
+
+    m_clock->Advance(55000); // past the record period
+    m_pHealth->WatchOnce();
+    EXPECT_EQ(2009, row(L"fakeSteps")) << "the average is stored";
+    EXPECT_EQ(1, history(L"fakeSteps"));
+    EXPECT_EQ(-29999, row(L"fakeNoRecord")) << "no record period";
+    EXPECT_EQ(1012, Element(L"fakeNoRecord").valueNo) << "but shown";
+    // The module answers nothing for an id it does not know.
+    EXPECT_EQ(-29999, Element(strLong).valueNo);
+    EXPECT_EQ(-29999, row(strLong));
+    EXPECT_EQ(0, history(strLong));
+    g_pModuleBinder = pSaved;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // addresses, BCD day records, the date-sorted day table, the latest value and
 // the history text, and the device's failures on virtual time.
 #include "modules/halvstep/PedometerModule.h"
+#include "tests/common/WaitFor.h"
 #include "tests/modules/SimDeviceFixture.h"
 #include "tools/devsim/SimPedometer.h"
 
@@ -220,29 +221,66 @@ TEST_F(PedometerTest, ModuleBasics) {
     EXPECT_EQ(37, fresh.GetElementName());
 }
 
-// Requests from several threads queue for the device: each one reads all
-// eight days and answers the whole table.
+// Requests from several threads never interleave on the device: each one
+// either reads all eight days and answers the whole table or is turned away
+// as busy.
 TEST_F(PedometerTest, ConcurrentRequestsEachAnswerTheWholeTable) {
     for (int i = 0; i < 8; ++i)
         m_pedometer.SetDay(i, {2010, 6, 13 + i, 100 + i, 10, 1});
-    std::atomic<int> nWrong{0};
+    std::atomic<int> nWrong{0}, nWhole{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
             for (int i = 0; i < 5; ++i) {
                 char out[1024];
-                if (m_module.ReadModuleHisData("pedoNumberOfSteps", "", out, sizeof out) != 8)
+                int nRecords = m_module.ReadModuleHisData("pedoNumberOfSteps", "", out, sizeof out);
+                if (nRecords != 8 && nRecords != -1)
                     ++nWrong;
+                nWhole += nRecords == 8 ? 1 : 0;
                 char request[61] = "pedoNumberOfSteps";
                 request[50] = '1';
                 char answer[71];
-                if (m_module.ReadModuleData(request, answer) != 0 || strcmp(answer, "107") != 0)
+                int nResult = m_module.ReadModuleData(request, answer);
+                if (nResult == 0 && strcmp(answer, "107") != 0)
                     ++nWrong;
+                nWhole += nResult == 0 ? 1 : 0;
             }
         });
     for (std::thread& thread : threads)
         thread.join();
+    // A request meeting another gets the busy answer; every other answer is whole.
     EXPECT_EQ(0, nWrong.load());
+    EXPECT_GT(nWhole.load(), 0);
+}
+
+// While one request waits on a silent pedometer (about 6 s of retries), a
+// second caller, a page's or the watch thread's, gets the busy answer at once
+// instead of queuing behind it.
+TEST_F(PedometerTest, SecondCallerGetsTheBusyAnswerAtOnce) {
+    m_pedometer.SetSilent(true);
+    CHeldClock clock;
+    clock.Advance(m_clock->Tick64() - clock.Tick64());
+    clock.SetLocalTime(m_clock->LocalTime());
+    SetClock(&clock);
+    clock.Hold(true);
+    std::thread first([this] { History("pedoNumberOfSteps", ""); });
+    ASSERT_TRUE(WaitFor([&] { return clock.Sleepers() > 0; }));
+    uint64_t nStart = clock.Tick64();
+    std::atomic<int> nBusy{0};
+    std::thread second([&] {
+        std::string strValue;
+        nBusy += Latest("pedoNumberOfSteps", &strValue) == -1 ? 1 : 0;
+        nBusy += History("pedoValidTime", "") == "(failed)" ? 1 : 0;
+    });
+    EXPECT_TRUE(WaitFor([&] { return nBusy.load() == 2; }, 2000)) << "the second caller queued";
+    EXPECT_EQ(nStart, clock.Tick64()) << "no device time passed for the busy answers";
+    clock.Hold(false);
+    first.join();
+    second.join();
+    SetClock(&m_clock.Get());
+    m_pedometer.SetSilent(false);
+    m_pedometer.SetDay(0, {2010, 6, 20, 7, 8, 9});
+    EXPECT_EQ("2010-06-20|7|2010-06-20|`", History("pedoNumberOfSteps", ""));
 }
 
 } // namespace

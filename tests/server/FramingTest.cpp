@@ -28,11 +28,13 @@ TEST_F(FramingTest, SequenceNumbersStrictlyIncreaseInOneMillisecond) {
 }
 
 TEST_F(FramingTest, RequestOf2048BytesIsSentAnd2049IsRefusedWithNothingOnTheWire) {
-    std::string strMax(2047, 'a');
+    // Three fields, the last one long enough for 2047 bytes of text.
+    std::string strMax = Fields({"10001", "0", std::string(2047 - 9, 'a')});
+    ASSERT_EQ(2047u, strMax.size());
     EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, strMax), 0);
     ASSERT_EQ(1u, m_primary.RequestCount());
     EXPECT_EQ(2047u, m_primary.Requests()[0].strPayload.size());
-    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, std::string(2048, 'a')));
+    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, Fields({"10001", "0", std::string(2048 - 9, 'a')})));
     EXPECT_EQ(1u, m_primary.RequestCount() + m_backup.RequestCount());
     EXPECT_TRUE(m_pComm->GetNetState());
 }
@@ -40,7 +42,7 @@ TEST_F(FramingTest, RequestOf2048BytesIsSentAnd2049IsRefusedWithNothingOnTheWire
 TEST_F(FramingTest, ReplyTextIsDecodedAndZeroTerminated) {
     m_primary.AddStep(ReplyStep("0\x02hello\x02"));
     std::string strReply;
-    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply), 0);
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest(), &strReply), 0);
     EXPECT_EQ("0\x02hello\x02", strReply);
 }
 
@@ -49,7 +51,7 @@ TEST_F(FramingTest, PlainReplyFlagIsTakenAsPlainText) {
     step.bPlain = true;
     m_primary.AddStep(step);
     std::string strReply;
-    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply), 0);
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest(), &strReply), 0);
     EXPECT_EQ("plain\x02", strReply);
 }
 
@@ -60,7 +62,7 @@ TEST_F(FramingTest, ReplySplitAcrossSeveralSendsArrivesWhole) {
     step.nPieces = 7;
     m_primary.AddStep(step);
     std::string strReply;
-    EXPECT_EQ(11 + 1501, Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply));
+    EXPECT_EQ(11 + 1501, Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest(), &strReply));
     EXPECT_EQ(strText, strReply);
 }
 
@@ -68,7 +70,7 @@ TEST_F(FramingTest, ReplyOfExactly4096BytesPasses) {
     std::string strText(4096 - 11 - 1, 'q');
     m_primary.AddStep(ReplyStep(strText));
     std::string strReply;
-    EXPECT_EQ(4096, Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply));
+    EXPECT_EQ(4096, Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest(), &strReply));
     EXPECT_EQ(strText, strReply);
 }
 
@@ -83,12 +85,12 @@ class FaultyReplyTest : public FramingTest, public ::testing::WithParamInterface
 
 TEST_P(FaultyReplyTest, IsRejectedWithoutLosingTheLink) {
     m_primary.AddStep(FaultStep(GetParam().eFault));
-    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, "1\x02"));
+    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest()));
     EXPECT_TRUE(m_pComm->GetNetState());
     EXPECT_EQ(0u, m_backup.RequestCount());
     // The next exchange is served normally.
     m_primary.AddStep(ReplyStep("0\x02"));
-    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, "1\x02"), 0);
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultyReplyTest,
@@ -108,7 +110,7 @@ TEST_F(FramingTest, LengthFieldBelowSevenIsRejectedEvenWhenItMatchesTheBytes) {
     step.eFault = FAULT_RAW;
     step.strRawFrame = std::string(4, '\0');
     m_primary.AddStep(step);
-    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, "1\x02"));
+    EXPECT_EQ(-1, Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest()));
 }
 
 TEST_F(FramingTest, DroppedConnectionFallsBackToTheBackup) {
@@ -116,7 +118,7 @@ TEST_F(FramingTest, DroppedConnectionFallsBackToTheBackup) {
     m_backup.AddStep(ReplyStep("0\x02"
                                "backup\x02"));
     std::string strReply;
-    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply), 0);
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest(), &strReply), 0);
     EXPECT_EQ("0\x02"
               "backup\x02",
               strReply);
@@ -133,7 +135,7 @@ TEST_F(ShortTimeoutFramingTest, ReplyLaterThanTheTimeoutCountsAsNoServer) {
     m_primary.SetStandingStep(late);
     m_backup.SetStandingStep(late);
     uint64_t nStart = GetClock()->Tick64();
-    EXPECT_LE(Exchange(COMMAND_QUEST_USERINFO, "1\x02"), 0);
+    EXPECT_LE(Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest()), 0);
     // Primary and backup, each within the time-out.
     EXPECT_LT(GetClock()->Tick64() - nStart, 2500u);
     EXPECT_FALSE(m_pComm->GetNetState());
@@ -145,6 +147,79 @@ TEST_F(FramingTest, ElementValueReplyWithBadLengthIsAskedAgainOnlyAFewTimes) {
     ASSERT_TRUE(m_primary.WaitForRequests(4, 10000));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(4u, m_primary.RequestCount());
+}
+
+} // namespace
+
+namespace {
+
+// The test server's request rules, byte by byte: a frame body is command,
+// sequence, flag and payload; the payload ends with its one zero byte and
+// every field with 0x02.
+std::string RequestBody(uint16_t nCommand, char cFlag, const std::string& strPayload, bool bInvert = true) {
+    std::string strBody(7, '\0');
+    memcpy(&strBody[0], &nCommand, 2);
+    strBody[6] = cFlag;
+    std::string strBytes = strPayload;
+    if (bInvert)
+        for (char& c : strBytes)
+            c = static_cast<char>(~c);
+    return strBody + strBytes;
+}
+
+TEST(TestServerRules, EachFrameRuleAndTheFieldCountAreChecked) {
+    const std::string strGood = Fields({"10001", "0", "0"}) + std::string(1, '\0');
+    const struct {
+        const char* szCase;
+        std::string strBody;
+        const char* szRule; // part of the violation, "" for none
+    } cases[] = {
+        {"well formed", RequestBody(4208, '1', strGood), ""},
+        {"plain flag", RequestBody(4208, '0', strGood, false), "flag byte"},
+        {"no zero byte", RequestBody(4208, '1', Fields({"10001", "0", "0"})), "not ended by its zero byte"},
+        {"zero inside", RequestBody(4208, '1', std::string("1\0", 2) + Fields({"0", "0"}) + '\0'),
+         "inside the payload"},
+        {"last field open",
+         RequestBody(4208, '1',
+                     "10001\x02"
+                     "0\x02"
+                     "0" +
+                         std::string(1, '\0')),
+         "0x02"},
+        {"too few fields", RequestBody(4208, '1', Fields({"10001"}) + '\0'), "1 fields, 3 expected"},
+        {"too many fields", RequestBody(4128, '1', Fields(std::vector<std::string>(9, "x")) + '\0'),
+         "9 fields, 8 expected"},
+        {"unknown command", RequestBody(4999, '1', strGood), "unknown command"},
+        {"empty payload", RequestBody(4208, '1', ""), "no payload zero byte"},
+        {"2049 bytes", RequestBody(4208, '1', Fields({"1", "0", std::string(2043, 'a')}) + '\0'),
+         "above 2048"},
+    };
+    for (const auto& c : cases) {
+        std::string strViolation =
+            CTestServer::CheckRequest(static_cast<uint32_t>(c.strBody.size()), c.strBody);
+        if (*c.szRule == 0)
+            EXPECT_EQ(strViolation, "") << c.szCase;
+        else
+            EXPECT_NE(strViolation.find(c.szRule), std::string::npos) << c.szCase << ": " << strViolation;
+    }
+    EXPECT_NE(CTestServer::CheckRequest(20, RequestBody(4208, '1', strGood)).find("shorter"),
+              std::string::npos);
+    // Every command of the client's table has its field count.
+    for (int nCommand : {4112, 4128, 4129, 4197, 4208, 4224, 4229, 4241, 4242, 4245, 4352, 4353, 4354, 4368,
+                         4369, 4370, 4371, 4384, 4385, 4389, 4416, 4417, 4418, 4432, 4434, 4435, 4436})
+        EXPECT_GT(CTestServer::RequestFieldCount(nCommand), 0) << nCommand;
+}
+
+// A refused request gets no reply: the connection is closed, the link
+// counts it as no server reached, and the refusal is counted.
+TEST_F(FramingTest, ARequestBreakingTheRulesIsRefusedWithAClosedConnection) {
+    m_primary.SetStandingStep(ReplyStep("0\x02"));
+    m_backup.SetStandingStep(ReplyStep("0\x02"));
+    EXPECT_LE(Exchange(COMMAND_QUEST_USERINFO, Fields({"10001"})), 0);
+    EXPECT_EQ(0u, m_primary.RequestCount());
+    ASSERT_EQ(1u, m_primary.ViolationCount());
+    EXPECT_NE(m_primary.Violations()[0].find("1 fields, 3 expected"), std::string::npos);
+    m_nPrimaryViolations = m_nBackupViolations = 1;
 }
 
 } // namespace

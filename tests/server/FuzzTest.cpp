@@ -225,10 +225,11 @@ TEST_F(FuzzTest, RandomRepliesNeitherCrashNorHangAndTheLinkRecovers) {
     fuzzed.SetStepMaker(nullptr);
     fuzzed.SetStandingStep(ReplyStep("0\x02"));
     std::string strReply;
-    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, "1\x02", &strReply), 0);
+    EXPECT_GT(Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest(), &strReply), 0);
     EXPECT_TRUE(m_pComm->GetNetState());
     EXPECT_EQ("ok", data.QueryText("PRAGMA integrity_check;"));
     fuzzed.Stop();
+    ExpectServerViolations(fuzzed, 0);
     // The client's own database took the replies and stayed sound.
     CppSQLite3DB db;
     db.Open(m_strDB);

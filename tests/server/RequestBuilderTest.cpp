@@ -227,9 +227,14 @@ TEST_F(RequestBuilderTest, UploadWithTheWrongFieldCountIsNotSent) {
 
 TEST_F(RequestBuilderTest, OverlongFreeTextIsCutToItsBuffer) {
     ASSERT_EQ(0, m_pComm->FuncOpUpLoad_asyn(-1, L"fn", 1, 0, std::wstring(2000, L'n')));
-    ASSERT_TRUE(m_primary.WaitForRequests(1, 5000));
-    // 520 characters less the closing NUL.
-    EXPECT_EQ(519u, m_primary.Requests()[0].strPayload.size());
+    ASSERT_TRUE(WaitIdle());
+    // 520 characters less the closing NUL. The cut text has lost its last
+    // field's end, so a server refuses it (and then the backup too).
+    std::vector<struServerRequest> vecRefused = m_primary.RefusedRequests();
+    ASSERT_EQ(1u, vecRefused.size());
+    EXPECT_EQ(519u, vecRefused[0].strPayload.size());
+    EXPECT_EQ(0u, m_primary.RequestCount());
+    m_nPrimaryViolations = m_nBackupViolations = 1;
 }
 
 TEST_F(RequestBuilderTest, RequestAboveTheWireLimitIsQueuedButNeverSent) {

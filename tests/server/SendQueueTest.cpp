@@ -217,4 +217,26 @@ TEST_F(SendQueueTest, TestServerRefusesAWrongPassword) {
     EXPECT_EQ(-1, m_pComm->m_nLoginRetUserNo.load());
 }
 
+// A link whose send-queue thread could not be started answers every request
+// at once with a failure instead of queueing it where nothing performs it.
+TEST_F(SendQueueTest, AThreadThatNeverStartedTakesNoRequest) {
+    CCommunication link;
+    link.SetHost(&m_host);
+    link.SetSyncTables(&m_tables);
+    CSocketThread::SetThreadCreator([](LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                                       LPDWORD) -> HANDLE { return nullptr; });
+    link.CreateSocketThread(1);
+    CSocketThread::SetThreadCreator(nullptr);
+    link.SetServerAddr(L"127.0.0.1", m_primary.PortText(), 1, TimeoutMs());
+    link.m_nLoginRetUserNo = 10001;
+    EXPECT_EQ(nullptr, link.GetSocketThread());
+    EXPECT_EQ(-1, link.QuestUserMess_asyn(-1, 5, 0));
+    uint64_t nStart = GetClock()->Tick64();
+    EXPECT_EQ(nullptr, link.GetIdleSocketThread(3000));
+    EXPECT_LT(GetClock()->Tick64() - nStart, 500u) << "nothing to wait for";
+    EXPECT_EQ(0u, m_primary.RequestCount());
+    EXPECT_EQ(link.GetFreeCount(), link.GetMaxContexts())
+        << "the refused request's context is back in the pool";
+}
+
 } // namespace

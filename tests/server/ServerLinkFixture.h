@@ -16,6 +16,15 @@
 #include <string>
 #include <vector>
 
+// A request the test server refused fails the test unless the test sends
+// that many on purpose.
+inline void ExpectServerViolations(CTestServer& server, size_t nExpected) {
+    std::string strLines;
+    for (const std::string& s : server.Violations())
+        strLines += s + "\n";
+    EXPECT_EQ(server.ViolationCount(), nExpected) << "refused requests:\n" << strLines;
+}
+
 class CFakeHost : public CCommHost {
 public:
     bool IsConnected() override { return m_bConnected.load(); }
@@ -124,6 +133,8 @@ protected:
         m_pComm.reset();
         m_primary.Stop();
         m_backup.Stop();
+        ExpectServerViolations(m_primary, m_nPrimaryViolations);
+        ExpectServerViolations(m_backup, m_nBackupViolations);
     }
     virtual int TimeoutMs() { return 1500; }
 
@@ -183,6 +194,9 @@ protected:
     CTestServerData m_data;
     CTestServer m_primary{&m_data};
     CTestServer m_backup{&m_data};
+    // The refused requests a test sends on purpose.
+    size_t m_nPrimaryViolations = 0;
+    size_t m_nBackupViolations = 0;
     CFakeHost m_host;
     CFakeTables m_tables;
     std::unique_ptr<CCommunication> m_pComm;
@@ -194,4 +208,10 @@ inline std::string Fields(const std::vector<std::string>& vecFields) {
     for (const std::string& s : vecFields)
         out += s + '\x02';
     return out;
+}
+
+// A well-formed user-record request (user, server, local), for tests that
+// care about the reply rather than the request.
+inline std::string UserInfoRequest() {
+    return Fields({"10001", "0", "0"});
 }

@@ -7,21 +7,29 @@
 #include "core/WindowThreadCall.h"
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
+#include "server/Communication.h"
+#include "server/SocketThread.h"
 #include "tests/common/MainFrameTestStop.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
+#include "tests/shell/ShellFixture.h"
+#include "tools/testserver/TestServer.h"
 #include "ui/CommandIds.h"
 #include "ui/ContentLoader.h"
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
+#include "ui/PopWin.h"
 #include "ui/ShellServices.h"
 #include "ui/TrayIcon.h"
+#include "ui/UIThreadList.h"
 #include "ui/share.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -155,7 +163,7 @@ TEST_F(MainFrameStartTest, InitMakesChildWindowsTimersAndTrayIconAndShowsThePage
     EXPECT_EQ(PageCalls(TARGET_ROOT), L"HalvoraBottomUserInfo ");
     EXPECT_EQ(PageCalls(TARGET_HOMEPAGE),
               L"ShowNavigationTip HomePageLastAssess HomePageUserInfo HomePageRealWeather HomePageLifeIndex "
-              L"HomePageUserEnv HomePageUserOpData HomePageAlertToday HomePageArticleToday ");
+              L"HomePageUserEnv HomePageUserOpData LoadApptypeFlash HomePageAlertToday HomePageArticleToday ");
 
     // The page is on the screen: the caption bar's colour at its place.
     RECT rect;
@@ -191,13 +199,15 @@ TEST_F(MainFrameStartTest, CloseButtonHidesAndTheTrayShowsAgain) {
 }
 
 TEST_F(MainFrameStartTest, RemoteCallReachesTheFloatingBarPage) {
+    OnFrameThread([&] { CSciterWindow::CallScriptFunction(g_pFloatBarWin->GetRootElement(), "ClearPageCalls"); });
     EXPECT_EQ(RouteRemoteCall(L"popWin", L"ShowNavigationTip", 0, L""), 0);
     int nCalls = -1;
     OnFrameThread([&] {
         nCalls = CSciterWindow::CallScriptFunction(g_pFloatBarWin->GetRootElement(), "GetPageCalls").Length();
     });
     EXPECT_EQ(nCalls, 1);
-    EXPECT_EQ(RouteRemoteCall(L"popWin_note", L"ShowNavigationTip", 0, L""), -1) << "no note panel yet";
+    ASSERT_TRUE(WaitFor([] { return g_pFloatBarWin->m_pNoteWin && g_pFloatBarWin->m_pNoteWin->GetRoot(); }));
+    EXPECT_EQ(RouteRemoteCall(L"popWin_note", L"ShowNavigationTip", 0, L""), 0) << "the note panel's own thread";
     EXPECT_EQ(RouteRemoteCall(L"popWin_other", L"ShowNavigationTip", 0, L""), -1);
 }
 
@@ -280,6 +290,75 @@ protected:
 TEST_F(MainFrameAutoLoginTest, HidesItselfAfterLoading) {
     EXPECT_TRUE(WaitFor([this] { return !IsWindowVisible(m_pFrame->m_hWnd); }));
     EXPECT_FALSE(m_pFrame->IsThreadEnded());
+}
+
+// Leaving from the tray while another UI thread runs (the hidden login
+// window, a note window): the main thread's wait ends with the main frame's
+// thread, without waiting for the other thread's next message.
+TEST_F(MainFrameStartTest, TrayExitEndsTheMainWaitWhileAnotherUIThreadRuns) {
+    CSciterWindow other;
+    other.m_bOwnThread = true;
+    other.m_strWinName = L"Note";
+    other.m_strPagePath = m_folder.File(L"content\\float-h-note\\default.htm");
+    ASSERT_EQ(other.StartWin(), 0);
+    ASSERT_TRUE(WaitFor([&] { return other.GetWinState() == 2 || other.IsThreadEnded(); }));
+    ASSERT_EQ(other.GetWinState(), 2);
+
+    CScopedSystemActions actions;
+    actions->m_nMessageBoxAnswer = IDOK;
+    std::atomic<bool> bWaitReturned{false};
+    std::thread wait([&] {
+        g_UIThreadList.WaitAllThreads();
+        bWaitReturned = true;
+    });
+    PostMessageW(m_pFrame->m_hWnd, WM_COMMAND, ID_TRAY_EXIT, 0);
+    EXPECT_TRUE(WaitFor([&] { return bWaitReturned.load(); }, 8000));
+    EXPECT_TRUE(m_pFrame->IsThreadEnded());
+    EXPECT_FALSE(other.IsThreadEnded()) << "the other window got no message yet";
+    // The other window's loop ends at its next message (run state 4).
+    PostMessageW(other.m_hWnd, WM_NULL, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return other.IsThreadEnded(); }));
+    wait.join();
+    g_nRunState = RUN_STATE_RUNNING;
+}
+
+// A logout that takes longer than the shutdown hand-over may wait (both
+// servers answer late) is cut short: when ShutdownApp returns the main
+// frame's window, and with it the tray icon, are gone.
+TEST_F(MainFrameStartTest, ASlowLogoutNeverOutlastsTheShutdownHandOver) {
+    CTestServerData data;
+    std::string strFixture = HALVORA_TESTSERVER_FIXTURE;
+    ASSERT_TRUE(data.Open(L":memory:", L"Z:" + std::wstring(strFixture.begin(), strFixture.end())));
+    CTestServer primary(&data), backup(&data);
+    ASSERT_TRUE(primary.Start(0));
+    ASSERT_TRUE(backup.Start(0));
+    struServerStep late;
+    late.eFault = FAULT_DELAY;
+    late.nDelayMs = 4000;
+    primary.SetStandingStep(late);
+    backup.SetStandingStep(late);
+    // Like the program's, the link outlives the logout still running on it.
+    CCommunication& link = *new CCommunication();
+    link.CreateSocketThread(1);
+    link.SetServerAddr(L"127.0.0.1", primary.PortText(), 1, 3000);
+    link.SetServerAddrBak(L"127.0.0.1", backup.PortText(), 1, 3000);
+    link.m_nLoginRetUserNo = 10001;
+    link.m_strVersion = L"1.0.3.7";
+    g_pCommunication = &link;
+    HWND hWnd = m_pFrame->m_hWnd;
+    ULONGLONG nStart = GetTickCount64();
+    ShutdownApp();
+    ULONGLONG nTook = GetTickCount64() - nStart;
+    // The window goes last, after the tray icon.
+    EXPECT_FALSE(IsWindow(hWnd)) << "the frame's shutdown ran to its end within the hand-over";
+    EXPECT_LT(nTook, 6000u + 1000u);
+    EXPECT_TRUE(primary.WaitForRequests(1, 1000)) << "the logout was sent";
+    g_pCommunication = nullptr;
+    g_nRunState = RUN_STATE_RUNNING;
+    EXPECT_TRUE(WaitFor([&] { return link.GetThread(0)->IsIdle(); }, 10000)) << "the logout gave up";
+    link.StopSocketThreads(5000);
+    primary.Stop();
+    backup.Stop();
 }
 
 } // namespace

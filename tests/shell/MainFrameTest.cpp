@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 class MainFrameTest : public ::testing::Test {
@@ -124,6 +126,22 @@ TEST_F(MainFrameTest, BandTipResultBecomesTheTimerPeriod) {
     }
 }
 
+TEST(MainFrameBandTipTest, TimerPeriodIsClampedToTheTimersRange) {
+    const struct {
+        int nSeconds;
+        UINT nMs;
+    } cases[] = {
+        {1, 1000},
+        {30, 30000},
+        {2147483, 2147483000u},
+        {2147484, USER_TIMER_MAXIMUM},
+        {4294968, USER_TIMER_MAXIMUM}, // 4294968000 ms would wrap to 704 ms
+        {INT_MAX, USER_TIMER_MAXIMUM},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CMainFrame::BandTipTimerMs(c.nSeconds), c.nMs) << c.nSeconds;
+}
+
 TEST_F(MainFrameTest, BandTipTimersPostTheirCommand) {
     TakePostedCommands(m_frame.m_hWnd);
     for (int n = 0; n < BAND_COUNT; ++n) {
@@ -185,7 +203,8 @@ TEST_F(MainFrameTest, PostHomePageAllPostsTheHomePageUpdatesInOrder) {
     std::vector<UINT> ids;
     for (auto& posted : TakePostedCommands(m_frame.m_hWnd))
         ids.push_back(posted.first);
-    std::vector<UINT> expected = {32820, 32801, 32802, 32803, 32804, 32805, 32806, 32807, 32808};
+    // Charts are always available, so the computer-use pie follows its data.
+    std::vector<UINT> expected = {32820, 32801, 32802, 32803, 32804, 32805, 32806, 32893, 32807, 32808};
     EXPECT_EQ(ids, expected);
 }
 

@@ -8,6 +8,7 @@
 #include "tests/common/WaitFor.h"
 #include "tests/shell/ShellFixture.h"
 #include "ui/FloatBarWin.h"
+#include "ui/ResPlayer.h"
 #include "ui/ShellServices.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST_F(ShareTest, MethodsWithoutArguments) {
         {L"share.CloseResPlayer()", L"true"},
         {L"typeof share.GetResPlayerXMLData() + ':' + share.GetResPlayerXMLData()", L"string:"},
         {L"share.ERROR", L"-1"},
-        {L"share.installFlash", L"false"},
+        {L"share.installFlash", L"true"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Run(c.szCall), c.szResult) << c.szCall;
@@ -226,9 +227,20 @@ TEST_F(ShareTest, UploadsCheckTheirArguments) {
     EXPECT_EQ(Try(L"share.UserActionDataOp('x')"), L"error");
 }
 
-TEST_F(ShareTest, MediaPlayerIsNotOpenYet) {
-    EXPECT_EQ(Try(L"share.OpenResPlayer(1, 2, 3)"), L"false");
+TEST_F(ShareTest, MediaPlayerOpensWithThePagesListsAndGivesItsText) {
     EXPECT_EQ(Try(L"share.OpenResPlayer(1)"), L"error");
+    EXPECT_EQ(Try(L"share.GetResPlayerXMLData()"), L"") << "no player";
+    g_Config.m_strMediaPage = WindowsPathOf(HALVORA_DIST_DIR) + L"\\content\\media-resource\\default.htm";
+    EXPECT_EQ(Try(L"share.OpenResPlayer([{}], [{}], [{mediaResourceName: 'x'}])"), L"true");
+    EXPECT_NE(Try(L"share.GetResPlayerXMLData()").find(L"resourceItemName=\"x\""), std::wstring::npos);
+    EXPECT_EQ(Try(L"share.OpenResPlayer(1, 2, 3)"), L"true") << "lists that build nothing still show the player";
+    EXPECT_NE(Try(L"share.GetResPlayerXMLData()").find(L"resourceItemName=\"x\""), std::wstring::npos);
+    CResPlayer* pPlayer = g_pResPlayer;
+    ASSERT_NE(pPlayer, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return pPlayer->m_hWnd != nullptr; }));
+    PostMessageW(pPlayer->m_hWnd, WM_COMMAND, ID_RESPLAYER_CLOSE, 0);
+    EXPECT_TRUE(WaitFor([] { return g_pResPlayer == nullptr; }));
+    g_Config.m_strMediaPage.clear();
 }
 
 // A floating bar whose RemoteCall is recorded.

@@ -55,6 +55,11 @@ int CRecordingSystemActions::ShowMessageBox(HWND, const std::wstring& strText, c
     return m_nMessageBoxAnswer;
 }
 
+bool CRecordingSystemActions::PlaySoundSlot(int nSlot) {
+    m_vecRequests.push_back(L"sound " + std::to_wstring(nSlot));
+    return true;
+}
+
 CRecordingMainFrame::CRecordingMainFrame() {
     m_hWnd = CreateTestWindow();
 }

@@ -26,6 +26,7 @@ public:
     bool ShellOpen(HWND hOwner, const std::wstring& strVerb, const std::wstring& strFile, int nShow) override;
     int ShowMessageBox(HWND hOwner, const std::wstring& strText, const std::wstring& strCaption,
                        UINT uType) override;
+    bool PlaySoundSlot(int nSlot) override;
 
     std::vector<std::wstring> m_vecRequests; // one line per request
     int m_nMessageBoxAnswer = IDOK;

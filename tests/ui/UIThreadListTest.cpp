@@ -35,11 +35,6 @@ struct struWaiter {
     }
 };
 
-HANDLE g_hMainFrameThread = nullptr;
-HANDLE MainFrameThread() {
-    return g_hMainFrameThread;
-}
-
 // Runs the wait on a thread of its own; answers once it has returned.
 struct struWaitRun {
     CUIThreadList& list;
@@ -74,10 +69,11 @@ TEST(UIThreadList, TheWaitReturnsWhenTheTableEmpties) {
 TEST(UIThreadList, TheMainFramesThreadEndingEndsTheWaitWhileOthersRun) {
     CUIThreadList list;
     struWaiter note, frame;
-    g_hMainFrameThread = frame.Duplicate();
-    list.SetMainThreadSource(&MainFrameThread);
+    // The table holds a duplicate of the frame's handle, as every window's
+    // thread start gives it: the frame's thread is known by its id.
+    list.SetMainFrameThreadId(GetThreadId(frame.hThread));
     ASSERT_TRUE(list.AddThread(note.Duplicate()));
-    ASSERT_TRUE(list.AddThread(g_hMainFrameThread));
+    ASSERT_TRUE(list.AddThread(frame.Duplicate()));
     {
         struWaitRun run(list);
         SetEvent(frame.hEvent);
@@ -153,3 +149,47 @@ TEST(UIThreadList, ASixtyFourthThreadIsRefusedAndItsWindowNeverStarts) {
     for (int i = g_UIThreadList.GetCount() - 1; i >= 0 && added > 0; --i, --added)
         g_UIThreadList.RemoveThread(i);
 }
+
+namespace {
+
+// A window names its entry by its thread's id while other threads' entries
+// come and go (each removal moves the last entry into the gap): the window
+// lands on its own thread's entry and on no other.
+TEST(UIThreadList, AWindowFindsItsEntryByThreadIdWhileEntriesMove) {
+    CUIThreadList list;
+    struWaiter target, others[4];
+    ASSERT_TRUE(list.AddThread(target.Duplicate()));
+    for (struWaiter& other : others)
+        ASSERT_TRUE(list.AddThread(other.Duplicate()));
+    const DWORD targetId = GetThreadId(target.hThread);
+    HWND marker = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x4711));
+    EXPECT_FALSE(list.SetWindowOfThreadId(GetCurrentThreadId(), marker)) << "no entry of this thread";
+
+    std::atomic<bool> bStop{false};
+    std::thread setter([&] {
+        while (!bStop.load())
+            list.SetWindowOfThreadId(targetId, marker);
+    });
+    int nWrong = 0;
+    for (int round = 0; round < 2000 && nWrong == 0; ++round) {
+        // Take one of the other threads out and back in: the entries shift.
+        struWaiter& moved = others[round % 4];
+        for (int i = 0; i < list.GetCount(); ++i) {
+            if (GetThreadId(list.GetThread(i)) == GetThreadId(moved.hThread)) {
+                list.RemoveThread(i);
+                break;
+            }
+        }
+        list.AddThread(moved.Duplicate());
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list.GetWindow(i) == marker && GetThreadId(list.GetThread(i)) != targetId)
+                ++nWrong;
+    }
+    bStop = true;
+    setter.join();
+    EXPECT_EQ(nWrong, 0) << "another thread's entry got the window";
+    for (int i = list.GetCount() - 1; i >= 0; --i)
+        list.RemoveThread(i);
+}
+
+} // namespace

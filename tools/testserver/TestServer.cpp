@@ -3,13 +3,54 @@
 
 #include <ws2tcpip.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 const int kReadLimitMs = 5000;
+// A length field beyond this is not read at all (the frame rules allow 7 + 2048).
 const uint32_t kMaxRequestBody = 65536;
 const int kFieldLimit = 4096;
+const uint32_t kHeaderAfterLength = 7;
+const uint32_t kMaxRequestPayload = 2048;
+const char kInvertedFlag = '1';
+const char kFieldEnd = '\x02';
+
+// The commands a client may send and how many fields each request carries.
+struct struRequestShape {
+    int nCommand;
+    int nFields;
+};
+const struRequestShape kRequestShapes[] = {
+    {4112, 10}, // heartbeat
+    {4128, 8},  // login
+    {4129, 6},  // logout
+    {4197, 15}, // user-profile upload
+    {4208, 3},  // user record
+    {4224, 3},  // extended profile
+    {4229, 3},  // parameter
+    {4241, 32}, // computer-use day record
+    {4242, 1},  // the user's element values
+    {4245, 28}, // assessment report
+    {4352, 4},  // real weather
+    {4353, 4},  // weather forecast
+    {4354, 4},  // life index
+    {4368, 3},  // public messages
+    {4369, 3},  // user messages
+    {4370, 3},  // user-type messages
+    {4371, 3},  // user-group messages
+    {4384, 3},  // article navigation
+    {4385, 3},  // focus articles
+    {4389, 4},  // articles
+    {4416, 5},  // function use
+    {4417, 14}, // health note
+    {4418, 11}, // user action
+    {4432, 3},  // element dictionary
+    {4434, 3},  // element sources
+    {4435, 3},  // source types
+    {4436, 10}, // element value
+};
 
 // Reads exactly nLen bytes within the time limit.
 bool ReadExact(SOCKET hSocket, char* pBuffer, int nLen, int nLimitMs) {
@@ -75,6 +116,10 @@ bool CTestServer::Start(int nPort) {
     SOCKET hListen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (hListen == INVALID_SOCKET)
         return false;
+    // A port another program holds is refused, not shared.
+    BOOL bExclusive = TRUE;
+    setsockopt(hListen, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&bExclusive),
+               sizeof bExclusive);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<u_short>(nPort));
@@ -183,14 +228,102 @@ void CTestServer::Run() {
     }
 }
 
+int CTestServer::RequestFieldCount(int nCommand) {
+    for (const struRequestShape& shape : kRequestShapes)
+        if (shape.nCommand == nCommand)
+            return shape.nFields;
+    return -1;
+}
+
+std::string CTestServer::CheckRequest(uint32_t nLength, const std::string& strBody) {
+    char szText[160];
+    if (nLength < kHeaderAfterLength + 1) {
+        snprintf(szText, sizeof szText, "length field %u leaves no payload zero byte", nLength);
+        return szText;
+    }
+    if (nLength - kHeaderAfterLength > kMaxRequestPayload) {
+        snprintf(szText, sizeof szText, "payload of %u bytes above %u", nLength - kHeaderAfterLength,
+                 kMaxRequestPayload);
+        return szText;
+    }
+    if (strBody.size() != nLength)
+        return "frame shorter than its length field";
+    uint16_t nCommand;
+    memcpy(&nCommand, &strBody[0], 2);
+    std::string strPayload = strBody.substr(kHeaderAfterLength);
+    if (strBody[6] != kInvertedFlag) {
+        snprintf(szText, sizeof szText, "flag byte 0x%02X instead of '1'",
+                 static_cast<unsigned char>(strBody[6]));
+        return szText;
+    }
+    for (char& c : strPayload)
+        c = static_cast<char>(~c);
+    size_t nZero = strPayload.find('\0');
+    if (nZero != strPayload.size() - 1) {
+        snprintf(szText, sizeof szText,
+                 nZero == std::string::npos ? "payload not ended by its zero byte"
+                                            : "zero byte at %u inside the payload",
+                 static_cast<unsigned>(nZero));
+        return szText;
+    }
+    std::string strText = strPayload.substr(0, nZero);
+    if (!strText.empty() && strText.back() != kFieldEnd)
+        return "last field not ended by 0x02";
+    int nExpected = RequestFieldCount(nCommand);
+    if (nExpected < 0) {
+        snprintf(szText, sizeof szText, "unknown command %u", nCommand);
+        return szText;
+    }
+    int nFields = 0;
+    for (char c : strText)
+        nFields += c == kFieldEnd ? 1 : 0;
+    if (nFields != nExpected) {
+        snprintf(szText, sizeof szText, "command %u with %d fields, %d expected", nCommand, nFields,
+                 nExpected);
+        return szText;
+    }
+    return "";
+}
+
+void CTestServer::AddViolation(const std::string& strViolation, const struServerRequest* pRequest) {
+    fprintf(stderr, "test server on port %d refused a request: %s\n", m_nPort, strViolation.c_str());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_vecViolations.push_back(strViolation);
+    if (pRequest)
+        m_vecRefused.push_back(*pRequest);
+}
+
+std::vector<struServerRequest> CTestServer::RefusedRequests() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_vecRefused;
+}
+
+std::vector<std::string> CTestServer::Violations() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_vecViolations;
+}
+
+size_t CTestServer::ViolationCount() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_vecViolations.size();
+}
+
+void CTestServer::ClearViolations() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_vecViolations.clear();
+    m_vecRefused.clear();
+}
+
 bool CTestServer::ReadRequest(SOCKET hClient, struServerRequest& request) {
     char szHead[11];
     if (!ReadExact(hClient, szHead, 4, kReadLimitMs))
         return false;
     uint32_t nLength;
     memcpy(&nLength, szHead, 4);
-    if (nLength < 7 || nLength > kMaxRequestBody)
+    if (nLength < kHeaderAfterLength || nLength > kMaxRequestBody) {
+        AddViolation(CheckRequest(nLength, std::string()), nullptr);
         return false;
+    }
     std::string strBody(nLength, '\0');
     if (!ReadExact(hClient, &strBody[0], static_cast<int>(nLength), kReadLimitMs))
         return false;
@@ -208,6 +341,11 @@ bool CTestServer::ReadRequest(SOCKET hClient, struServerRequest& request) {
         strPayload.resize(nZero);
     request.strPayload = strPayload;
     request.vecFields = SplitFields(strPayload);
+    std::string strViolation = CheckRequest(nLength, strBody);
+    if (!strViolation.empty()) {
+        AddViolation(strViolation, &request);
+        return false;
+    }
     return true;
 }
 

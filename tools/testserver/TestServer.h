@@ -11,8 +11,16 @@
 // frame of the test's own. Stop() refuses every connection (nothing
 // listens) until Start() again on the same port.
 //
+// Strict like the real peer: every request is checked against the frame
+// rules (length = 7 + payload, flag '1', payload at most 2048 bytes and
+// ended by its one zero byte, every field ended by 0x02) and against its
+// command's field count. A request that breaks a rule is logged, counted
+// and refused by closing the connection without a reply; tests that send
+// such requests on purpose say how many they expect, every other test ends
+// with the count at 0.
+//
 // Threading: one listening thread accepts and serves connections one after
-// another. m_mutex guards the script and the request log.
+// another. m_mutex guards the script, the request log and the violations.
 #pragma once
 
 #include "tools/testserver/TestServerData.h"
@@ -88,6 +96,20 @@ public:
     // Waits until at least nCount requests arrived; false after nLimitMs.
     bool WaitForRequests(size_t nCount, DWORD nLimitMs);
 
+    // The requests refused for breaking a rule, one line each (rule, command).
+    std::vector<std::string> Violations();
+    size_t ViolationCount();
+    // The refused requests whose frame could be read, decoded like Requests().
+    std::vector<struServerRequest> RefusedRequests();
+    void ClearViolations();
+
+    // The rule a request's frame body (command, sequence, flag, payload; the
+    // length field already taken off) breaks, "" when it keeps them all.
+    static std::string CheckRequest(uint32_t nLength, const std::string& strBody);
+    // The number of fields a request of nCommand carries; -1 for a command
+    // the server does not know.
+    static int RequestFieldCount(int nCommand);
+
     // Builds a frame: length, command, sequence, flag and payload (inverted
     // when the flag is '1'). Also used by tests for their raw frames.
     static std::string MakeFrame(int nCommand, uint32_t nSequence, const std::string& strPayload,
@@ -98,6 +120,7 @@ private:
     void Run();
     void Serve(SOCKET hClient);
     bool ReadRequest(SOCKET hClient, struServerRequest& request);
+    void AddViolation(const std::string& strViolation, const struServerRequest* pRequest);
     struServerStep TakeStep(const struServerRequest& request);
     void Reply(SOCKET hClient, const struServerRequest& request, const struServerStep& step);
     bool SleepUnlessStopped(int nMs);
@@ -115,4 +138,6 @@ private:
     struServerStep m_standing;
     std::function<struServerStep(const struServerRequest&)> m_fnMaker;
     std::vector<struServerRequest> m_vecRequests;
+    std::vector<std::string> m_vecViolations;
+    std::vector<struServerRequest> m_vecRefused;
 };

@@ -251,11 +251,13 @@ std::string CTestServerData::PluseCheck(const std::vector<std::string>& f) {
         return std::string("-1") + kSep;
     int v[22] = {0};
     v[2] = query.Int(0);
-    v[4] = IntField(f, 8);  // weather forecast: the client's own version
-    v[5] = IntField(f, 9);  // real weather
-    v[6] = IntField(f, 10); // life index
-    v[13] = IntField(f, 6); // articles
-    v[16] = -1;
+    v[16] = -1; // no assessment report
+    {
+        // The server's own versions, never the ones the client sent.
+        CStatement versions(m_pDb, "select field,version from tTableVersion where field between 3 and 16;");
+        while (versions.Step())
+            v[versions.Int(0)] = versions.Int(1);
+    }
     v[17] = MaxRecNo("tSourceTypeOp");
     v[19] = MaxRecNo("tSourceOp");
     v[20] = MaxRecNo("tDictHealthElementOp");

@@ -41,6 +41,14 @@ CREATE TABLE tAppCatalogue (appPath TEXT, appType INTEGER, appTypeName TEXT, rat
 CREATE TABLE tUserOpSetting (recordSeconds INTEGER);
 INSERT INTO tUserOpSetting VALUES (180);
 
+-- The versions the heartbeat reports for the tables the server keeps no
+-- records of, by heartbeat field (3 extended profile, 4 forecast, 5 real
+-- weather, 6 life index, 7-10 messages, 11-13 articles, 16 assessment
+-- reports). A test raises one to make the client ask for that table.
+CREATE TABLE tTableVersion (field INTEGER PRIMARY KEY, version INTEGER);
+INSERT INTO tTableVersion VALUES (3, 0), (4, 0), (5, 0), (6, 0), (7, 0), (8, 0), (9, 0), (10, 0), (11, 0),
+    (12, 0), (13, 0), (16, -1);
+
 -- Every upload, as it came: the command and its fields joined by U+0002.
 CREATE TABLE tUpload (
     id INTEGER PRIMARY KEY, command INTEGER, userNo TEXT, fields TEXT,
