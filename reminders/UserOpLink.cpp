@@ -1,6 +1,6 @@
 // The program's own link of the computer-use monitor; see UserOpLink.h. The
-// chart and the floating bar's panel are reached once their windows offer
-// them; until then the chart text stays empty and nothing is posted.
+// chart needs the main frame's writer (made only where charts can be
+// shown); the floating bar's panel "AppWin" is told only while visible.
 #include "reminders/UserOpLink.h"
 
 #include "core/Config.h"
@@ -11,7 +11,10 @@
 #include "reminders/UserOpDataColumns.h"
 #include "reminders/UserOperation.h"
 #include "server/Communication.h"
+#include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
+#include "ui/PopWin.h"
+#include "ui/UserOpPopGraph.h"
 
 #include <atomic>
 
@@ -20,6 +23,26 @@ namespace {
 const wchar_t kHealthElementPage[] = L"healthElement";
 
 CUserOpLink g_ProgramLink;
+
+// The main frame's chart writer. Its initialisation makes it on the frame's
+// own thread, and other threads read it only once the page is up.
+std::shared_ptr<CUserOpPopGraph> ChartWriter() {
+    CMainFrame* pFrame = g_pMainFrame;
+    if (!pFrame || !pFrame->m_hWnd)
+        return nullptr;
+    bool bOwnThread = GetWindowThreadProcessId(pFrame->m_hWnd, nullptr) == GetCurrentThreadId();
+    return bOwnThread || pFrame->GetWinState() == 2 ? pFrame->m_pUserOpPopGraph : nullptr;
+}
+
+// The floating bar's computer-use panel, null while there is none.
+CPopWin* AppWin() {
+    CFloatBarWin* pBar = g_pFloatBarWin;
+    return pBar ? pBar->m_pAppWin : nullptr;
+}
+
+bool IsShown(CSciterWindow* pWindow) {
+    return pWindow && pWindow->m_hWnd && IsWindowVisible(pWindow->m_hWnd);
+}
 std::atomic<CUserOpLink*> g_pTestLink{nullptr};
 
 } // namespace
@@ -63,20 +86,31 @@ void CUserOpLink::ResetRecordTimer() {
 }
 
 bool CUserOpLink::IsChartShown() {
-    return false;
+    return ChartWriter() && (IsShown(g_pMainFrame) || IsShown(AppWin()));
 }
 
-bool CUserOpLink::BuildUserOpGraphXML(const std::vector<std::vector<std::wstring>>&, std::wstring&) {
-    return false;
+bool CUserOpLink::BuildUserOpGraphXML(const std::vector<std::vector<std::wstring>>& rows,
+                                      std::wstring& strXML) {
+    std::shared_ptr<CUserOpPopGraph> pWriter = ChartWriter();
+    if (!pWriter)
+        return false;
+    pWriter->BuildXMLData(rows, strXML);
+    return true;
 }
 
 void CUserOpLink::PostUserOpGraph() {
-    CMainFrame* pFrame = g_pMainFrame;
-    if (pFrame && pFrame->m_hWnd && IsWindowVisible(pFrame->m_hWnd))
-        pFrame->PostHomePageUserOpData();
+    if (IsShown(g_pMainFrame))
+        g_pMainFrame->PostHomePageUserOpData();
+    CPopWin* pAppWin = AppWin();
+    if (IsShown(pAppWin))
+        pAppWin->PostLoadFlashTrend();
 }
 
-void CUserOpLink::PostFloatUserOpInfo() {}
+void CUserOpLink::PostFloatUserOpInfo() {
+    CPopWin* pAppWin = AppWin();
+    if (IsShown(pAppWin))
+        pAppWin->PostFloatUserenvUserOpInfo();
+}
 
 CUserOpLink* GetUserOpLink() {
     CUserOpLink* pLink = g_pTestLink.load();

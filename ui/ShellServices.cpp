@@ -85,6 +85,11 @@ void ShellRecordUserOperation() {
         g_pUserOperation->RecordUserOpertion();
 }
 
+void ShellMakeUserOpGraphData() {
+    if (g_pUserOperation)
+        g_pUserOperation->MakeUserOpGraphData();
+}
+
 void ShellDeviceChange(int nVendorId, int nProductId, bool bArrival) {
     if (!g_pHealthResources)
         return;
