@@ -4,6 +4,7 @@
 #include "tests/userop/UserOpFixture.h"
 
 #include "core/ProcessState.h"
+#include "reminders/AlertLink.h"
 #include "tests/common/WaitFor.h"
 
 #include <random>
@@ -178,6 +179,25 @@ TEST_F(MonitorTest, UseSecondsByElementId) {
         EXPECT_EQ(m_pMonitor->GetUseSecondByName(c.id, n), c.known) << c.id;
         EXPECT_EQ(n, c.seconds) << c.id;
     }
+}
+
+// The alert rules' "UserOp_..." conditions read the day as one copy.
+TEST_F(MonitorTest, TheAlertRulesReadTheDaysFigures) {
+    Exec(L"insert into tApplication (appFile,appType) values ('browse.exe',4);");
+    NewMonitor();
+    SwitchTo(kBrowser);
+    Work(kBrowser, 3000);
+    SwitchTo(kEditor);
+    Work(kEditor, 1000);
+    CAlertLink link;
+    struAlertFigures figures = link.ReadFigures();
+    struUserOpFigures day = m_pMonitor->GetUserOpFigures();
+    EXPECT_EQ(figures.computerUseSecond, day.computerUseSecond);
+    EXPECT_EQ(figures.mskbUseSecond, 4);
+    EXPECT_EQ(figures.browerUseSecond, 3);
+    EXPECT_EQ(figures.mskbOpRate, day.mskbOpRate);
+    EXPECT_EQ(figures.browerUseRate, 75);
+    EXPECT_EQ(figures.realTemperature, -29999) << "the weather is not offered here";
 }
 
 // The thread waits for the main frame and the monitor page, then samples;
