@@ -287,38 +287,47 @@ void CUserOperation::CheckDay() {
     if ((nNow - m_nLastDayCheckTick) / 1000 <= kDayCheckSeconds)
         return;
     int nDate = GetCurDateInt();
-    if (nDate != m_nToday.load()) {
-        std::lock_guard<std::mutex> record(m_csRecord);
-        // The timer's recording may have seen the new date first.
-        if (nDate != m_nToday.load())
-            ChangeDayLocked(nDate);
-    }
+    if (nDate != m_nToday.load())
+        RecordOrChangeDay(nDate, true);
     GetUserOpLink()->PostFloatUserOpInfo();
     m_nLastDayCheckTick = nNow;
 }
 
-// The ended day is written under its own date once, then the new day starts
-// empty or at its stored figures (a restart on the same day).
-int CUserOperation::ChangeDayLocked(int nNewDate) {
-    int nRecorded = RecordDayLocked();
-    m_nToday = nNewDate;
-    ResetUserOp();
-    ReadLastUserOperation();
-    GetUserOpLink()->RefashAgeValue();
-    return nRecorded;
-}
-
 int CUserOperation::RecordUserOpertion() {
-    std::lock_guard<std::mutex> record(m_csRecord);
-    int nDate = GetCurDateInt();
-    if (nDate != m_nToday.load())
-        return ChangeDayLocked(nDate);
-    return RecordDayLocked();
+    return RecordOrChangeDay(GetCurDateInt(), false);
 }
 
-int CUserOperation::RecordDayLocked() {
-    struUserOpData data;
-    struUserOpFigures figures;
+// The row is written under the record lock; what follows a written row (the
+// health engine, whose value texts may wait for the main frame's page, the
+// chart and the upload) runs after it is released, so the timer on the
+// main frame's thread never waits for a page call it would have to serve.
+int CUserOperation::RecordOrChangeDay(int nDate, bool bOnlyOnNewDate) {
+    struDayWrite written;
+    bool bNewDay;
+    {
+        std::lock_guard<std::mutex> record(m_csRecord);
+        // The timer's recording and the thread's check may both see the new date: one changes the day.
+        bNewDay = nDate != m_nToday.load();
+        if (!bNewDay && bOnlyOnNewDate)
+            return 0;
+        RecordDayLocked(written);
+        if (bNewDay) {
+            // The ended day is written under its own date once, then the new
+            // day starts empty or at its stored figures (a restart on the same day).
+            m_nToday = nDate;
+            ResetUserOp();
+            ReadLastUserOperation();
+        }
+    }
+    if (written.nResult == 1)
+        HandOnDay(written);
+    if (bNewDay)
+        GetUserOpLink()->RefashAgeValue();
+    return written.nResult;
+}
+
+void CUserOperation::RecordDayLocked(struDayWrite& written) {
+    struUserOpData& data = written.data;
     {
         std::lock_guard<std::mutex> lock(m_cs);
         if (m_UserOpData.userNo < 0) {
@@ -327,17 +336,17 @@ int CUserOperation::RecordDayLocked() {
                 m_UserOpData.userNo = nLogin;
         }
         data = m_UserOpData;
-        figures.mskbOpRate = m_nMskbOpRate;
+        written.nMskbOpRate = m_nMskbOpRate;
     }
-    if (data.userNo < 0)
-        return -1;
-    if (!g_pMyDatabase)
-        return -1;
+    written.nResult = -1;
+    if (data.userNo < 0 || !g_pMyDatabase)
+        return;
     SQLResultTable table;
     int nRead = g_pMyDatabase->SelectTableWithReturn(kSelectDayRow, table, {data.userNo, data.recDate});
     if (nRead < 0) {
         HLOG(LOG_LEVEL_ERROR, L"执行失败[%ls]", kSelectDayRow);
-        return nRead;
+        written.nResult = nRead;
+        return;
     }
     bool bExists = !table.empty() && table[0].size() >= 2;
     data.syncNo = bExists ? TextToInt(table[0][1]) + 1 : 1;
@@ -349,33 +358,33 @@ int CUserOperation::RecordDayLocked() {
         params.push_back(data.recDate);
     }
     GetClock()->SleepMs(1);
-    int nChanged = g_pMyDatabase->ExecuteSQLCommandWithReturn(strSQL, params);
-    if (nChanged < 0) {
+    written.nResult = g_pMyDatabase->ExecuteSQLCommandWithReturn(strSQL, params);
+    if (written.nResult < 0) {
         HLOG(LOG_LEVEL_WARNING, L"CUserOperation::RecordUserOpertion:ExecuteSQLCommandWithReturn");
-        return nChanged;
+        return;
     }
-    if (nChanged != 1) {
-        HLOG(LOG_LEVEL_WARNING, L"CUserOperation::RecordUserOpertion: %d rows for %d", nChanged,
+    if (written.nResult != 1) {
+        HLOG(LOG_LEVEL_WARNING, L"CUserOperation::RecordUserOpertion: %d rows for %d", written.nResult,
              data.recDate);
-        return nChanged;
+        return;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_cs);
-        if (m_UserOpData.recDate == data.recDate)
-            m_UserOpData.syncNo = data.syncNo;
-    }
-    HandDayToHealth(data, figures);
-    MakeUserOpGraphData();
-    GetUserOpLink()->UploadUserOpData(data);
-    return nChanged;
+    std::lock_guard<std::mutex> lock(m_cs);
+    if (m_UserOpData.recDate == data.recDate)
+        m_UserOpData.syncNo = data.syncNo;
 }
 
-void CUserOperation::HandDayToHealth(const struUserOpData& data, const struUserOpFigures& figures) {
+void CUserOperation::HandOnDay(const struDayWrite& written) {
+    HandDayToHealth(written.data, written.nMskbOpRate);
+    MakeUserOpGraphData();
+    GetUserOpLink()->UploadUserOpData(written.data);
+}
+
+void CUserOperation::HandDayToHealth(const struUserOpData& data, int nMskbOpRate) {
     CScriptValue list = CScriptValue::MakeArray();
     list.Append(ElementItem(L"computerUseSecond", data.computerUseSecond));
     list.Append(ElementItem(L"mskbUseSecond", data.mskbUseSecond));
     list.Append(ElementItem(L"surfingInternetSecond", data.browerUseSecond));
-    list.Append(ElementItem(L"mskbOpRate", figures.mskbOpRate));
+    list.Append(ElementItem(L"mskbOpRate", nMskbOpRate));
     GetUserOpLink()->RecordElementValues(list);
 }
 

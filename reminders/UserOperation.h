@@ -16,7 +16,8 @@
 // - m_csRecord serialises the day's recording (timer 50 on the main frame's
 //   thread, the day change on the monitor's thread): one row per user and
 //   day, each write's syncNo one above the stored one. The day change holds
-//   it from the old day's write to the new day's restore.
+//   it from the old day's write to the new day's restore. What a write hands
+//   on (health engine, chart, upload) runs after it is released.
 // - The thread waits on m_hStopEvent between samples; StopWork signals it
 //   and the thread ends within one sample period. Tests drive the run-once
 //   step (WorkOnce) on the virtual clock with their own input probe.
@@ -122,10 +123,16 @@ private:
     std::wstring AppTypeNameLocked(int nAppType) const;
     void ResetLocked();
     void RestoreLocked(const struUserOpData& stored);
-    // Under m_csRecord:
-    int RecordDayLocked();
-    int ChangeDayLocked(int nNewDate);
-    void HandDayToHealth(const struUserOpData& data, const struUserOpFigures& figures);
+    // The day's write and what it hands on.
+    struct struDayWrite {
+        int nResult = -1; // rows written (1), or the failure
+        struUserOpData data;
+        int nMskbOpRate = 0;
+    };
+    int RecordOrChangeDay(int nDate, bool bOnlyOnNewDate);
+    void RecordDayLocked(struDayWrite& written); // under m_csRecord
+    void HandOnDay(const struDayWrite& written);
+    void HandDayToHealth(const struUserOpData& data, int nMskbOpRate);
     // One catalogue entry of a reply.
     void ApplyAppEntry(const std::wstring& strPath, int nAppType, const std::wstring& strName, int nRatio);
     void ApplyProgramType(const std::wstring& strPath, int nAppType);
