@@ -55,6 +55,7 @@ void MonitorThreadAlone() {
     double dUsed = CpuSeconds(GetCurrentProcess()) - dStart;
     monitor.StopWork(2000);
     SetUserOpLink(nullptr);
+    printf("monitor_thread_cpu_seconds_in_60_s: %.4f\n", dUsed);
     printf("monitor_thread_cpu_percent_of_one_core: %.4f\n", dUsed / (kMeasureMs / 1000.0) * 100);
 }
 
@@ -132,6 +133,8 @@ void ProgramBesideBareWindow() {
     double pProgram = dProgramUsed / dSeconds * 100, pBare = dBareUsed / dSeconds * 100;
     printf("program_running_throughout: %s\n", bAlive ? "yes" : "no");
     printf("program_logins_seen_by_server: %d\n", static_cast<int>(server.RequestCount()));
+    printf("program_cpu_seconds_in_60_s: %.4f\n", dProgramUsed);
+    printf("bare_window_cpu_seconds_in_60_s: %.4f\n", dBareUsed);
     printf("program_idle_cpu_percent_of_one_core: %.4f\n", pProgram);
     printf("bare_window_idle_cpu_percent_of_one_core: %.4f\n", pBare);
     printf("program_minus_bare_percent: %.4f\n", pProgram - pBare);
