@@ -19,6 +19,19 @@
 // 259 characters; missing fields are empty.
 std::vector<std::wstring> SplitServerRecord(const std::wstring& strRecord, int nFields);
 
+// Record n (from 1) of a reply (U+0003 between records), whole: never cut, so
+// that a table's own length rule sees the record as it came. Empty when the
+// reply has fewer records.
+std::wstring ServerReplyRecord(const std::wstring& strReply, int n);
+
+// The statement that writes a keyed server record without an operation
+// code: update when szTable holds a row with the key (szKeyCondition, a
+// fixed template, with keyParams), else insert, also when the count fails
+// (a unique key then refuses a second row).
+const struSQLStatement& ChooseKeyedRowStatement(const wchar_t* szTable, const wchar_t* szKeyCondition,
+                                                const SQLParams& keyParams, const struSQLStatement& updateRow,
+                                                const struSQLStatement& insertRow);
+
 // What a server operation code does to a row (or record) that exists or not:
 // "0" and "1" insert or update, "2" deletes or does nothing.
 enum ServerRecordOp {
@@ -47,11 +60,9 @@ struct struServerRecord {
 // Writes a server record as one transaction under the write lock: the row
 // statement its operation code chooses (ChooseServerRecordOp; none for a
 // delete of a missing row or an unknown code) and the operation list's
-// update, so the version moves past the record. An unknown code for a
-// missing row writes nothing. Answers the transaction's result (>= 0) with
-// bWritten true once committed, 0 with bWritten false when nothing was
-// written, or the negative row count or transaction code after a logged
-// error.
+// update, so the version moves past the record. Answers the transaction's
+// result (>= 0) with bWritten true once committed, or the negative row
+// count or transaction code after a logged error.
 int WriteServerRecord(const struServerRecord& record, bool& bWritten);
 
 // WriteServerRecord, then, once the record committed, raises the version to

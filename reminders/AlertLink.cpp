@@ -1,11 +1,12 @@
-// The program's alert link; see AlertLink.h. The weather figures are not
-// offered by their owner yet, so they read as missing and the conditions on
-// them do not hold; today's computer use comes from the monitor.
+// The program's alert link; see AlertLink.h. The weather figures are a copy
+// of the current report (taken under its lock), the computer-use figures a
+// copy of the monitor's day (taken under its lock).
 #include "reminders/AlertLink.h"
 
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
 #include "reminders/UserOperation.h"
+#include "server/realWeather.h"
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
@@ -45,6 +46,19 @@ struAlertFigures CAlertLink::ReadFigures() {
         figures.mskbOpRate = day.mskbOpRate;
         figures.browerUseRate = day.browerUseRate;
     }
+    CRealWeather* pWeather = g_pRealWeather;
+    if (!pWeather)
+        return figures;
+    // The report's unset values are the figures' missing values.
+    struRealWeather w = pWeather->GetRealWeather();
+    figures.realTemperature = w.realTemperature;
+    figures.realMinTemperature = w.realMinTemperature;
+    figures.realMaxTemperature = w.realMaxTemperature;
+    figures.realHumidity = w.realHumidity;
+    figures.realMinHumidity = w.realMinHumidity;
+    figures.realMaxHumidity = w.realMaxHumidity;
+    figures.realWeatherNo = w.realWeatherNo;
+    figures.realWindLevel = w.realWindLevel;
     return figures;
 }
 

@@ -1,6 +1,8 @@
 // CTestServerData: the test server's own tables in a SQLite database of its
-// own, seeded from the fixture script (a demo account, the element
-// dictionary, the device catalogue), and the answer to every request the
+// own, seeded from the fixture script (a demo account with its extended
+// profile, the element dictionary, the device catalogue, the article change
+// logs, the messages of the four levels and the weather of the demo area),
+// and the answer to every request the
 // client makes: login and logout, the heartbeat with the table versions,
 // the table requests, and the uploads, each of which is stored.
 //
@@ -37,6 +39,11 @@ public:
     // The first column of the first row of a query, "" when none.
     std::string QueryText(const std::string& strSqlUtf8);
     int CountUploads(int nCommand);
+    // A new current weather report of the area: its newest report with the
+    // temperature, the weather and the times of now, under the next report
+    // number, which it answers (-1 when the area has no report).
+    int PublishRealWeather(int nAreaCodeNo, int nTemperature, int nWeatherNo,
+                           const std::string& strWeatherNameUtf8);
 
 private:
     std::string Login(const std::vector<std::string>& f);
@@ -46,6 +53,24 @@ private:
     std::string ElementValues(int nUserNo);
     bool IsUserOpUpload(const std::vector<std::string>& f);
     std::string UserOpReply(const std::vector<std::string>& f);
+    struct struChangeLog;
+    struct struMessageLevel;
+    static const struChangeLog kArticleNavigationLog, kFocusArticleLog, kArticleLog;
+    static const struMessageLevel kPublicMessages, kUserMessages, kUserTypeMessages, kUserGroupMessages;
+    int QueryInt(const char* pszSql, const std::string& strParam);
+    std::string UserExpRecord(int nUserNo);
+    // The newest record number of a change log (of the request's group).
+    int LastChange(const struChangeLog& log, const std::string& strGroup);
+    // The first change after nLocal, or "nothing newer" with the version.
+    std::string NextChange(const struChangeLog& log, int nLocal, const std::string& strGroup);
+    // The highest message number of a level (for the request's address).
+    int LastMessage(const struMessageLevel& level, const std::string& strAddress);
+    std::string NextMessage(const struMessageLevel& level, int nLocal, const std::string& strAddress);
+    std::string RealWeather(int nAreaCodeNo);
+    std::string WeatherForecast(int nAreaCodeNo);
+    std::string LifeIndex(int nAreaCodeNo);
+    std::string WeatherRecords(const char* pszSql, int nAreaCodeNo);
+    int AreaVersion(const char* pszSql, int nAreaCodeNo);
     std::string StoreUpload(int nCommand, const std::vector<std::string>& f);
     int MaxRecNo(const char* pszTable);
 

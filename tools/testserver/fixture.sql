@@ -1,8 +1,10 @@
--- The test server's tables and its demo data: one demo account, the health
--- element dictionary (as a list of changes, one per record number), the
--- device catalogue (source types) and the element-source links. The
--- client's local versions are the record numbers it has applied; the
--- heartbeat reports the highest record number of each list.
+-- The test server's tables and its demo data: one demo account with its
+-- extended profile, the health element dictionary (as a list of changes,
+-- one per record number), the device catalogue (source types), the
+-- element-source links, the three article tables (change logs too) and the
+-- messages of the four levels. The client's local versions are the record
+-- (or message) numbers it has applied; the heartbeat reports the highest
+-- number of each list the user sees.
 
 CREATE TABLE tAccount (
     account TEXT PRIMARY KEY, password TEXT, userNo INTEGER UNIQUE, userID TEXT, userRegName TEXT,
@@ -34,20 +36,19 @@ CREATE TABLE tElementValue (
     userNo INTEGER, healthElementID TEXT, valueNo INTEGER, value TEXT, sourceNo INTEGER,
     valueGeneratedTime TEXT, PRIMARY KEY (userNo, healthElementID));
 
+-- The versions the heartbeat reports for the tables the server keeps no
+-- records of, by heartbeat field (16 assessment reports). A test raises
+-- one to make the client ask for that table. The weather's fields 4-6 come
+-- from its own tables below.
+CREATE TABLE tTableVersion (field INTEGER PRIMARY KEY, version INTEGER);
+INSERT INTO tTableVersion VALUES (16, -1);
+
 -- The application catalogue the reply to a day's computer use draws on
 -- (programs by full path, compared without case), and the record period it
 -- names.
 CREATE TABLE tAppCatalogue (appPath TEXT, appType INTEGER, appTypeName TEXT, ratio INTEGER);
 CREATE TABLE tUserOpSetting (recordSeconds INTEGER);
 INSERT INTO tUserOpSetting VALUES (180);
-
--- The versions the heartbeat reports for the tables the server keeps no
--- records of, by heartbeat field (3 extended profile, 4 forecast, 5 real
--- weather, 6 life index, 7-10 messages, 11-13 articles, 16 assessment
--- reports). A test raises one to make the client ask for that table.
-CREATE TABLE tTableVersion (field INTEGER PRIMARY KEY, version INTEGER);
-INSERT INTO tTableVersion VALUES (3, 0), (4, 0), (5, 0), (6, 0), (7, 0), (8, 0), (9, 0), (10, 0), (11, 0),
-    (12, 0), (13, 0), (16, -1);
 
 -- Every upload, as it came: the command and its fields joined by U+0002.
 CREATE TABLE tUpload (
@@ -84,7 +85,11 @@ INSERT INTO tDictHealthElementOp VALUES
     (12, 'computerUseSecond', '电脑使用时间', 50, -29999, '', -29999, '0', '86400', '秒', 'int', 0, '', 'label', '1', '1', '1', 180, 180, '1', 60, 60, 0, '0', 'secondText', '', '', '当日使用电脑的时间', '', 1440, 12, 'el_pc.png', '0', '1', 0, '1', ''),
     (13, 'mskbUseSecond', '键鼠使用时间', 50, -29999, '', -29999, '0', '86400', '秒', 'int', 0, '', 'label', '1', '1', '1', 180, 180, '1', 60, 60, 0, '0', 'secondText', '', '', '当日操作键盘鼠标的时间', '', 1440, 13, 'el_mskb.png', '0', '1', 0, '1', ''),
     (14, 'surfingInternetSecond', '上网时间', 50, -29999, '', -29999, '0', '86400', '秒', 'int', 0, '', 'label', '1', '1', '1', 180, 180, '1', 60, 60, 0, '0', 'secondText', '', '', '当日上网的时间', '', 1440, 14, 'el_web.png', '0', '1', 0, '1', ''),
-    (15, 'pulse', '脉搏', 60, -29999, '', -29999, '30', '220', '次/分', 'int', 0, '', 'label', '1', '1', '1', 60, 60, '1', 5, 5, 3, '0', '', '', '', '环境脉搏检测仪测得的脉搏', '', 5, 15, 'el_pulse.png', '0', '1', 0, '1', '');
+    (15, 'pulse', '脉搏', 60, -29999, '', -29999, '30', '220', '次/分', 'int', 0, '', 'label', '1', '1', '1', 60, 60, '1', 5, 5, 3, '0', '', '', '', '环境脉搏检测仪测得的脉搏', '', 5, 15, 'el_pulse.png', '0', '1', 0, '1', ''),
+    (16, 'realWeather', '室外天气', 40, -1, '', -1, '0', '53', '', 'int', 0, '', 'label', '1', '1', '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时天气', '', 180, 16, 'el_realweather.png', '0', '0', 0, '1', ''),
+    (17, 'realHumidity', '室外湿度', 40, -1, '', -1, '0', '100', '%', 'int', 0, '', 'label', '1', '1', '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时相对湿度', '', 180, 17, 'el_realhum.png', '0', '0', 0, '1', ''),
+    (18, 'realWindLevel', '风力', 40, -1, '', -1, '0', '17', '级', 'int', 0, '', 'label', '1', '1', '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时风力', '', 180, 18, 'el_realwind.png', '0', '0', 0, '1', ''),
+    (19, 'realWindDirectionName', '风向', 40, -1, '', -1, '0', '9', '', 'int', 0, '', 'label', '1', '1', '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时风向', '', 180, 19, 'el_realwinddir.png', '0', '0', 0, '1', '');
 
 -- Which sources may deliver which elements.
 INSERT INTO tSourceOp VALUES
@@ -101,3 +106,126 @@ INSERT INTO tSourceOp VALUES
     (11, 'computerUseSecond', 0, 1, '0', '1', ''),
     (12, 'mskbUseSecond', 0, 1, '0', '1', ''),
     (13, 'surfingInternetSecond', 0, 1, '0', '1', '');
+
+-- The extended profiles, one per account; syncNo is the profile's version.
+CREATE TABLE tUserExpSrv (
+    userNo INTEGER PRIMARY KEY, userID TEXT, userRegIpAddr TEXT, userPhone TEXT, userMobile TEXT,
+    userEmail TEXT, userQQ TEXT, userMSN TEXT, userLinkAddr TEXT, userBlog TEXT, userMicroBlog TEXT,
+    userName TEXT, userSex TEXT, userBirthday INTEGER, userHeight INTEGER, userWeight INTEGER,
+    userBust INTEGER, userWaistline INTEGER, userHip INTEGER, userDuties TEXT, userIndustry TEXT,
+    userLaborIntensity INTEGER, syncNo INTEGER, status TEXT, note TEXT);
+
+-- The article tables as change logs, one change per record number.
+CREATE TABLE tArticleNavigationOp (
+    recNo INTEGER PRIMARY KEY, articleNavNo INTEGER, mainChannelNo INTEGER, subChannelNo INTEGER, title TEXT,
+    simpleTitle TEXT, keyWords TEXT, articleSimpleBody TEXT, sourceNote TEXT, sourceUrl TEXT, homePageUrl TEXT,
+    viewTimes INTEGER, folderFlag TEXT, collectionFlag TEXT, userViewTimes INTEGER, catchViewTimes INTEGER,
+    opCode TEXT, status TEXT, note TEXT);
+CREATE TABLE tFocusArticleOp (
+    recNo INTEGER PRIMARY KEY, focusArticleNo INTEGER, title TEXT, simpleTitle TEXT, keyWords TEXT,
+    articleSimpleBody TEXT, sourceNote TEXT, sourceUrl TEXT, homePageUrl TEXT, pubDate INTEGER, dispNo INTEGER,
+    viewTimes INTEGER, collectionFlag TEXT, userViewTimes INTEGER, catchViewTimes INTEGER, opCode TEXT,
+    status TEXT, note TEXT);
+CREATE TABLE tArticleOp (
+    recNo INTEGER PRIMARY KEY, articleNo INTEGER, articleGroupNo INTEGER, title TEXT, simpleTitle TEXT,
+    keyWords TEXT, articleSimpleBody TEXT, sourceNote TEXT, sourceUrl TEXT, homePageUrl TEXT, viewTimes INTEGER,
+    validTime TEXT, operatorNo INTEGER, collectionFlag TEXT, userViewTimes INTEGER, catchViewTimes INTEGER,
+    opCode TEXT, status TEXT, note TEXT);
+
+-- The messages of the four levels; each level numbers its own.
+CREATE TABLE tPublicMessSrv (
+    publicMessNo INTEGER PRIMARY KEY, publicMess TEXT, pubTime TEXT, validTime TEXT, operatorNo INTEGER,
+    status TEXT, note TEXT);
+CREATE TABLE tUserMessSrv (
+    userMessNo INTEGER PRIMARY KEY, userNo INTEGER, userMess TEXT, pubTime TEXT, validTime TEXT,
+    operatorNo INTEGER, status TEXT, note TEXT);
+CREATE TABLE tUserTypeMessSrv (
+    userTypeMessNo INTEGER PRIMARY KEY, userType TEXT, userTypeMess TEXT, pubTime TEXT, validTime TEXT,
+    operatorNo INTEGER, status TEXT, note TEXT);
+CREATE TABLE tUserGroupMessSrv (
+    userGroupMessNo INTEGER PRIMARY KEY, userGroupNo INTEGER, userGroupMess TEXT, pubTime TEXT,
+    validTime TEXT, operatorNo INTEGER, status TEXT, note TEXT);
+
+INSERT INTO tUserExpSrv VALUES (
+    10001, 'demo', '127.0.0.1', '010-62345678', '13800000000', 'demo@example.com', '10001', '', '北京市海淀区',
+    '', '', '演示用户', '1', 19800615, 172, 65, 0, 80, 0, '工程师', '信息技术', 2, 1, '1', '');
+
+INSERT INTO tArticleNavigationOp VALUES
+    (1, 1, 1, 0, '健康资讯', '资讯', '健康', '', '', '', '', 0, '1', '0', 0, 0, '0', '1', ''),
+    (2, 2, 1, 1, '饮食', '饮食', '饮食,营养', '一日三餐的搭配', '编辑部', 'http://example.com/food', '', 0, '0', '0', 0, 0, '0', '1', ''),
+    (3, 3, 1, 2, '运动', '运动', '运动,步行', '每天走一万步', '编辑部', 'http://example.com/walk', '', 0, '0', '0', 0, 0, '0', '1', ''),
+    (4, 2, 1, 1, '饮食与营养', '饮食', '饮食,营养', '一日三餐的搭配', '编辑部', 'http://example.com/food', '', 3, '0', '0', 0, 0, '1', '1', '');
+INSERT INTO tFocusArticleOp VALUES
+    (1, 1, '春季养生', '养生', '春季', '早睡早起', '编辑部', 'http://example.com/spring', '', 20120301, 1, 0, '0', 0, 0, '0', '1', ''),
+    (2, 2, '办公室颈椎操', '颈椎', '颈椎,办公室', '每小时活动五分钟', '编辑部', 'http://example.com/neck', '', 20120302, 2, 0, '0', 0, 0, '0', '1', ''),
+    (3, 1, '', '', '', '', '', '', '', 0, 0, 0, '', 0, 0, '2', '1', '');
+INSERT INTO tArticleOp VALUES
+    (1, 1, 1, '喝水的学问', '喝水', '饮水', '每天八杯水', '编辑部', 'http://example.com/water', '', 0, '2012-12-31', 1, '0', 0, 0, '0', '1', ''),
+    (2, 2, 2, '另一组的文章', '另一组', '', '', '编辑部', '', '', 0, '2012-12-31', 1, '0', 0, 0, '0', '1', ''),
+    (3, 3, 1, '<b>睡眠</b>与健康', '睡眠', '睡眠', '每晚七到八小时', '编辑部', 'http://example.com/sleep', '', 0, '2012-12-31', 1, '0', 0, 0, '0', '1', '');
+
+INSERT INTO tPublicMessSrv VALUES
+    (1, '欢迎使用健康助手', '2012-03-01 08:00:00', '2012-12-31', 1, '1', ''),
+    (2, '<b>系统维护</b>通知：今晚 22:00 暂停服务', '2012-03-02 08:00:00', '2012-12-31', 1, '1', '');
+INSERT INTO tUserMessSrv VALUES
+    (1, 10001, '您的健康报告已生成', '2012-03-01 09:00:00', '2012-12-31', 1, '1', ''),
+    (2, 10002, '另一位用户的消息', '2012-03-01 09:00:00', '2012-12-31', 1, '1', '');
+INSERT INTO tUserTypeMessSrv VALUES
+    (1, 'A', 'A 类用户的消息', '2012-03-01 10:00:00', '2012-12-31', 1, '1', ''),
+    (2, 'B', 'B 类用户的消息', '2012-03-01 10:00:00', '2012-12-31', 1, '1', '');
+INSERT INTO tUserGroupMessSrv VALUES
+    (1, 1, '第一组的消息', '2012-03-01 11:00:00', '2012-12-31', 1, '1', ''),
+    (2, 2, '第二组的消息', '2012-03-01 11:00:00', '2012-12-31', 1, '1', ''),
+    (3, 1, '第一组的第二条消息', '2012-03-02 11:00:00', '2012-12-31', 1, '1', '');
+
+-- The weather of each area: its current reports (the newest realMessNo is
+-- the one served; --publish-weather adds a newer one), its forecast for 7
+-- days, day ('0') and night ('1'), and its life indexes. Dates are served as
+-- today plus dayOffset, so the demo data never goes stale; one publication
+-- number (forecastMessNo, liveIndexMessNo) covers a whole list, and the
+-- heartbeat reports the first record's, as the client keeps it.
+CREATE TABLE tRealWeatherOp (
+    realMessNo INTEGER PRIMARY KEY, areaCodeNo INTEGER, lunarCalendar TEXT, solarTermsNo INTEGER,
+    solarTermsName TEXT, pubTime TEXT, gatherTime TEXT, realWeatherNo INTEGER, realWeatherName TEXT,
+    realTemperature INTEGER, realMinTemperature INTEGER, realMaxTemperature INTEGER, realHumidity INTEGER,
+    realMinHumidity INTEGER, realMaxHumidity INTEGER, realWindDirectionNo INTEGER, realWindDirectionName TEXT,
+    realWindLevel INTEGER, realMinWindLevel INTEGER, realMaxWindLevel INTEGER, status TEXT, note TEXT);
+
+CREATE TABLE tWeatherForecastOp (
+    areaCodeNo INTEGER, dayOffset INTEGER, dayNight TEXT, lunarCalendar TEXT, solarTermsNo INTEGER,
+    solarTermsName TEXT, pubTime TEXT, forecastMessNo INTEGER, gatherTime TEXT, weatherNo INTEGER,
+    weatherName TEXT, minTemperature INTEGER, maxTemperature INTEGER, minHumidity INTEGER, maxHumidity INTEGER,
+    windDirectionNo INTEGER, windDirectionName TEXT, minWindLevel INTEGER, maxWindLevel INTEGER, status TEXT,
+    note TEXT, PRIMARY KEY (areaCodeNo, dayOffset, dayNight));
+
+CREATE TABLE tLiveIndexOp (
+    areaCodeNo INTEGER, indexID TEXT, pubTime TEXT, liveIndexMessNo INTEGER, gatherTime TEXT, indexLevel TEXT,
+    indexNote TEXT, status TEXT, note TEXT, PRIMARY KEY (areaCodeNo, indexID));
+
+INSERT INTO tRealWeatherOp VALUES
+    (1, 101010100, '冬月廿九', 24, '冬至', '08:00', '07:50', 1, '多云', 3, -6, 5, 35, 20, 60, 8, '北风', 3, 2, 4,
+     '1', '');
+
+INSERT INTO tWeatherForecastOp VALUES
+    (101010100, 0, '0', '冬月廿九', 24, '冬至', '06:00', 1, '05:40', 0, '晴', -2, 5, 20, 40, 8, '北风', 3, 4, '1', ''),
+    (101010100, 0, '1', '冬月廿九', 24, '冬至', '06:00', 1, '05:40', 0, '晴', -7, -2, 30, 50, 8, '北风', 2, 3, '1', ''),
+    (101010100, 1, '0', '冬月三十', 24, '冬至', '06:00', 1, '05:40', 1, '多云', -1, 6, 25, 45, 7, '西北风', 2, 3, '1', ''),
+    (101010100, 1, '1', '冬月三十', 24, '冬至', '06:00', 1, '05:40', 1, '多云', -6, -1, 30, 55, 7, '西北风', 1, 2, '1', ''),
+    (101010100, 2, '0', '腊月初一', 24, '冬至', '06:00', 1, '05:40', 2, '阴', 0, 4, 40, 60, 2, '东风', 1, 2, '1', ''),
+    (101010100, 2, '1', '腊月初一', 24, '冬至', '06:00', 1, '05:40', 14, '小雪', -4, 0, 60, 80, 2, '东风', 1, 2, '1', ''),
+    (101010100, 3, '0', '腊月初二', 24, '冬至', '06:00', 1, '05:40', 14, '小雪', -3, 1, 60, 85, 1, '东北风', 2, 3, '1', ''),
+    (101010100, 3, '1', '腊月初二', 24, '冬至', '06:00', 1, '05:40', 2, '阴', -8, -3, 50, 70, 1, '东北风', 2, 3, '1', ''),
+    (101010100, 4, '0', '腊月初三', 24, '冬至', '06:00', 1, '05:40', 0, '晴', -4, 3, 20, 35, 8, '北风', 4, 5, '1', ''),
+    (101010100, 4, '1', '腊月初三', 24, '冬至', '06:00', 1, '05:40', 0, '晴', -10, -4, 25, 40, 8, '北风', 3, 4, '1', ''),
+    (101010100, 5, '0', '腊月初四', 1, '小寒', '06:00', 1, '05:40', 0, '晴', -3, 4, 20, 35, 7, '西北风', 2, 3, '1', ''),
+    (101010100, 5, '1', '腊月初四', 1, '小寒', '06:00', 1, '05:40', 1, '多云', -9, -3, 25, 45, 7, '西北风', 1, 2, '1', ''),
+    (101010100, 6, '0', '腊月初五', 1, '小寒', '06:00', 1, '05:40', 1, '多云', -2, 5, 30, 50, 4, '南风', 1, 2, '1', ''),
+    (101010100, 6, '1', '腊月初五', 1, '小寒', '06:00', 1, '05:40', 2, '阴', -7, -2, 40, 60, 4, '南风', 1, 2, '1', '');
+
+INSERT INTO tLiveIndexOp VALUES
+    (101010100, 'ct', '06:00', 1, '05:40', '冷', '天气冷，建议着棉衣、羽绒服。', '1', ''),
+    (101010100, 'gm', '06:00', 1, '05:40', '较易发', '昼夜温差大，注意增减衣服。', '1', ''),
+    (101010100, 'yd', '06:00', 1, '05:40', '较不宜', '天气寒冷，宜在室内运动。', '1', ''),
+    (101010100, 'xc', '06:00', 1, '05:40', '适宜', '未来无雨，适宜洗车。', '1', ''),
+    (101010100, 'uv', '06:00', 1, '05:40', '弱', '紫外线弱，外出可涂防晒霜。', '1', ''),
+    (101010100, 'ls', '06:00', 1, '05:40', '适宜', '天气晴朗，适宜晾晒。', '1', '');
