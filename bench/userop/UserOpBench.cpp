@@ -5,8 +5,9 @@
 // - the whole program after an automatic login against the test server,
 //   all its threads running, for 60 s, measured beside a bare Win32 window
 //   program (this executable with "--bare") started at the same moment
-//   under the same Wine: each one's CPU share, their ratio and difference
-//   (idle-cpu.sh runs it and adds the Linux side's figures of both).
+//   under the same Wine: each one's CPU share, their ratio and difference.
+//   (Wine may answer another process's times with the caller's own: equal
+//   figures for both processes mean the comparison was not measured.)
 // Prints "name: value" lines.
 #include "reminders/UserOpLink.h"
 #include "reminders/UserOperation.h"
@@ -124,13 +125,7 @@ void ProgramBesideBareWindow() {
     }
     Sleep(kSettleMs); // login, loading and the main frame
     double dProgram = CpuSeconds(program.hProcess), dBare = CpuSeconds(bare.hProcess);
-    // Under Wine another process's times may read as this one's: idle-cpu.sh
-    // reads both processes' Linux times between these two lines as well.
-    printf("measuring_from_now\n");
-    fflush(stdout);
     Sleep(kMeasureMs);
-    printf("measuring_done\n");
-    fflush(stdout);
     double dProgramUsed = CpuSeconds(program.hProcess) - dProgram;
     double dBareUsed = CpuSeconds(bare.hProcess) - dBare;
     bool bAlive = WaitForSingleObject(program.hProcess, 0) == WAIT_TIMEOUT;
