@@ -12,6 +12,7 @@
 #include "core/MyDatabase.h"
 #include "core/SoundInfo.h"
 #include "core/WindowThreadCall.h"
+#include "reminders/UserOperation.h"
 #include "server/Communication.h"
 #include "server/UserDatabaseFile.h"
 #include "ui/LoginWin.h"
@@ -276,6 +277,8 @@ void ShutdownApp() {
         g_pMainFrame = nullptr;
     }
     g_nRunState = RUN_STATE_ENDING;
+    if (g_pUserOperation)
+        g_pUserOperation->StopWork(0);
     GetClock()->SleepMs(1000);
 }
 

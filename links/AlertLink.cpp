@@ -1,9 +1,9 @@
 // The program's alert link; see AlertLink.h. The weather figures are a copy
-// of the current report (taken under its lock); the computer-use figures are
-// not offered by their owner yet, so they read as missing and the conditions
-// on them do not hold.
+// of the current report (taken under its lock), the computer-use figures a
+// copy of the monitor's day (taken under its lock).
 #include "reminders/AlertLink.h"
 
+#include "reminders/UserOperation.h"
 #include "server/realWeather.h"
 #include "ui/AlertExpiredWin.h"
 #include "ui/AlertMessageWin.h"
@@ -51,8 +51,17 @@ bool CAlertLink::PopupExists() {
     return g_pAlertMessageWin != nullptr;
 }
 
+// Today's computer use as one copy; the weather is not offered yet.
 struAlertFigures CAlertLink::ReadFigures() {
     struAlertFigures figures;
+    if (CUserOperation* pUserOp = g_pUserOperation) {
+        struUserOpFigures day = pUserOp->GetUserOpFigures();
+        figures.computerUseSecond = day.computerUseSecond;
+        figures.mskbUseSecond = day.mskbUseSecond;
+        figures.browerUseSecond = day.browerUseSecond;
+        figures.mskbOpRate = day.mskbOpRate;
+        figures.browerUseRate = day.browerUseRate;
+    }
     CRealWeather* pWeather = g_pRealWeather;
     if (!pWeather)
         return figures;

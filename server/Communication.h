@@ -119,6 +119,8 @@ public:
     // The health note's and the user action's uploads: 14 and 11 fields.
     int HealthNoteOpUpLoad_asyn(const std::vector<std::wstring>& vecFields);
     int UserActionOpUpLoad_asyn(const std::vector<std::wstring>& vecFields);
+    // The day's computer use: the 32 fields of tUserOpData before modifyTime.
+    int UserOpDataUpLoad_asyn(const std::vector<std::wstring>& vecFields);
     int QuestDictHealthElement_asyn(int nUserNo, int nServer, int nLocal);
     int QuestHealthElementSource_asyn(int nUserNo, int nServer, int nLocal);
     int QuestHealthElementSourceType_asyn(int nUserNo, int nServer, int nLocal);

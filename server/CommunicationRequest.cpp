@@ -13,6 +13,7 @@
 namespace {
 // Wide-buffer limits of the builders that carry free texts.
 const int kUserInfoWideLimit = 2600;
+// The element value's and the computer-use day's uploads.
 const int kElementValueWideLimit = 1040;
 const int kAssessReportWideLimit = 1040;
 const size_t kAssessReportFields = 28;
@@ -310,6 +311,15 @@ int CCommunication::UserActionOpUpLoad_asyn(const std::vector<std::wstring>& vec
     if (!AddFields(text, vecFields, 11, L"UserActionOpUpLoad_asyn"))
         return -1;
     return QueueRequest(COMMAND_USERACTIONOP_DATA, text);
+}
+
+int CCommunication::UserOpDataUpLoad_asyn(const std::vector<std::wstring>& vecFields) {
+    if (ResolveUserNo(-1, L"UserOpDataUpLoad_asyn", true) == -1)
+        return -1;
+    CRequestText text(kElementValueWideLimit);
+    if (!AddFields(text, vecFields, 32, L"UserOpDataUpLoad_asyn"))
+        return -1;
+    return QueueRequest(COMMAND_USEROP_DATA, text);
 }
 
 int CCommunication::FuncOpUpLoad_asyn(int nUserNo, const std::wstring& strFuncID, int nRangeValue,

@@ -204,8 +204,8 @@ bool CMainFrame::CreateTrayIcon() {
     return true;
 }
 
-// Made once (Init may run twice). The computer-use monitor and the
-// assessment fill their charts' texts when they load their data.
+// Made once (Init may run twice). The computer-use monitor writes its
+// pie's text at once; the assessment fills its chart when it loads its data.
 void CMainFrame::CreateChartWriters() {
     if (!ShellFlashInstalled())
         return;
@@ -213,6 +213,7 @@ void CMainFrame::CreateChartWriters() {
         m_pHomePageAssessGraph = std::make_shared<CHomePageAssessGraph>();
     if (!m_pUserOpPopGraph)
         m_pUserOpPopGraph = std::make_shared<CUserOpPopGraph>();
+    ShellMakeUserOpGraphData();
     if (!m_pHealthElementDataGraph)
         m_pHealthElementDataGraph = std::make_shared<CHealthElementDataGraph>();
     if (!m_pBmiTool)

@@ -78,12 +78,17 @@ void ShellSetShowTipSeconds(int n, int nSeconds) {
 }
 
 int ShellUserOpRecordPeriod() {
-    return g_pUserOperation ? g_pUserOperation->m_nRecordPeriod : kDefaultRecordPeriodMs;
+    return g_pUserOperation ? g_pUserOperation->GetRecordPeriod() : kDefaultRecordPeriodMs;
 }
 
 void ShellRecordUserOperation() {
     if (g_pUserOperation)
         g_pUserOperation->RecordUserOpertion();
+}
+
+void ShellMakeUserOpGraphData() {
+    if (g_pUserOperation)
+        g_pUserOperation->MakeUserOpGraphData();
 }
 
 void ShellDeviceChange(int nVendorId, int nProductId, bool bArrival) {

@@ -24,6 +24,8 @@ void ShellSetShowTipSeconds(int n, int nSeconds);
 int ShellUserOpRecordPeriod();
 // One computer-use sample (timer 50).
 void ShellRecordUserOperation();
+// The computer-use monitor fills the pie chart's text (the chart writer exists).
+void ShellMakeUserOpGraphData();
 // Hands a device arrival or removal to the health engine.
 void ShellDeviceChange(int nVendorId, int nProductId, bool bArrival);
 // A page path of the configuration; before the configuration is read, the

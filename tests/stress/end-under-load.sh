@@ -4,9 +4,10 @@
 # limit: a test process that finished its tests must end, whatever the load.
 #   end-under-load.sh TESTS_DIR WORK_DIR LIMIT_SECONDS NAME:COPIES...
 set -u
-# Copies share one display: the tests that look at the screen or move the
-# mouse (named *Screen*) need it to themselves and are left out here.
-export GTEST_FILTER="${GTEST_FILTER:--*Screen*}"
+# Copies share one display and one registry: the tests that look at the
+# screen or move the mouse (named *Screen*) and the test of the Run key
+# (SetAutoRun) need them to themselves and are left out here.
+export GTEST_FILTER="${GTEST_FILTER:--*Screen*:SetAutoRun.*}"
 TESTS="$1"; WORK="$2"; LIMIT="$3"; shift 3
 rm -rf "$WORK"; mkdir -p "$WORK"
 for spec in "$@"; do

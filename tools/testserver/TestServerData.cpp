@@ -623,7 +623,41 @@ std::string CTestServerData::ElementValues(int nUserNo) {
     return out.empty() ? std::string(kNoData) + kSep : out;
 }
 
+bool CTestServerData::IsUserOpUpload(const std::vector<std::string>& f) {
+    if (f.size() != 32 || Field(f, 2).size() != 8)
+        return false;
+    CStatement user(m_pDb, "select count(*) from tAccount where userNo=?;");
+    user.Bind(1, IntField(f, 1));
+    return user.Step() && user.Int(0) == 1;
+}
+
+// The day's computer use: 32 fields of a known user, else refused. The reply
+// names the record period and classifies the uploaded programs the
+// catalogue knows: "path|type|name|ratio|" per program.
+std::string CTestServerData::UserOpReply(const std::vector<std::string>& f) {
+    std::string strList;
+    int nEntries = 0;
+    for (int i = 0; i < 6; ++i) {
+        std::string strPath = Field(f, 6 + 4 * i);
+        if (strPath.empty())
+            continue;
+        CStatement app(m_pDb,
+                       "select appType,appTypeName,ratio from tAppCatalogue where lower(appPath)=lower(?);");
+        app.Bind(1, AnsiToUtf8(strPath));
+        if (!app.Step())
+            continue;
+        strList += strPath + "|" + app.Text(0) + "|" + Utf8ToAnsi(app.Text(1)) + "|" + app.Text(2) + "|";
+        ++nEntries;
+    }
+    CStatement period(m_pDb, "select recordSeconds from tUserOpSetting;");
+    std::string strPeriod = period.Step() ? period.Text(0) : "180";
+    return std::string("0") + kSep + "ok" + kSep + Field(f, 1) + kSep + Field(f, 2) + kSep + strPeriod +
+           kSep + std::to_string(nEntries) + kSep + strList + kSep;
+}
+
 std::string CTestServerData::StoreUpload(int nCommand, const std::vector<std::string>& f) {
+    if (nCommand == CMD_USEROP_DATA && !IsUserOpUpload(f))
+        return std::string("-1") + kSep;
     std::string strFields;
     for (const std::string& s : f)
         strFields += AnsiToUtf8(s) + kSep;
@@ -642,6 +676,8 @@ std::string CTestServerData::StoreUpload(int nCommand, const std::vector<std::st
     }
     if (nCommand == CMD_USERASSESSREPORT_DATA)
         return StoreAssessReport(f);
+    if (nCommand == CMD_USEROP_DATA)
+        return UserOpReply(f);
     if (nCommand == CMD_USERINFO_DATA) {
         CStatement bump(m_pDb, "update tAccount set syncNo=syncNo+1 where userNo=?;");
         bump.Bind(1, IntField(f, 1));

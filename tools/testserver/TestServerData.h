@@ -58,6 +58,8 @@ private:
                        const std::vector<std::string>& f);
     std::string NextOp(const char* pszTable, const char* pszColumns, int nLocal);
     std::string ElementValues(int nUserNo);
+    bool IsUserOpUpload(const std::vector<std::string>& f);
+    std::string UserOpReply(const std::vector<std::string>& f);
     struct struChangeLog;
     struct struMessageLevel;
     static const struChangeLog kArticleNavigationLog, kFocusArticleLog, kArticleLog;

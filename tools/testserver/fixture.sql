@@ -47,6 +47,13 @@ INSERT INTO tTableVersion VALUES (16, -1);
 -- mark (field 16) is made of once the user has one.
 CREATE TABLE tAssessReport (userNo INTEGER, assessDate INTEGER, syncNo INTEGER);
 
+-- The application catalogue the reply to a day's computer use draws on
+-- (programs by full path, compared without case), and the record period it
+-- names.
+CREATE TABLE tAppCatalogue (appPath TEXT, appType INTEGER, appTypeName TEXT, ratio INTEGER);
+CREATE TABLE tUserOpSetting (recordSeconds INTEGER);
+INSERT INTO tUserOpSetting VALUES (180);
+
 -- Every upload, as it came: the command and its fields joined by U+0002.
 CREATE TABLE tUpload (
     id INTEGER PRIMARY KEY, command INTEGER, userNo TEXT, fields TEXT,
@@ -81,7 +88,7 @@ INSERT INTO tDictHealthElementOp VALUES
     (11, 'realTemperature', '室外温度', 40, -29999, '', -29999, '-60', '60', '℃', 'int', 0, '', 'label', '1', '1', '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时气温', '', 180, 11, 'el_realtemp.png', '0', '0', 0, '1', ''),
     (12, 'computerUseSecond', '电脑使用时间', 50, -29999, '', -29999, '0', '86400', '秒', 'int', 0, '', 'label', '1', '1', '1', 180, 180, '1', 60, 60, 0, '0', 'secondText', '', '', '当日使用电脑的时间', '', 1440, 12, 'el_pc.png', '0', '1', 0, '1', ''),
     (13, 'mskbUseSecond', '键鼠使用时间', 50, -29999, '', -29999, '0', '86400', '秒', 'int', 0, '', 'label', '1', '1', '1', 180, 180, '1', 60, 60, 0, '0', 'secondText', '', '', '当日操作键盘鼠标的时间', '', 1440, 13, 'el_mskb.png', '0', '1', 0, '1', ''),
-    (14, 'browerUseSecond', '上网时间', 50, -29999, '', -29999, '0', '86400', '秒', 'int', 0, '', 'label', '1', '1', '1', 180, 180, '1', 60, 60, 0, '0', 'secondText', '', '', '当日上网的时间', '', 1440, 14, 'el_web.png', '0', '1', 0, '1', ''),
+    (14, 'surfingInternetSecond', '上网时间', 50, -29999, '', -29999, '0', '86400', '秒', 'int', 0, '', 'label', '1', '1', '1', 180, 180, '1', 60, 60, 0, '0', 'secondText', '', '', '当日上网的时间', '', 1440, 14, 'el_web.png', '0', '1', 0, '1', ''),
     (15, 'pulse', '脉搏', 60, -29999, '', -29999, '30', '220', '次/分', 'int', 0, '', 'label', '1', '1', '1', 60, 60, '1', 5, 5, 3, '0', '', '', '', '环境脉搏检测仪测得的脉搏', '', 5, 15, 'el_pulse.png', '0', '1', 0, '1', ''),
     (16, 'realWeather', '室外天气', 40, -1, '', -1, '0', '53', '', 'int', 0, '', 'label', '1', '1', '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时天气', '', 180, 16, 'el_realweather.png', '0', '0', 0, '1', ''),
     (17, 'realHumidity', '室外湿度', 40, -1, '', -1, '0', '100', '%', 'int', 0, '', 'label', '1', '1', '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时相对湿度', '', 180, 17, 'el_realhum.png', '0', '0', 0, '1', ''),
@@ -102,7 +109,7 @@ INSERT INTO tSourceOp VALUES
     (10, 'pulse', 3, 1, '0', '1', ''),
     (11, 'computerUseSecond', 0, 1, '0', '1', ''),
     (12, 'mskbUseSecond', 0, 1, '0', '1', ''),
-    (13, 'browerUseSecond', 0, 1, '0', '1', '');
+    (13, 'surfingInternetSecond', 0, 1, '0', '1', '');
 
 -- The parameters: the assessment's eleven score-to-rank tables (entry s is
 -- the rank of score s), each at version 1. The heartbeat reports their

@@ -1,0 +1,44 @@
+// CUserInputProbe: what the computer-use monitor asks of the desktop: the
+// time of the last keyboard or mouse input and the program in front (the
+// full path of the main module of the foreground window's process). Tests
+// install their own probe (SetUserInputProbe) and script both; the default
+// object asks Win32.
+//
+// The module-name routine is bound once (Bind): K32GetModuleFileNameExW of
+// kernel32 where the system has it, else GetModuleFileNameExW of PSAPI.DLL.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+// What a look at the foreground program found.
+enum eForegroundProgram {
+    FOREGROUND_OK,         // strPath holds the program's full path
+    FOREGROUND_NO_WINDOW,  // no foreground window
+    FOREGROUND_NO_PROCESS, // its process could not be opened, or its module name not read
+};
+
+class CUserInputProbe {
+public:
+    virtual ~CUserInputProbe() = default;
+
+    // Binds the module-name routine; true when one is bound.
+    virtual bool Bind();
+    // The last input as a tick of the program's clock (GetClock()->Tick64());
+    // false when the system cannot tell.
+    virtual bool GetLastInputTick(uint64_t& nTick);
+    // The program of the foreground window; strPath is set only with FOREGROUND_OK.
+    virtual eForegroundProgram GetForegroundProgram(std::wstring& strPath);
+
+private:
+    typedef DWORD(WINAPI* PFN_GetModuleFileNameExW)(HANDLE, HMODULE, LPWSTR, DWORD);
+    HMODULE m_hPsapi = nullptr;
+    PFN_GetModuleFileNameExW m_pfnGetModuleFileNameExW = nullptr;
+};
+
+// The probe in use; the real one unless a test replaced it.
+CUserInputProbe* GetUserInputProbe();
+// Replaces the probe (tests only); nullptr restores the real one.
+void SetUserInputProbe(CUserInputProbe* pProbe);
