@@ -43,7 +43,13 @@ public:
         std::istringstream in(bytes);
         std::string magic;
         int max = 0;
-        in >> magic >> m_nWidth >> m_nHeight >> max;
+        in >> magic;
+        SkipComments(in);
+        in >> m_nWidth;
+        SkipComments(in);
+        in >> m_nHeight;
+        SkipComments(in);
+        in >> max;
         in.get();
         if (magic != "P6" || max != 255 || m_nWidth <= 0 || m_nHeight <= 0) return false;
         m_pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(in.tellg()), bytes.end());
@@ -62,6 +68,16 @@ public:
     }
 
 private:
+    // The header may carry comment lines ("#xwdump").
+    static void SkipComments(std::istringstream& in) {
+        in >> std::ws;
+        while (in.peek() == '#') {
+            std::string line;
+            std::getline(in, line);
+            in >> std::ws;
+        }
+    }
+
     int m_nWidth = 0, m_nHeight = 0;
     std::string m_pixels;
 };
@@ -156,7 +172,7 @@ TEST_F(ProgramScreenTest, AfterTheDemoLoginHomeAndMonitorShowTheDemoData) {
 
     // A real click on the monitor tab; the element list fills its rows
     // (group rows and the elements' names in the first column).
-    ClickAt(ClientToScreenPoint(hMain, 330, 15));
+    ClickAt(ClientToScreenPoint(hMain, 485, 15));
     EXPECT_TRUE(WaitForText(ClientBox(hMain, 12, 88, 160, 330), 300, ShotPath("pages-monitor.png"), &nSeen))
         << "monitor list pixels " << nSeen;
     // The source and state columns are filled as well.
