@@ -1,6 +1,8 @@
 // CDomElement; see DomElement.h.
 #include "engine/DomElement.h"
 
+#include "engine/DomDocument.h"
+
 #include <cwctype>
 
 namespace {
@@ -119,6 +121,34 @@ void CDomElement::AppendChild(const HELEMENT& child) {
     child->m_pParent = weak_from_this();
     child->m_pDoc = m_pDoc;
     m_vecChildren.push_back(child);
+}
+
+void CDomElement::InsertChild(size_t nPos, const HELEMENT& child) {
+    child->m_pParent = weak_from_this();
+    child->m_pDoc = m_pDoc;
+    if (nPos > m_vecChildren.size())
+        nPos = m_vecChildren.size();
+    m_vecChildren.insert(m_vecChildren.begin() + static_cast<long>(nPos), child);
+}
+
+bool CDomElement::RemoveChild(const HELEMENT& child) {
+    for (size_t i = 0; i < m_vecChildren.size(); ++i)
+        if (m_vecChildren[i] == child) {
+            m_vecChildren.erase(m_vecChildren.begin() + static_cast<long>(i));
+            child->m_pParent.reset();
+            return true;
+        }
+    return false;
+}
+
+bool CDomElement::IsInDocument() const {
+    std::shared_ptr<CDomDocument> doc = m_pDoc.lock();
+    if (!doc)
+        return false;
+    const CDomElement* top = this;
+    for (HELEMENT up = GetParent(); up; up = up->GetParent())
+        top = up.get();
+    return doc->GetRoot().get() == top;
 }
 
 void CDomElement::RemoveChildren() {

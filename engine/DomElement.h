@@ -45,7 +45,14 @@ public:
     std::shared_ptr<CDomDocument> GetDocument() const { return m_pDoc.lock(); }
     const std::vector<HELEMENT>& GetChildren() const { return m_vecChildren; }
     void AppendChild(const HELEMENT& child);
+    // Puts child at position nPos of all children (text nodes counted);
+    // past the end appends.
+    void InsertChild(size_t nPos, const HELEMENT& child);
+    // Takes child out of this element's children; false when it is not one.
+    bool RemoveChild(const HELEMENT& child);
     void RemoveChildren();
+    // True when the node is below (or is) the root of its document.
+    bool IsInDocument() const;
 
     // A button or a menu item: a click on it is a page event.
     bool IsClickable() const;
@@ -54,7 +61,7 @@ public:
     UINT m_nState = 0;
     std::weak_ptr<CDomDocument> m_pDoc;
     std::shared_ptr<CDomDocument> m_pFrameDoc; // the document of a <frame>
-    HWND m_hControl = nullptr;                 // the EDIT control of an <input>
+    HWND m_hControl = nullptr;                 // the native control of a form element
     std::shared_ptr<CLayoutBox> m_pBox;        // the last layout's box (see LayoutBox.h)
 
 private:

@@ -3,6 +3,7 @@
 
 #include "engine/DomDocument.h"
 #include "engine/DomElement.h"
+#include "engine/FocusNavigator.h"
 #include "engine/HtmlParser.h"
 #include "engine/LayoutEngine.h"
 #include "engine/Painter.h"
@@ -34,6 +35,43 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
     return ok;
 }
 
+// The message that brings the controls in line after changes (posted once
+// per batch of changes).
+UINT SyncMessage() {
+    static const UINT s_nMessage = RegisterWindowMessageW(L"nimboUI.syncControls");
+    return s_nMessage;
+}
+
+// True when the element has a page handler of its own for the event (an
+// on() handler or an on<name> attribute).
+bool HasOwnHandler(const HELEMENT& he, const wchar_t* szName) {
+    std::shared_ptr<CDomDocument> doc = he->GetDocument();
+    if (!doc || !doc->m_nEnvId || !doc->m_pVM)
+        return false;
+    if (he->HasAttribute(std::wstring(L"on") + szName))
+        return true;
+    CScriptValue args[2] = {CScriptValue(he->GetSerial()), CScriptValue(szName)};
+    CScriptValue has;
+    doc->m_pVM->CallInternal(doc->m_nEnvId, "__nimboHasHandler", args, 2, &has);
+    return has.GetBool();
+}
+
+// The element a click at a place acts on: the nearest button, menu item,
+// link, element marked role="button" or element with a click handler of its
+// own around it. The document itself is no target: its handlers see the
+// clicks of its elements as they bubble up.
+HELEMENT ClickTarget(const HELEMENT& hit) {
+    for (HELEMENT he = hit; he && he->GetParent(); he = he->GetParent())
+        if (he->IsClickable() || (he->GetTag() == L"a" && he->HasAttribute(L"href")) ||
+            he->GetAttribute(L"role") == L"button" || HasOwnHandler(he, L"click"))
+            return he;
+    return nullptr;
+}
+
+bool IsDisabled(const HELEMENT& he) {
+    return (he->m_nState & NIMBO_STATE_DISABLED) || he->HasAttribute(L"disabled");
+}
+
 bool IsScriptType(const std::wstring& type) {
     return type.empty() || type == L"text/javascript" || type == L"text/tiscript" ||
            type == L"application/javascript";
@@ -41,7 +79,7 @@ bool IsScriptType(const std::wstring& type) {
 
 } // namespace
 
-CEngineWindow::CEngineWindow(HWND hWnd) : m_hWnd(hWnd) {
+CEngineWindow::CEngineWindow(HWND hWnd) : m_hWnd(hWnd), m_controls(hWnd), m_timers(hWnd) {
     m_pVM = CScriptVM::AcquireForThread();
     m_pLayout.reset(new CLayoutEngine(
         [this](const std::wstring& strUrl, std::string& bytes) { return Fetch(strUrl, bytes); }));
@@ -270,17 +308,16 @@ void CEngineWindow::DropDocumentTree(const std::shared_ptr<CDomDocument>& doc) {
     while (!stack.empty()) {
         HELEMENT he = stack.back();
         stack.pop_back();
-        if (he->m_hControl) {
-            DestroyWindow(he->m_hControl);
-            he->m_hControl = nullptr;
-        }
         if (he->m_pFrameDoc)
             DropDocumentTree(he->m_pFrameDoc);
         for (const HELEMENT& child : he->GetChildren())
             stack.push_back(child);
     }
-    if (doc->m_nEnvId)
+    m_controls.DropDocument(doc);
+    if (doc->m_nEnvId) {
+        m_timers.StopEnv(doc->m_nEnvId);
         m_pVM->DestroyEnv(doc->m_nEnvId);
+    }
     doc->m_nEnvId = 0;
     doc->m_hWnd = nullptr;
 }
@@ -290,6 +327,8 @@ void CEngineWindow::DropDocument() {
     DropDocumentTree(m_pDoc);
     m_pDoc.reset();
     m_pPressed.reset();
+    m_pFocus.reset();
+    m_vecHover.clear();
 }
 
 BOOL CEngineWindow::LoadUrl(const std::wstring& strUrl, const std::string* pData) {
@@ -350,7 +389,6 @@ bool CEngineWindow::IsElementRendered(const HELEMENT& he) {
 }
 
 void CEngineWindow::Paint(HDC hdc) {
-    m_bPaintPending = false;
     EnsureLayout();
     RECT client;
     GetClientRect(m_hWnd, &client);
@@ -377,15 +415,17 @@ void CEngineWindow::Paint(HDC hdc) {
 void CEngineWindow::Invalidate() {
     m_pLayout->RestyleAll();
     MarkLayoutDirty();
+    // Whatever changed the picture may have moved a control's box too.
+    ScheduleSync();
 }
 
 // One invalidation per paint: a script changing a thousand elements asks the
-// window system once.
+// window system once. The window's own update region says whether a paint is
+// still due (a flag of ours would miss a region validated without a paint).
 void CEngineWindow::MarkLayoutDirty() {
     m_bLayoutDirty = true;
-    if (m_bPaintPending)
+    if (GetUpdateRect(m_hWnd, nullptr, FALSE))
         return;
-    m_bPaintPending = true;
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -395,10 +435,23 @@ void CEngineWindow::UpdateElement(const HELEMENT& he) {
         return;
     CLayoutEngine::MarkChanged(he);
     engine->MarkLayoutDirty();
-    if (he->m_hControl) {
-        RECT rc = GetElementRect(he);
-        MoveWindow(he->m_hControl, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
-    }
+    engine->ScheduleSync();
+}
+
+void CEngineWindow::ScheduleSync() {
+    if (m_bSyncPending)
+        return;
+    m_bSyncPending = PostMessageW(m_hWnd, SyncMessage(), 0, 0) != FALSE;
+}
+
+// The controls follow their elements' laid-out boxes and visibility.
+void CEngineWindow::SyncControls() {
+    m_bSyncPending = false;
+    m_controls.Sync(GetRoot());
+    if (m_pFocus && (!m_pFocus->IsInDocument() || !CFocusNavigator::IsUsable(m_pFocus)))
+        SetFocusElement(nullptr, false);
+    if (!m_vecHover.empty() && !m_vecHover.front()->IsInDocument())
+        SetHover(nullptr);
 }
 
 // The page's least size: the furthest edge of the rendered boxes that are
@@ -471,37 +524,16 @@ HELEMENT CEngineWindow::GetRoot() const {
 
 // --- controls -------------------------------------------------------------
 
-void CEngineWindow::CreateControls(const HELEMENT& he) {
-    if (he->IsInput() && !he->m_hControl) {
-        RECT rc = GetElementRect(he);
-        DWORD style = WS_CHILD | WS_BORDER | ES_AUTOHSCROLL;
-        if (he->GetAttribute(L"type") == L"password")
-            style |= ES_PASSWORD;
-        if (IsElementRendered(he))
-            style |= WS_VISIBLE;
-        std::wstring initial = he->GetTag() == L"textarea" ? he->GetText() : he->GetAttribute(L"value");
-        he->m_hControl = CreateWindowExW(0, L"EDIT", initial.c_str(), style, rc.left, rc.top,
-                                         rc.right - rc.left, rc.bottom - rc.top, m_hWnd,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_nNextControlId++)),
-                                         GetModuleHandleW(nullptr), nullptr);
-    }
-    for (const HELEMENT& child : he->GetChildren())
-        CreateControls(child);
-    if (he->m_pFrameDoc)
-        CreateControls(he->m_pFrameDoc->GetRoot());
+void CEngineWindow::CreateControls(const HELEMENT&) {
+    SyncControls();
 }
 
 std::wstring CEngineWindow::GetElementValue(const HELEMENT& he) {
     if (!he)
         return L"";
-    if (he->m_hControl) {
-        int len = GetWindowTextLengthW(he->m_hControl);
-        std::wstring text(static_cast<size_t>(len) + 1, L'\0');
-        GetWindowTextW(he->m_hControl, &text[0], len + 1);
-        text.resize(static_cast<size_t>(len));
-        return text;
-    }
-    if (he->IsInput() || he->HasAttribute(L"value"))
+    if (CFormControls::KindOf(he) != CFormControls::KIND_NONE)
+        return CFormControls::GetValue(he);
+    if (he->HasAttribute(L"value"))
         return he->GetAttribute(L"value");
     return he->GetText();
 }
@@ -509,9 +541,10 @@ std::wstring CEngineWindow::GetElementValue(const HELEMENT& he) {
 void CEngineWindow::SetElementValue(const HELEMENT& he, const std::wstring& strValue) {
     if (!he)
         return;
-    if (he->m_hControl)
-        SetWindowTextW(he->m_hControl, strValue.c_str());
-    he->SetAttribute(L"value", strValue);
+    if (CFormControls::KindOf(he) != CFormControls::KIND_NONE)
+        CFormControls::SetValue(he, strValue);
+    else
+        he->SetAttribute(L"value", strValue);
 }
 
 // --- events -------------------------------------------------------------
@@ -558,18 +591,175 @@ void CEngineWindow::OnClick(int x, int y, bool bUp) {
     if (!m_pDoc)
         return;
     HELEMENT hit = HitTest(m_pDoc->GetRoot(), 0, 0, x, y);
-    while (hit && !hit->IsClickable())
-        hit = hit->GetParent();
+    HELEMENT target = ClickTarget(hit);
     if (!bUp) {
-        m_pPressed = hit;
+        m_pPressed = target;
+        HELEMENT focus = hit;
+        while (focus && !CFocusNavigator::IsFocusable(focus))
+            focus = focus->GetParent();
+        SetFocusElement(focus, true);
         return;
     }
     HELEMENT pressed = m_pPressed;
     m_pPressed.reset();
-    if (!hit || hit != pressed || (hit->m_nState & NIMBO_STATE_DISABLED) || hit->HasAttribute(L"disabled"))
+    if (!target || target != pressed || IsDisabled(target))
         return;
-    FireEvent(hit, hit->GetTag() == L"li" ? NIMBO_MENU_ITEM_CLICK : NIMBO_BUTTON_CLICK, L"click",
-              CScriptValue());
+    Activate(target);
+}
+
+void CEngineWindow::Activate(const HELEMENT& he) {
+    UINT code = he->IsClickable() && he->GetTag() == L"li" ? NIMBO_MENU_ITEM_CLICK : NIMBO_BUTTON_CLICK;
+    if (FireEvent(he, code, L"click", CScriptValue()))
+        return;
+    CEngineWindow* engine = FromElement(he); // a handler may have closed the window
+    if (engine != this || he->GetTag() != L"a" || !he->HasAttribute(L"href") || !m_pHandler)
+        return;
+    CScriptValue result;
+    std::vector<CScriptValue> args{CScriptValue(he->GetAttribute(L"href"))};
+    if (!ScriptCall(he->GetDocument(), "shell-exec", args, result))
+        CScriptVM::DebugOutput(L"link not followed (the host has no shell-exec): " +
+                               he->GetAttribute(L"href"));
+}
+
+// --- hover and focus ----------------------------------------------------------
+
+void CEngineWindow::SetHover(const HELEMENT& he) {
+    std::vector<HELEMENT> chain;
+    for (HELEMENT up = he; up;) {
+        chain.push_back(up);
+        HELEMENT parent = up->GetParent();
+        if (!parent) {
+            std::shared_ptr<CDomDocument> doc = up->GetDocument();
+            parent = doc ? doc->m_pFrameOwner.lock() : nullptr;
+        }
+        up = parent;
+    }
+    if (chain == m_vecHover)
+        return;
+    for (const HELEMENT& old : m_vecHover)
+        if (std::find(chain.begin(), chain.end(), old) == chain.end()) {
+            old->m_nState &= ~static_cast<UINT>(NIMBO_STATE_HOVER);
+            UpdateElement(old);
+        }
+    for (const HELEMENT& now : chain)
+        if (!(now->m_nState & NIMBO_STATE_HOVER)) {
+            now->m_nState |= NIMBO_STATE_HOVER;
+            UpdateElement(now);
+        }
+    m_vecHover.swap(chain);
+}
+
+void CEngineWindow::OnMouseMove(int x, int y) {
+    if (m_pDoc)
+        SetHover(HitTest(m_pDoc->GetRoot(), 0, 0, x, y));
+}
+
+void CEngineWindow::SetFocusElement(const HELEMENT& he, bool bNative) {
+    if (he != m_pFocus) {
+        HELEMENT old = m_pFocus;
+        m_pFocus = he;
+        if (old) {
+            old->m_nState &= ~static_cast<UINT>(NIMBO_STATE_FOCUS);
+            UpdateElement(old);
+        }
+        if (he) {
+            he->m_nState |= NIMBO_STATE_FOCUS;
+            UpdateElement(he);
+        }
+    }
+    if (!bNative)
+        return;
+    HWND target = he && he->m_hControl ? he->m_hControl : m_hWnd;
+    if (GetFocus() != target)
+        SetFocus(target);
+}
+
+void CEngineWindow::MoveFocus(bool bBackward) {
+    // Controls of changes not yet synced must exist before one is focused.
+    if (m_bSyncPending)
+        SyncControls();
+    HELEMENT next = CFocusNavigator::Next(GetRoot(), m_pFocus, bBackward);
+    if (!next)
+        return;
+    SetFocusElement(next, true);
+    // As in a dialog, a field reached by Tab has its text selected, so
+    // typing replaces it.
+    if (next->m_hControl && CFormControls::KindOf(next) == CFormControls::KIND_EDIT)
+        SendMessageW(next->m_hControl, EM_SETSEL, 0, -1);
+}
+
+void CEngineWindow::PressDefaultButton(const HELEMENT& from) {
+    HELEMENT button = CFocusNavigator::DefaultButton(from ? from : GetRoot());
+    if (button)
+        Activate(button);
+}
+
+bool CEngineWindow::OnKeyDown(UINT nKey) {
+    bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    switch (nKey) {
+    case VK_TAB:
+        MoveFocus(shift);
+        return true;
+    case VK_RETURN:
+        if (m_pFocus && (CFocusNavigator::IsButton(m_pFocus) || m_pFocus->GetTag() == L"a"))
+            Activate(m_pFocus);
+        else
+            PressDefaultButton(m_pFocus);
+        return true;
+    case VK_SPACE:
+        if (!m_pFocus || !CFocusNavigator::IsButton(m_pFocus))
+            return false;
+        Activate(m_pFocus);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CEngineWindow::OnControlKey(HWND hControl, UINT nKey) {
+    HELEMENT he = m_controls.ElementOf(hControl);
+    if (!he)
+        return false;
+    if (nKey == VK_RETURN) {
+        if (he->GetTag() == L"textarea" ||
+            (he->GetTag() == L"select" && SendMessageW(hControl, CB_GETDROPPEDSTATE, 0, 0)))
+            return false;
+        SetFocusElement(he, false);
+        PressDefaultButton(he);
+        return true;
+    }
+    SetFocusElement(he, false);
+    return OnKeyDown(nKey);
+}
+
+void CEngineWindow::OnControlFocus(HWND hControl) {
+    HELEMENT he = m_controls.ElementOf(hControl);
+    if (he)
+        SetFocusElement(he, false);
+}
+
+// --- timers ---------------------------------------------------------------
+
+UINT CEngineWindow::RunDueTimers() {
+    int ran = m_timers.RunDue([this](int nEnvId, int nId, bool bLast) {
+        CScriptValue args[2] = {CScriptValue(nId), CScriptValue(bLast)};
+        if (m_pVM->CallInternal(nEnvId, "__nimboTimer", args, 2, nullptr) != NIMBO_E_SCRIPT)
+            return true;
+        CScriptVM::DebugOutput(L"timer " + std::to_wstring(nId) + L" ended: its callback threw");
+        m_pVM->CallInternal(nEnvId, "__nimboTimerDrop", args, 1, nullptr);
+        return false;
+    });
+    return static_cast<UINT>(ran);
+}
+
+bool CEngineWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+    HWND control = reinterpret_cast<HWND>(lParam);
+    if (!control || GetParent(control) != m_hWnd || LOWORD(wParam) < CFormControls::kFirstControlId)
+        return false;
+    HELEMENT he = m_controls.ElementOf(control);
+    if (he && m_controls.OnCommand(control, HIWORD(wParam)))
+        FireEvent(he, NIMBO_VALUE_CHANGED, L"change", CScriptValue());
+    return true;
 }
 
 // --- messages -------------------------------------------------------------
@@ -586,12 +776,18 @@ LRESULT CEngineWindow::ProcND(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHa
         return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
+        if (m_bSyncPending)
+            SyncControls();
         HDC hdc = BeginPaint(m_hWnd, &ps);
         Paint(hdc);
         EndPaint(m_hWnd, &ps);
         *pbHandled = TRUE;
         return 0;
     }
+    case WM_MOUSEACTIVATE:
+        // The click that activates the window also acts, as on Windows.
+        *pbHandled = TRUE;
+        return MA_ACTIVATE;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
         OnClick(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), msg == WM_LBUTTONUP);
@@ -603,8 +799,24 @@ LRESULT CEngineWindow::ProcND(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHa
             return 0;
         }
         return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        return 0;
+    case WM_MOUSELEAVE:
+        SetHover(nullptr);
+        return 0;
+    case WM_KEYDOWN:
+        *pbHandled = OnKeyDown(static_cast<UINT>(wParam)) ? TRUE : FALSE;
+        return 0;
+    case WM_TIMER:
+        if (wParam != CScriptTimers::kWindowTimerId)
+            return 0;
+        RunDueTimers();
+        *pbHandled = TRUE;
+        return 0;
     case WM_SIZE:
         MarkLayoutDirty();
+        ScheduleSync();
         return 0;
     case WM_RBUTTONDOWN:
         if (m_pDoc) {
@@ -615,10 +827,7 @@ LRESULT CEngineWindow::ProcND(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHa
         }
         return 0;
     case WM_COMMAND:
-        if (lParam && GetParent(reinterpret_cast<HWND>(lParam)) == m_hWnd && LOWORD(wParam) >= 0x7E00) {
-            *pbHandled = TRUE;
-            return 0;
-        }
+        *pbHandled = OnCommand(wParam, lParam) ? TRUE : FALSE;
         return 0;
     case WM_NCDESTROY: {
         HWND hWnd = m_hWnd;
@@ -629,6 +838,10 @@ LRESULT CEngineWindow::ProcND(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHa
         return 0;
     }
     default:
+        if (msg == SyncMessage() && msg != 0) {
+            SyncControls();
+            *pbHandled = TRUE;
+        }
         return 0;
     }
 }

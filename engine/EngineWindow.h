@@ -3,14 +3,23 @@
 // handler, home URL, the resource fetch that asks the host first, the
 // layout of its pages (redone lazily: any change marks it dirty, and paint,
 // hit testing and rect queries lay out first), the double-buffered paint,
-// the EDIT controls standing in for <input> elements, the hit testing that
-// turns clicks into page events, and the mouse wheel over scroll boxes.
+// the native controls standing in for form elements (CFormControls), the
+// script timers of its documents (CScriptTimers), and the input: clicks,
+// hover and focus states, Tab and Enter, and the mouse wheel over scroll
+// boxes.
+//
+// A change to a document (an attribute, a style, the tree) reaches
+// UpdateElement or Invalidate: they mark the layout dirty, repaint, and
+// bring the controls in line once the change is done (a posted message, so
+// a script's many changes cost one).
 //
 // It lives from the window's first message to WM_NCDESTROY, is found from
 // the handle through a window property, and is used only on the window's
 // thread. Its static helpers take an element and reach the element's window.
 #pragma once
 
+#include "engine/FormControls.h"
+#include "engine/ScriptTimers.h"
 #include "engine/nimboUI.h"
 
 #include <windows.h>
@@ -62,6 +71,21 @@ public:
     static bool ScriptCall(const std::shared_ptr<CDomDocument>& doc, const char* szName,
                            const std::vector<CScriptValue>& vecArgs, CScriptValue& result);
 
+    // Input. A click's page event and then, unless a handler took it, the
+    // element's own action (a link is handed to the host's "shell-exec").
+    void Activate(const HELEMENT& he);
+    // The element with the keyboard focus (state bit); bNative also gives
+    // the Win32 focus to its control, or to the window.
+    void SetFocusElement(const HELEMENT& he, bool bNative);
+    HELEMENT GetFocusElement() const { return m_pFocus; }
+    // Tab, Shift+Tab or Enter typed into a control: true when consumed.
+    bool OnControlKey(HWND hControl, UINT nKey);
+    void OnControlFocus(HWND hControl);
+    CScriptTimers& Timers() { return m_timers; }
+    UINT RunDueTimers();
+    // Brings the native controls in line with the documents now.
+    void SyncControls();
+
     // URL helpers: a path or URL to a file:// URL, a relative reference
     // against a base URL, and a file URL to its path.
     static std::wstring ToUrl(const std::wstring& strPathOrUrl);
@@ -85,6 +109,13 @@ private:
     HELEMENT HitTest(const HELEMENT& he, int x, int y, int nX, int nY);
     void OnClick(int x, int y, bool bUp);
     bool OnMouseWheel(int nScreenX, int nScreenY, int nDelta);
+    void OnMouseMove(int x, int y);
+    void SetHover(const HELEMENT& he);
+    bool OnKeyDown(UINT nKey);
+    void PressDefaultButton(const HELEMENT& from);
+    void MoveFocus(bool bBackward);
+    void ScheduleSync();
+    bool OnCommand(WPARAM wParam, LPARAM lParam);
 
     HWND m_hWnd;
     std::shared_ptr<CDomDocument> m_pDoc;
@@ -98,7 +129,11 @@ private:
     // The layout is a cache of the documents' state: rebuilt when dirty.
     std::unique_ptr<CLayoutEngine> m_pLayout;
     mutable bool m_bLayoutDirty = true;
-    bool m_bPaintPending = false; // invalidated, WM_PAINT not yet seen
     HBITMAP m_hBackBuffer = nullptr;
     SIZE m_sizeBackBuffer{0, 0};
+    HELEMENT m_pFocus;
+    std::vector<HELEMENT> m_vecHover; // the hovered element and its ancestors
+    bool m_bSyncPending = false;
+    CFormControls m_controls;
+    CScriptTimers m_timers;
 };

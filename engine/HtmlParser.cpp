@@ -72,11 +72,17 @@ class CParseRun {
 public:
     CParseRun(const std::wstring& text, CDomDocument& doc) : m_text(text), m_doc(doc) {}
 
-    int Run() {
-        HELEMENT root = m_doc.CreateElement(L"html");
-        m_doc.SetRoot(root);
-        m_stack.push_back(root);
-        bool sawHtml = false;
+    // Parses into container's children, or as a whole page (a new root) when
+    // container is null.
+    int Run(const HELEMENT& container) {
+        bool sawHtml = container != nullptr;
+        if (container) {
+            m_stack.push_back(container);
+        } else {
+            HELEMENT root = m_doc.CreateElement(L"html");
+            m_doc.SetRoot(root);
+            m_stack.push_back(root);
+        }
         while (m_pos < m_text.size()) {
             if (m_text[m_pos] == L'<') {
                 if (StartsWith(L"<!--"))
@@ -258,5 +264,10 @@ private:
 
 int CHtmlParser::Parse(const std::wstring& strText, CDomDocument& doc) {
     CParseRun run(strText, doc);
-    return run.Run();
+    return run.Run(nullptr);
+}
+
+int CHtmlParser::ParseFragment(const std::wstring& strText, CDomDocument& doc, const HELEMENT& container) {
+    CParseRun run(strText, doc);
+    return run.Run(container);
 }

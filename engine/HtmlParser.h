@@ -17,4 +17,7 @@ public:
     // Parses text into doc (which gets its root). Answers the number of
     // repairs made (0 for well-formed markup).
     static int Parse(const std::wstring& strText, CDomDocument& doc);
+    // Parses markup as the children of container (an element of doc), after
+    // the ones it has; an end tag never closes container itself.
+    static int ParseFragment(const std::wstring& strText, CDomDocument& doc, const HELEMENT& container);
 };

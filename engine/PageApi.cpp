@@ -4,12 +4,14 @@
 #include "engine/CssParser.h"
 #include "engine/DomDocument.h"
 #include "engine/DomElement.h"
+#include "engine/DomMutation.h"
 #include "engine/ElementSelector.h"
 #include "engine/EngineWindow.h"
 #include "engine/ScriptVM.h"
 #include "engine/TextCodec.h"
 
 #include <cstdio>
+#include <cwctype>
 
 namespace {
 
@@ -29,6 +31,10 @@ Element.prototype = {
     get tag() { return N.tag(this.__s); },
     get text() { return N.text(this.__s); },
     set text(v) { N.setText(this.__s, v === undefined || v === null ? '' : String(v)); },
+    get innerHTML() { return N.innerHtml(this.__s); },
+    set innerHTML(v) { N.setInnerHtml(this.__s, v === undefined || v === null ? '' : String(v)); },
+    get checked() { return N.value(this.__s) === 'true'; },
+    set checked(v) { N.setValue(this.__s, v ? 'true' : 'false'); },
     get value() { return N.value(this.__s); },
     set value(v) { N.setValue(this.__s, v === undefined || v === null ? '' : String(v)); },
     get parent() { return wrap(N.parent(this.__s)); },
@@ -53,8 +59,20 @@ Element.prototype = {
     off: function (name) { var h = handlers[this.__s]; if (h) delete h[name]; return this; },
     fire: function (name, data) { return N.fire(this.__s, String(name), data); },
     click: function () { return N.fire(this.__s, 'click', undefined, true); },
-    update: function () { N.update(this.__s); }
+    update: function () { N.update(this.__s); },
+    append: function (el) { N.insert(this.__s, serial(el), -1); return el; },
+    // insert(el, index) or insert(el, elementToInsertBefore)
+    insert: function (el, at) {
+        if (at instanceof Element) N.insertBefore(at.__s, serial(el));
+        else N.insert(this.__s, serial(el), at === undefined ? -1 : Number(at));
+        return el;
+    },
+    remove: function () { N.remove(this.__s); return this; }
 };
+function serial(el) {
+    if (!(el instanceof Element)) throw new TypeError('not an element');
+    return el.__s;
+}
 Element.prototype.select = Element.prototype.$;
 Element.prototype.selectAll = Element.prototype.$$;
 G.__nimboDispatch = function (s, name, data) {
@@ -67,6 +85,10 @@ G.__nimboDispatch = function (s, name, data) {
         if (code && (new Function('evt', code)).call(e, evt) === true) return true;
     }
     return false;
+};
+G.__nimboHasHandler = function (s, name) {
+    var list = (handlers[s] || {})[name];
+    return !!(list && list.length);
 };
 G.__nimboIndexed = function (t) {
     function index(k) {
@@ -99,6 +121,29 @@ G.__nimboIndexed = function (t) {
 };
 G.document = wrap(N.root());
 G.document.getElementById = function (id) { return this.$('#' + id); };
+G.document.createElement = function (tag) { return wrap(N.create(String(tag))); };
+var timers = {};
+function startTimer(fn, ms, args, repeat) {
+    if (typeof fn === 'string') { var code = fn; fn = function () { (new Function(code))(); }; }
+    if (typeof fn !== 'function') throw new TypeError('the timer callback is not a function');
+    var id = N.timerStart(Number(ms) || 0, repeat);
+    timers[id] = { fn: fn, args: args };
+    return id;
+}
+G.setTimeout = function (fn, ms) { return startTimer(fn, ms, Array.prototype.slice.call(arguments, 2), false); };
+G.setInterval = function (fn, ms) { return startTimer(fn, ms, Array.prototype.slice.call(arguments, 2), true); };
+G.clearTimeout = G.clearInterval = function (id) {
+    if (timers[id] === undefined) return;
+    delete timers[id];
+    N.timerStop(id | 0);
+};
+G.__nimboTimer = function (id, last) {
+    var t = timers[id];
+    if (!t) return;
+    if (last) delete timers[id];
+    t.fn.apply(G, t.args);
+};
+G.__nimboTimerDrop = function (id) { delete timers[id]; };
 G.view = {
     root: G.document,
     xcall: function () { return N.xcall.apply(null, arguments); },
@@ -184,14 +229,83 @@ int Text(duk_context* ctx, char* szError, size_t nSize) {
 
 int SetText(duk_context* ctx, char* szError, size_t nSize) {
     NEED_ELEMENT(he);
-    std::shared_ptr<CDomDocument> doc = he->GetDocument();
-    if (!doc)
+    CDomMutation::SetText(he, TextArg(ctx, 1));
+    return 0;
+}
+
+int InnerHtml(duk_context* ctx, char* szError, size_t nSize) {
+    NEED_ELEMENT(he);
+    PushText(ctx, CDomMutation::GetInnerHtml(he));
+    return 1;
+}
+
+int SetInnerHtml(duk_context* ctx, char* szError, size_t nSize) {
+    NEED_ELEMENT(he);
+    CDomMutation::SetInnerHtml(he, TextArg(ctx, 1));
+    return 0;
+}
+
+int Create(duk_context* ctx, char* szError, size_t nSize) {
+    std::shared_ptr<CDomDocument> doc = CScriptVM::FromContext(ctx)->GetEnvDocument(CScriptVM::EnvIdOf(ctx));
+    std::wstring tag = TextArg(ctx, 0);
+    for (wchar_t& c : tag)
+        c = static_cast<wchar_t>(towlower(c));
+    if (!doc || tag.empty() || tag[0] == L'#' || tag.find_first_of(L" <>/=\"'") != std::wstring::npos) {
+        snprintf(szError, nSize, "createElement: not a tag name");
+        return -1;
+    }
+    duk_push_int(ctx, doc->CreateElement(tag)->GetSerial());
+    return 1;
+}
+
+// The reason of a refused change as the script's error.
+int Refused(const std::wstring& strReason, char* szError, size_t nSize) {
+    if (strReason.empty())
         return 0;
-    he->RemoveChildren();
-    HELEMENT text = doc->CreateElement(L"#text");
-    text->SetOwnText(TextArg(ctx, 1));
-    he->AppendChild(text);
-    CEngineWindow::UpdateElement(he);
+    snprintf(szError, nSize, "%s", CTextCodec::ToCesu8(strReason).c_str());
+    return -1;
+}
+
+int Insert(duk_context* ctx, char* szError, size_t nSize) {
+    NEED_ELEMENT(he);
+    HELEMENT child = ElementArg(ctx, 1);
+    return Refused(CDomMutation::Insert(he, child, duk_get_int_default(ctx, 2, -1)), szError, nSize);
+}
+
+int InsertBefore(duk_context* ctx, char* szError, size_t nSize) {
+    NEED_ELEMENT(he);
+    return Refused(CDomMutation::InsertBefore(he, ElementArg(ctx, 1)), szError, nSize);
+}
+
+int Remove(duk_context* ctx, char* szError, size_t nSize) {
+    NEED_ELEMENT(he);
+    CDomMutation::Remove(he);
+    return 0;
+}
+
+// The window of the calling document, for its timers.
+CEngineWindow* CallerWindow(duk_context* ctx) {
+    std::shared_ptr<CDomDocument> doc = CScriptVM::FromContext(ctx)->GetEnvDocument(CScriptVM::EnvIdOf(ctx));
+    return doc ? CEngineWindow::FromHwnd(doc->m_hWnd) : nullptr;
+}
+
+int TimerStart(duk_context* ctx, char* szError, size_t nSize) {
+    CEngineWindow* engine = CallerWindow(ctx);
+    if (!engine) {
+        snprintf(szError, nSize, "timers: the page has no window");
+        return -1;
+    }
+    double ms = duk_get_number_default(ctx, 0, 0);
+    int delay = ms > 0x7FFFFFFF ? 0x7FFFFFFF : (ms > 0 ? static_cast<int>(ms) : 0);
+    bool repeat = duk_get_boolean_default(ctx, 1, 0) != 0;
+    duk_push_int(ctx, engine->Timers().Start(CScriptVM::EnvIdOf(ctx), delay, repeat));
+    return 1;
+}
+
+int TimerStop(duk_context* ctx, char*, size_t) {
+    CEngineWindow* engine = CallerWindow(ctx);
+    if (engine)
+        engine->Timers().Stop(duk_get_int_default(ctx, 0, 0));
     return 0;
 }
 
@@ -379,12 +493,35 @@ struct struNative {
 };
 
 const struNative kNatives[] = {
-    {"root", Root},         {"tag", Tag},           {"attr", Attr},         {"setAttr", SetAttr},
-    {"setStyle", SetStyle}, {"text", Text},         {"setText", SetText},   {"value", Value},
-    {"setValue", SetValue}, {"parent", Parent},     {"children", Children}, {"select", Select},
-    {"state", State},       {"setState", SetState}, {"box", Box},           {"update", Update},
-    {"fire", Fire},         {"xcall", XCall},       {"debug", Debug},       {"getItem", GetItem},
+    {"root", Root},
+    {"tag", Tag},
+    {"attr", Attr},
+    {"setAttr", SetAttr},
+    {"setStyle", SetStyle},
+    {"text", Text},
+    {"setText", SetText},
+    {"value", Value},
+    {"setValue", SetValue},
+    {"parent", Parent},
+    {"children", Children},
+    {"select", Select},
+    {"state", State},
+    {"setState", SetState},
+    {"box", Box},
+    {"update", Update},
+    {"fire", Fire},
+    {"xcall", XCall},
+    {"debug", Debug},
+    {"getItem", GetItem},
     {"count", Count},
+    {"innerHtml", InnerHtml},
+    {"setInnerHtml", SetInnerHtml},
+    {"create", Create},
+    {"insert", Insert},
+    {"insertBefore", InsertBefore},
+    {"remove", Remove},
+    {"timerStart", TimerStart},
+    {"timerStop", TimerStop},
 };
 
 } // namespace

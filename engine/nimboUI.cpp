@@ -5,6 +5,7 @@
 #include "engine/DomDocument.h"
 #include "engine/DomElement.h"
 #include "engine/ElementSelector.h"
+#include "engine/EngineClock.h"
 #include "engine/EngineWindow.h"
 #include "engine/ScriptVM.h"
 #include "engine/TextCodec.h"
@@ -118,6 +119,15 @@ void SciterSetDebugOutput(PFN_NIMBO_DEBUG pfnOutput) {
 
 void SciterDebugOutput(const wchar_t* szText) {
     CScriptVM::DebugOutput(szText ? szText : L"");
+}
+
+void SciterSetClock(PFN_NIMBO_CLOCK pfnClock) {
+    CEngineClock::SetSource(pfnClock);
+}
+
+UINT SciterRunDueTimers(HWND hWnd) {
+    CEngineWindow* engine = OwnEngine(hWnd);
+    return engine ? engine->RunDueTimers() : 0;
 }
 
 HELEMENT SciterSelectElement(HELEMENT he, const wchar_t* szSelector) {

@@ -4,8 +4,10 @@
 // Model. A window whose procedure hands its messages to SciterProcND gets an
 // engine view: one HTML document (plus the documents of its <frame>
 // elements), painted from the explicit pixel geometry of its elements, with
-// native EDIT controls for <input> and clicks delivered to buttons and menu
-// items as page events. The pages' scripts run in Duktape (JavaScript stands
+// native controls for form elements, clicks delivered to buttons, links,
+// menu items and elements with click handlers as page events, hover and
+// focus states, and Tab and Enter (engine/README.md lists the script API
+// and the input rules). The pages' scripts run in Duktape (JavaScript stands
 // in for the engine's script language). All windows of one UI thread share
 // one script VM; every document gets a global environment of its own inside
 // it, so native classes defined on the VM are seen by every page of that
@@ -52,7 +54,8 @@ enum { NIMBO_LOAD_DEFAULT = 0, NIMBO_LOAD_DISCARD = 1 };
 
 // Behaviour event codes handed to CNimboEventHandler::HandleBehaviorEvent.
 enum {
-    NIMBO_BUTTON_CLICK = 0,
+    NIMBO_BUTTON_CLICK = 0,  // a click on a button, link or element with a click handler
+    NIMBO_VALUE_CHANGED = 4, // "change": the user changed a checkbox, radio or <select>
     NIMBO_MENU_ITEM_CLICK = 10,
     NIMBO_CUSTOM_EVENT = 0xF0, // element.fire(name, data) from a page
     NIMBO_DOCUMENT_COMPLETE = 152,
@@ -129,6 +132,14 @@ typedef void (*PFN_NIMBO_DEBUG)(const wchar_t* szText);
 void SciterSetDebugOutput(PFN_NIMBO_DEBUG pfnOutput);
 // Writes a text to that output.
 void SciterDebugOutput(const wchar_t* szText);
+// The engine's time source: a monotonic millisecond count (script timers
+// run on it). null: the system's 64-bit tick.
+typedef uint64_t (*PFN_NIMBO_CLOCK)();
+void SciterSetClock(PFN_NIMBO_CLOCK pfnClock);
+// Runs the window's script timers that are due by that clock; the window's
+// own timer calls it, tests on virtual time call it after moving the clock.
+// Answers the number of callbacks run.
+UINT SciterRunDueTimers(HWND hWnd);
 
 // --- elements -------------------------------------------------------------
 
@@ -147,7 +158,8 @@ void SciterSetElementState(HELEMENT he, UINT nSet, UINT nClear);
 // The element's box in the window's client coordinates.
 BOOL SciterGetElementLocation(HELEMENT he, RECT* pRect);
 HWND SciterGetElementHwnd(HELEMENT he);
-// The native control of an <input>, null for other elements.
+// The native control of a form element (edit, check box, radio button,
+// <select>), null for other elements.
 HWND SciterGetElementControl(HELEMENT he);
 // Repaints the element's box.
 BOOL SciterUpdateElement(HELEMENT he);

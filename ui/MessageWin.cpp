@@ -105,6 +105,9 @@ LRESULT CMessageWin::OnNcHitTest(int x, int y) {
     RECT rect;
     POINT point = {x, y};
     ScreenToClient(m_hWnd, &point);
+    // The close box sits on the caption: it takes clicks, not drags.
+    if (m_heClose && SciterGetElementLocation(m_heClose, &rect) && PtInRect(&rect, point))
+        return HTCLIENT;
     if (m_heCaption && SciterGetElementLocation(m_heCaption, &rect) && PtInRect(&rect, point))
         return HTCAPTION;
     return HTCLIENT;

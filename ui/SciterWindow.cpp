@@ -36,6 +36,11 @@ void LogEngineOutput(const wchar_t* szText) {
     HLOG(error ? LOG_LEVEL_ERROR : LOG_LEVEL_MESSAGE, L"%ls", szText);
 }
 
+// The pages' timers run on the program's one clock.
+uint64_t ProgramTick() {
+    return GetClock()->Tick64();
+}
+
 bool IsOpenableAddress(const std::wstring& text) {
     static const wchar_t* const kSchemes[] = {L"http://", L"https://", L"mailto:"};
     for (const wchar_t* scheme : kSchemes) {
@@ -172,7 +177,10 @@ DWORD WINAPI CSciterWindow::RunThread(LPVOID pParam) {
 
 bool CSciterWindow::RegisterBaseWindowClass() {
     static std::once_flag s_once;
-    std::call_once(s_once, [] { SciterSetDebugOutput(&LogEngineOutput); });
+    std::call_once(s_once, [] {
+        SciterSetDebugOutput(&LogEngineOutput);
+        SciterSetClock(&ProgramTick);
+    });
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_HREDRAW | CS_VREDRAW;

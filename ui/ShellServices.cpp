@@ -7,6 +7,7 @@
 #include "core/global.h"
 #include "engine/ScriptValue.h"
 #include "health/HealthResources.h"
+#include "reminders/Alert.h"
 #include "reminders/UserOperation.h"
 #include "server/Communication.h"
 
@@ -179,5 +180,7 @@ CScriptValue ShellPopDeviceHistory() {
     return list.IsUndefined() ? CScriptValue::MakeArray() : list;
 }
 
-// The alert rules are not loaded from the database yet.
-void ShellReloadAlerts() {}
+void ShellReloadAlerts() {
+    if (CAlert* pAlert = g_pAlert)
+        pAlert->ReadAlertFormDB();
+}

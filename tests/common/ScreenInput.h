@@ -4,6 +4,8 @@
 // ImageMagick), so they show what the display really shows.
 #pragma once
 
+#include "tests/common/RealInput.h"
+
 #include <windows.h>
 
 #include <string>
@@ -15,8 +17,6 @@ bool StartHostShell(const std::wstring& strCommand);
 // The screen's colours (RRGGBB) at the given points; empty when no answer
 // came within 10 s.
 std::vector<std::string> ScreenColors(const std::vector<POINT>& points);
-POINT ClientToScreenPoint(HWND hWnd, int x, int y);
-// Moves the cursor to pt (screen coordinates) and clicks the left button.
-void ClickAt(POINT pt);
-// Types the text as Unicode key presses.
-void SendKeyText(const std::wstring& text);
+// Saves the whole screen as a 24-bit BMP file (kept beside the tests, so
+// that a reviewer can look at what a test saw).
+bool SaveScreenshot(const std::wstring& strPath);

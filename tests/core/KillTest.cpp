@@ -36,6 +36,17 @@
 namespace {
 
 const int kSetSize = 4;
+
+// Names this child's rows apart from every other child's: Wine hands a
+// killed child's process id to the next one, so the id alone repeats.
+std::wstring ChildToken() {
+    static const std::wstring s_strToken = [] {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(now.QuadPart);
+    }();
+    return s_strToken;
+}
 const int kSerialCount = 3;
 
 bool WriteLine(const std::wstring& strLine) {
@@ -48,7 +59,7 @@ bool WriteLine(const std::wstring& strLine) {
 
 int RunRowsChild(CMyDatabase& db) {
     for (unsigned int i = 0;; ++i) {
-        std::wstring strKey = L"k" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(i);
+        std::wstring strKey = L"k" + ChildToken() + L"-" + std::to_wstring(i);
         if (db.ExecuteSQLCommandWithReturn(L"insert into tTest(v) values(?);", {strKey}) != 1)
             continue;
         if (!WriteLine(strKey))
@@ -60,7 +71,7 @@ int RunRowsChild(CMyDatabase& db) {
 // between serial reservations acknowledged as "N <first>".
 int RunSetsChild(CMyDatabase& db) {
     for (unsigned int i = 0;; ++i) {
-        std::wstring strSet = L"s" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(i);
+        std::wstring strSet = L"s" + ChildToken() + L"-" + std::to_wstring(i);
         SQLStatementList list;
         for (int n = 0; n < kSetSize; ++n)
             list.emplace_back(L"insert into tTest(v) values(?);",
@@ -162,8 +173,8 @@ int RunScriptChild(CMyDatabase& db, const std::wstring& strPath) {
     CScriptPage page;
     if (!page.Open(db))
         return 3;
-    page.Eval(L"var FILE = '" + strPath.substr(nCut + 1) + L"', PREFIX = 'k" +
-              std::to_wstring(GetCurrentProcessId()) + L"-';" + kWritingPage);
+    page.Eval(L"var FILE = '" + strPath.substr(nCut + 1) + L"', PREFIX = 'k" + ChildToken() +
+              L"-';" + kWritingPage);
     return 4; // the page's loop never ends by itself
 }
 

@@ -106,6 +106,10 @@ bool CEngineHost::HandleBehaviorEvent(const struNimboBehaviorEvent& event) {
 
 bool CEngineHost::HandleScriptCall(HELEMENT, const char* szName, int nArgc, const CScriptValue* pArgv,
                                    CScriptValue& result) {
+    if (strcmp(szName, "shell-exec") == 0 && nArgc >= 1) {
+        m_vecShellExec.push_back(pArgv[0].ToString());
+        return true;
+    }
     if (strcmp(szName, "sum") != 0)
         return false;
     int total = 0;

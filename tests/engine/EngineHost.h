@@ -1,7 +1,8 @@
 // CEngineHost: a bare window that hosts the engine for the engine's tests:
 // it hands every message to SciterProcND, answers resource requests from a
 // table of URL -> bytes (or refuses the URLs it is told to), and records the
-// behaviour events and xcalls it receives. The engine's debug output is
+// behaviour events and xcalls it receives (xcall "sum" adds its arguments,
+// "shell-exec" is recorded). The engine's debug output is
 // collected process-wide so tests can look for script errors.
 #pragma once
 
@@ -38,6 +39,7 @@ public:
     std::vector<std::wstring> m_vecRefused;          // URLs answered with discard
     std::vector<std::wstring> m_vecAsked;            // every URL asked for
     std::vector<std::wstring> m_vecEvents;           // "code:name:target id"
+    std::vector<std::wstring> m_vecShellExec;        // targets of "shell-exec" xcalls (answered handled)
     std::function<bool(const struNimboBehaviorEvent&)> m_fnOnEvent;
 };
 

@@ -2,11 +2,15 @@
 // password shows the server's message on the page, the page's next attempt
 // logs in, the remembered password reaches the server while the page only
 // ever holds its mask, and the close button after the login hides the window.
+// On the screen, with real keys: Tab and Shift+Tab go through the page's
+// fields and buttons, and Enter in the password field logs in; the first
+// click on the inactive window's close box acts.
 #include "tests/login/LoginFixture.h"
 #include "tests/server/ServerLinkFixture.h"
 
 #include "core/Halvora.h"
 #include "core/WindowThreadCall.h"
+#include "tests/common/RealInput.h"
 #include "tests/common/WaitFor.h"
 #include "ui/ContentLoader.h"
 #include "ui/LoginWin.h"
@@ -38,7 +42,7 @@ protected:
         CContentLoader::SetContentRoot(WindowsPathOf(HALVORA_SOURCE_DIR));
         m_pWin.reset(new CLoginWin());
         m_pWin->m_strPagePath = WindowsPathOf(HALVORA_SOURCE_DIR) + L"\\content\\user-login\\default.htm";
-        m_pWin->m_bMessageOnly = true;
+        m_pWin->m_bMessageOnly = !OnScreen();
         // The window brought the program's host; this test's records too.
         SetLoginHost(&m_loginHost);
         g_pLoginWin = m_pWin.get();
@@ -65,6 +69,8 @@ protected:
         m_env.TearDown();
     }
     virtual std::wstring RememberedPassword() { return L""; }
+    // The window on the test display (for real input) instead of message-only.
+    virtual bool OnScreen() const { return false; }
 
     // Runs script on the page, on the window's thread; the result as text.
     std::wstring Page(const std::wstring& strScript) {
@@ -92,6 +98,42 @@ protected:
     CLoginEnvironment m_env;
     CPostingLoginHost m_loginHost;
     std::unique_ptr<CLoginWin> m_pWin;
+};
+
+// The login window on the screen, in front, taking real keys and clicks.
+class LoginScreenTest : public LoginPageTest {
+protected:
+    bool OnScreen() const override { return true; }
+    void SetUp() override {
+        LoginPageTest::SetUp();
+        ASSERT_TRUE(CWindowThreadCall::Run(
+            m_pWin->m_hWnd,
+            [&] {
+                m_pWin->Show(true);
+                SetWindowPos(m_pWin->m_hWnd, HWND_TOPMOST, 8, 8, 0, 0, SWP_NOSIZE);
+            },
+            5000));
+        ASSERT_TRUE(WaitFor([&] {
+            CWindowThreadCall::Run(
+                m_pWin->m_hWnd, [&] { SetForegroundWindow(m_pWin->m_hWnd); }, 5000);
+            return GetForegroundWindow() == m_pWin->m_hWnd;
+        }));
+    }
+    // The id of the element with the focus state.
+    std::wstring Focused() {
+        return Page(L"(function () { var all = document.$$('[id]'); for (var i = 0; i < all.length; i++)"
+                    L" if (all[i].state & 8) return all[i].id; return ''; })()");
+    }
+    HWND Control(const wchar_t* szSelector) {
+        HWND control = nullptr;
+        CWindowThreadCall::Run(
+            m_pWin->m_hWnd,
+            [&] {
+                control = SciterGetElementControl(SciterSelectElement(m_pWin->GetRootElement(), szSelector));
+            },
+            5000);
+        return control;
+    }
 };
 
 class RememberedLoginPageTest : public LoginPageTest {
@@ -173,4 +215,59 @@ TEST_F(LoginPageTest, CloseBeforeAnyLoginEndsTheProgram) {
     EXPECT_TRUE(bEnded);
     EXPECT_TRUE(bThreadEnded) << "the login window's thread ended at once";
     EXPECT_TRUE(bWaitEnded) << "the main wait ended with it";
+}
+
+TEST_F(LoginScreenTest, TabGoesThroughTheFieldsAndEnterLogsIn) {
+    HWND account = Control(L"#login_account");
+    HWND password = Control(L"#login_password");
+    ASSERT_NE(account, nullptr);
+    ASSERT_NE(password, nullptr);
+    // The page's order: the close button, the two fields, the two flags, the login button.
+    const wchar_t* forward[] = {L"window-close", L"login_account", L"login_password", L"login_remember",
+                                L"login_auto",   L"login_button",  L"window-close"};
+    for (const wchar_t* szId : forward) {
+        SendKey(VK_TAB);
+        EXPECT_TRUE(WaitFor([&] { return Focused() == szId; }, 5000)) << szId << " / " << Focused();
+    }
+    SendKey(VK_TAB, true);
+    EXPECT_TRUE(WaitFor([&] { return Focused() == L"login_button"; }, 5000)) << "Shift+Tab goes back";
+
+    SendKey(VK_TAB);
+    SendKey(VK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return GetFocus() == account || Focused() == L"login_account"; }, 5000));
+    SendKeyText(L"demo");
+    SendKey(VK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return Focused() == L"login_password"; }, 5000));
+    SendKeyText(L"demo1234");
+    ASSERT_TRUE(WaitFor([&] { return GetWindowTextLengthW(password) == 8; }, 5000));
+    EXPECT_EQ(L"demo", Page(L"document.$('#login_account').value"));
+    SendKey(VK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return m_pComm->m_nLoginState.load() == LOGIN_STATE_DONE; }));
+    std::vector<std::string> payloads = LoginPayloads();
+    ASSERT_EQ(1u, payloads.size()) << "Enter pressed the login button once";
+    EXPECT_EQ(0u, payloads[0].find("demo\x02"
+                                   "demo1234\x02"));
+    EXPECT_EQ(RUN_STATE_RUNNING, g_nRunState.load()) << "Enter did not press the close button";
+}
+
+TEST_F(LoginScreenTest, TheFirstClickOnTheInactiveWindowsCloseBoxActs) {
+    HWND other = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 500, 400, 200,
+                                 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        SetForegroundWindow(other);
+        return GetForegroundWindow() == other;
+    }));
+    POINT pt = ClientToScreenPoint(m_pWin->m_hWnd, 342, 15); // the close button
+    ASSERT_TRUE(WaitFor([&] { return WindowOwnsPoint(m_pWin->m_hWnd, pt); }, 20000));
+    // The display delivers the pointer to the window once it mapped it (the
+    // pointer over the button is no click and does not activate).
+    ASSERT_TRUE(
+        MovePointerUntil(pt, [&] { return Page(L"String(document.$('#window-close').state & 1)") == L"1"; }));
+    ASSERT_EQ(GetForegroundWindow(), other);
+    ClickAt(pt);
+    bool bEnded = WaitFor([] { return g_nRunState.load() == RUN_STATE_ENDING; }, 5000);
+    g_nRunState = RUN_STATE_RUNNING; // the rest of the run goes on
+    EXPECT_TRUE(bEnded) << "closing before any login ends the program";
+    DestroyWindow(other);
 }

@@ -1,7 +1,8 @@
 // The main frame started as the program starts it: on its own UI thread
 // with the installed page set. Its initialisation makes the child windows,
 // the timers and the tray icon, tells the pages to fill themselves, and the
-// window shows its page (a screenshot is kept in the test folder).
+// window shows its page (a screenshot is kept in the test folder); real
+// clicks on its close and minimise boxes.
 #include "core/Config.h"
 #include "core/Halvora.h"
 #include "core/WindowThreadCall.h"
@@ -10,6 +11,7 @@
 #include "server/Communication.h"
 #include "server/SocketThread.h"
 #include "tests/common/MainFrameTestStop.h"
+#include "tests/common/ScreenInput.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
 #include "tests/shell/ShellFixture.h"
@@ -33,38 +35,6 @@
 #include <vector>
 
 namespace {
-
-// Saves the screen as a 24-bit BMP file.
-bool SaveScreenshot(const std::wstring& strPath) {
-    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    int stride = (width * 3 + 3) & ~3;
-    std::vector<char> pixels(static_cast<size_t>(stride) * height);
-    GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-    std::ofstream out(strPath.c_str(), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&info), sizeof info);
-    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
-    return out.good();
-}
 
 class MainFrameStartTest : public ::testing::Test {
 protected:
@@ -196,6 +166,39 @@ TEST_F(MainFrameStartTest, CloseButtonHidesAndTheTrayShowsAgain) {
     EXPECT_NE(m_pFrame->GetThreadId(), 0u);
     PostMessageW(m_pFrame->m_hWnd, WM_TRAYICON_NOTIFY, 1, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(WaitFor([this] { return IsWindowVisible(m_pFrame->m_hWnd) != FALSE; }));
+}
+
+// A real click on one of the caption's boxes (by element id).
+void ClickBox(CMainFrame* pFrame, const wchar_t* szId) {
+    RECT box{};
+    ASSERT_TRUE(CWindowThreadCall::Run(
+        pFrame->m_hWnd,
+        [&] {
+            SetWindowPos(pFrame->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SciterGetElementLocation(SciterSelectElement(pFrame->GetRootElement(), szId), &box);
+        },
+        5000));
+    POINT pt = ClientToScreenPoint(pFrame->m_hWnd, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    ASSERT_TRUE(WaitFor([&] { return WindowOwnsPoint(pFrame->m_hWnd, pt); }, 20000)) << szId;
+    // The display delivers the pointer to the window once it mapped it.
+    ASSERT_TRUE(MovePointerUntil(pt, [&] {
+        UINT state = 0;
+        CWindowThreadCall::Run(
+            pFrame->m_hWnd,
+            [&] { state = SciterGetElementState(SciterSelectElement(pFrame->GetRootElement(), szId)); },
+            5000);
+        return (state & NIMBO_STATE_HOVER) != 0;
+    })) << szId;
+    ClickAt(pt);
+}
+
+TEST_F(MainFrameStartTest, RealClicksOnTheCloseAndMinimiseBoxesDoWhatTheySay) {
+    ClickBox(m_pFrame, L"#halvora_div_close");
+    ASSERT_TRUE(WaitFor([this] { return !IsWindowVisible(m_pFrame->m_hWnd); }));
+    PostMessageW(m_pFrame->m_hWnd, WM_TRAYICON_NOTIFY, 1, WM_LBUTTONDBLCLK);
+    ASSERT_TRUE(WaitFor([this] { return IsWindowVisible(m_pFrame->m_hWnd) != FALSE; }));
+    ClickBox(m_pFrame, L"#halvora_div_minsize");
+    EXPECT_TRUE(WaitFor([this] { return IsIconic(m_pFrame->m_hWnd) != FALSE; }));
 }
 
 TEST_F(MainFrameStartTest, RemoteCallReachesTheFloatingBarPage) {

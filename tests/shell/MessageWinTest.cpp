@@ -1,8 +1,9 @@
 // The message toast: queued messages shown one after another, none lost and
 // none shown twice, with producers on other threads; the close click and the
-// page's own buttons.
+// page's own buttons; a real mouse click on the installed page's close box.
 #include "ui/MessageWin.h"
 #include "engine/nimboUI.h"
+#include "tests/common/RealInput.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
 #include "ui/CommandIds.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -182,6 +184,65 @@ TEST_F(MessageWinTest, ShownToastSitsAtTheBottomRight) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_EQ(window.right, GetSystemMetrics(SM_CXSCREEN) - 20);
     EXPECT_EQ(window.bottom, work.bottom - work.top);
+}
+
+// The installed toast page on the screen: a real click on its close box
+// shows the next message, and the last one's close hides the toast.
+class MessageWinScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CContentLoader::SetContentRoot(WindowsPathOf(HALVORA_SOURCE_DIR));
+        m_toast.m_strPagePath = WindowsPathOf(HALVORA_SOURCE_DIR) + L"\\content\\common-message\\default.htm";
+        ASSERT_EQ(m_toast.StartWin(), 0);
+        ASSERT_EQ(m_toast.GetWinState(), 2);
+    }
+    void TearDown() override {
+        if (m_toast.m_hWnd)
+            DestroyWindow(m_toast.m_hWnd);
+        CContentLoader::SetContentRoot(L"");
+    }
+    // Waits for a condition while running the toast's messages (it lives on
+    // this thread).
+    bool PumpUntil(const std::function<bool()>& condition) {
+        return WaitFor([&] {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            return condition();
+        });
+    }
+    std::wstring Text() {
+        return SciterGetElementText(SciterSelectElement(m_toast.GetRootElement(), L"#message_text"));
+    }
+    void ClickClose() {
+        SetWindowPos(m_toast.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        RECT box;
+        ASSERT_TRUE(
+            SciterGetElementLocation(SciterSelectElement(m_toast.GetRootElement(), L"#window-close"), &box));
+        POINT pt =
+            ClientToScreenPoint(m_toast.m_hWnd, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        ASSERT_TRUE(PumpUntil([&] { return WindowOwnsPoint(m_toast.m_hWnd, pt); }));
+        // The display delivers the pointer to the window once it mapped it.
+        HELEMENT close = SciterSelectElement(m_toast.GetRootElement(), L"#window-close");
+        ASSERT_TRUE(MovePointerUntil(pt, [&] {
+            return PumpUntil([] { return true; }) && (SciterGetElementState(close) & NIMBO_STATE_HOVER) != 0;
+        }));
+        ClickAt(pt);
+    }
+
+    CMessageWin m_toast;
+};
+
+TEST_F(MessageWinScreenTest, ARealClickOnTheCloseBoxShowsTheNextMessageThenHides) {
+    m_toast.AddMessage(Message(L"first"));
+    m_toast.AddMessage(Message(L"second"));
+    ASSERT_TRUE(PumpUntil([&] { return Text() == L"first" && IsWindowVisible(m_toast.m_hWnd); }));
+    ClickClose();
+    EXPECT_TRUE(PumpUntil([&] { return Text() == L"second"; }));
+    ClickClose();
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(m_toast.m_hWnd); }));
 }
 
 } // namespace

@@ -40,11 +40,9 @@ protected:
     bool OwnsPoints(const std::vector<POINT>& points) {
         m_pWin->RunOnThread(
             [&] { SetWindowPos(m_pWin->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); });
-        for (const POINT& pt : points) {
-            HWND under = WindowFromPoint(pt);
-            if (under != m_pWin->m_hWnd && GetParent(under) != m_pWin->m_hWnd)
+        for (const POINT& pt : points)
+            if (!WindowOwnsPoint(m_pWin->m_hWnd, pt))
                 return false;
-        }
         return true;
     }
     // Makes the window the foreground one with the focus on hControl, so
@@ -108,6 +106,10 @@ TEST_F(ScreenTest, TypedTextIsWhatThePageReadsAndAClickRunsTheButtonsHandler) {
 
     POINT button = ClientToScreenPoint(m_pWin->m_hWnd, 250, 155);
     ASSERT_TRUE(WaitFor([&] { return OwnsPoints({button}); }, 20000));
+    // The display delivers the pointer to the window once it mapped it: the
+    // button's hover state says it does.
+    ASSERT_TRUE(MovePointerUntil(
+        button, [&] { return (m_pWin->Eval(L"document.$('#go').state").GetInt() & 1) != 0; }));
     ClickAt(button);
     ASSERT_TRUE(WaitFor([&] { return m_pWin->Eval(L"ClickedAccount").GetString() == L"user01"; }, 5000));
     EXPECT_EQ(m_pWin->Eval(L"ClickedPasswordLength").GetInt(), 7);
