@@ -64,10 +64,11 @@ protected:
         std::wstring elements = m_demo.RowsJson(
             "'healthElementID', healthElementID, 'healthElementName', healthElementName, "
             "'healthElementType', healthElementType, 'valueNo', valueNo, 'value', value, 'unitName', unitName, "
-            "'sourceNo', sourceNo, 'valueGeneratedTime', valueGeneratedTime",
+            "'sourceNo', sourceNo, 'sourceStatus', case sourceNo when 0 then 1 else 2 end, "
+            "'valueGeneratedTime', valueGeneratedTime",
             "from tDictHealthElementOp order by dispNo");
         std::wstring sources = m_demo.RowsJson(
-            "'sourceNo', sourceNo, 'sourceName', sourceName, 'sourceStatus', case sourceNo when 0 then 1 else 2 end",
+            "'sourceNo', sourceNo, 'sourceName', sourceName",
             "from tSourceTypeOp order by dispNo");
         StandIn(L"healthResources",
                 L"{ types: " + types + L", elements: " + elements + L", sources: " + sources + L",\n"

@@ -1,6 +1,6 @@
 // The program as its user sees it: started from a copy of the install
 // folder, it logs the demo account in automatically against the test
-// server; the home page shows the demo user, a real click on the monitor
+// server (a second start, after the first brought the dictionary); the home page shows the demo user, a real click on the monitor
 // tab shows the monitor page with the demo elements. Each state is saved as
 // a screenshot beside the test executables (pages-home.png,
 // pages-monitor.png), and the known texts are found by their pixels: dark
@@ -13,6 +13,7 @@
 #include "tests/common/WaitFor.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sstream>
 #include <vector>
@@ -109,6 +110,22 @@ HWND FindMainWindow(DWORD dwProcessId) {
     return find.hWnd;
 }
 
+// The number of health elements in the demo user's database (-1 while it
+// cannot be read).
+int UserElementCount(const std::wstring& strDB) {
+    sqlite3* pDb = nullptr;
+    int nCount = -1;
+    if (sqlite3_open_v2(WideToCodePage(strDB, CP_UTF8).c_str(), &pDb, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* pStmt = nullptr;
+        if (sqlite3_prepare_v2(pDb, "select count(*) from tHealthElement", -1, &pStmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(pStmt) == SQLITE_ROW)
+            nCount = sqlite3_column_int(pStmt, 0);
+        sqlite3_finalize(pStmt);
+    }
+    sqlite3_close(pDb);
+    return nCount;
+}
+
 RECT ClientBox(HWND hWnd, int left, int top, int right, int bottom) {
     POINT a = ClientToScreenPoint(hWnd, left, top), b = ClientToScreenPoint(hWnd, right, bottom);
     return RECT{a.x, a.y, b.x, b.y};
@@ -118,12 +135,14 @@ class ProgramScreenTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(CopyFolder(WindowsPathOf(HALVORA_DIST_DIR), m_folder.Path())); }
     void TearDown() override {
-        if (m_process.hProcess) {
-            TerminateProcess(m_process.hProcess, 1);
-            WaitForSingleObject(m_process.hProcess, 10000);
-            CloseHandle(m_process.hProcess);
-            CloseHandle(m_process.hThread);
-        }
+        if (m_process.hProcess) Stop();
+    }
+    void Stop() {
+        TerminateProcess(m_process.hProcess, 1);
+        WaitForSingleObject(m_process.hProcess, 10000);
+        CloseHandle(m_process.hProcess);
+        CloseHandle(m_process.hThread);
+        m_process = PROCESS_INFORMATION{};
     }
     void Start() {
         std::wstring exe = m_folder.File(L"halvora.exe");
@@ -157,6 +176,16 @@ TEST_F(ProgramScreenTest, AfterTheDemoLoginHomeAndMonitorShowTheDemoData) {
     ASSERT_TRUE(server.Start());
     // The old stored form of the remembered password ('$' and Base64 of "demo1234").
     WriteAutoLoginIni(m_folder.File(L"Nimbo10.ini"), server.m_server.PortText(), L"$ZGVtbzEyMzQ=");
+    // The first login brings the element dictionary from the server; the
+    // program lists the elements it loaded at its start, so the user sees
+    // them from the next start on, as a returning user does.
+    Start();
+    std::wstring strUserDB = m_folder.File(L"nimbo_demo\\Nimbo10_demo.db");
+    int nElements = atoi(server.m_data.QueryText("select count(*) from tDictHealthElementOp").c_str());
+    ASSERT_GT(nElements, 0);
+    ASSERT_TRUE(WaitFor([&] { return UserElementCount(strUserDB) == nElements; }, 90000))
+        << UserElementCount(strUserDB);
+    Stop();
     Start();
     HWND hMain = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (hMain = FindMainWindow(m_process.dwProcessId)) != nullptr; }, 60000));
