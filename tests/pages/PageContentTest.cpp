@@ -141,6 +141,7 @@ TEST_F(PageTest, HomePageShowsValuesAsReceivedAndServerTextsAsText) {
     StandIn(L"user", L"{ userID: 'demo', userRegName: '<b>演示</b>' }");
     StandInHealthResources();
     Eval(L"healthResources.elements.forEach(function (e) { if (e.healthElementID == 'weight') e.value = '65.50'; }); "
+         L"healthResources.GetHealthElementValueNo = function (id) { return id == 'age' ? 19800615 : -29999; }; "
          L"realWeather = { realWeatherName: '晴', realTemperature: 21, realMinTemperature: 12, "
          L"realMaxTemperature: 24, realHumidity: -1 }; "
          L"alert = { GetToDayShowAlertInfo: function () { return [{ alertMinute: 930, message: '该喝水了' }]; } }; "
@@ -152,6 +153,11 @@ TEST_F(PageTest, HomePageShowsValuesAsReceivedAndServerTextsAsText) {
     EXPECT_NE(user.find(L"用户：<b>演示</b>"), std::wstring::npos) << user;
     EXPECT_TRUE(Eval(L"document.$('#home_user b') === null").GetBool());
     EXPECT_NE(user.find(L"体重：65.50公斤"), std::wstring::npos) << user;
+    // The age element holds the birth date: the page shows the age.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    int nAge = now.wYear - 1980 - (now.wMonth * 100 + now.wDay < 615 ? 1 : 0);
+    EXPECT_NE(user.find(L"年龄：" + std::to_wstring(nAge) + L"岁"), std::wstring::npos) << user;
     std::wstring weather = Text(L"#home_weather");
     EXPECT_NE(weather.find(L"天气：晴"), std::wstring::npos) << weather;
     EXPECT_NE(weather.find(L"今日：12～24℃"), std::wstring::npos) << weather;
