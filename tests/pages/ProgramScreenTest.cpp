@@ -3,7 +3,7 @@
 // server (a second start, after the first brought the dictionary); the home page shows the demo user, a real click on the monitor
 // tab shows the monitor page with the demo elements. Each state is saved as
 // a screenshot beside the test executables (pages-home.png,
-// pages-monitor.png), and the known texts are found by their pixels: dark
+// pages-monitor.png, pages-archives.png), and the known texts are found by their pixels: dark
 // text pixels where the page puts them, never only the grey no-data line.
 #include "core/Config.h"
 #include "core/global.h"
@@ -207,6 +207,11 @@ TEST_F(ProgramScreenTest, AfterTheDemoLoginHomeAndMonitorShowTheDemoData) {
     // The source and state columns are filled as well.
     EXPECT_TRUE(WaitForText(ClientBox(hMain, 520, 88, 790, 330), 100, ShotPath("pages-monitor.png"), &nSeen))
         << "source and state pixels " << nSeen;
+
+    // The archives tab: the account line and the demo user's name in its field.
+    ClickAt(ClientToScreenPoint(hMain, 555, 15));
+    EXPECT_TRUE(WaitForText(ClientBox(hMain, 12, 66, 300, 150), 100, ShotPath("pages-archives.png"), &nSeen))
+        << "archives pixels " << nSeen;
 }
 
 } // namespace
