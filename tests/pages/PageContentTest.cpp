@@ -142,8 +142,8 @@ TEST_F(PageTest, HomePageShowsValuesAsReceivedAndServerTextsAsText) {
     StandInHealthResources();
     Eval(L"healthResources.elements.forEach(function (e) { if (e.healthElementID == 'weight') e.value = '65.50'; }); "
          L"healthResources.GetHealthElementValueNo = function (id) { return id == 'age' ? 19800615 : -29999; }; "
-         L"realWeather = { realWeatherName: '晴', realTemperature: 21, realMinTemperature: 12, "
-         L"realMaxTemperature: 24, realHumidity: -1 }; "
+         L"realWeather = { realMessNo: 3, realWeatherName: '晴', realTemperature: 21, realMinTemperature: 12, "
+         L"realMaxTemperature: 24, realHumidity: -1, realWindDirectionName: '北风', realWindLevel: 3 }; "
          L"alert = { GetToDayShowAlertInfo: function () { return [{ alertMinute: 930, message: '该喝水了' }]; } }; "
          L"true");
     Call("HomePageUserInfo");
@@ -159,7 +159,8 @@ TEST_F(PageTest, HomePageShowsValuesAsReceivedAndServerTextsAsText) {
     int nAge = now.wYear - 1980 - (now.wMonth * 100 + now.wDay < 615 ? 1 : 0);
     EXPECT_NE(user.find(L"年龄：" + std::to_wstring(nAge) + L"岁"), std::wstring::npos) << user;
     std::wstring weather = Text(L"#home_weather");
-    EXPECT_NE(weather.find(L"天气：晴"), std::wstring::npos) << weather;
+    EXPECT_NE(weather.find(L"天气：晴 21℃"), std::wstring::npos) << weather;
+    EXPECT_NE(weather.find(L"风力：北风3级"), std::wstring::npos) << weather;
     EXPECT_NE(weather.find(L"今日：12～24℃"), std::wstring::npos) << weather;
     EXPECT_NE(weather.find(L"湿度：暂无数据"), std::wstring::npos) << weather;
     EXPECT_EQ(Text(L"#home_alerts"), L"09:30 该喝水了");
