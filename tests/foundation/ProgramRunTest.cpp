@@ -2,7 +2,7 @@
 // first entry, and the warning box of a second instance.
 #include "core/Config.h"
 #include "core/global.h"
-#include "tests/common/ProgramIni.h"
+#include "tests/common/DemoProgram.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
 #include "tools/testserver/TestServer.h"
@@ -163,17 +163,6 @@ std::wstring ProgramLogText(const std::wstring& strFolder) {
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
 }
 
-// The test server in-process on a port of its own, with the demo data.
-class CProbeServer {
-public:
-    bool Start() {
-        std::string fixture = HALVORA_TESTSERVER_FIXTURE;
-        return m_data.Open(L":memory:", L"Z:" + std::wstring(fixture.begin(), fixture.end())) && m_server.Start(0);
-    }
-    ~CProbeServer() { m_server.Stop(); }
-    CTestServerData m_data;
-    CTestServer m_server{&m_data};
-};
 
 // Clicks the left button at a point of a window's client area.
 void ClickClient(HWND hWnd, int x, int y) {
