@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/CxLog.h"
 #include "core/ProcessState.h"
+#include "core/ThreadName.h"
 #include "server/Communication.h"
 
 namespace {
@@ -159,6 +160,7 @@ bool CSocketThread::ShouldStop() const {
 }
 
 DWORD WINAPI CSocketThread::ThreadProc(LPVOID pParam) {
+    NameThisThread(L"socket");
     static_cast<CSocketThread*>(pParam)->Run();
     return 0;
 }
