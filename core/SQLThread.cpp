@@ -174,7 +174,7 @@ void CSQLThread::Run() {
         if (TakeQueued(stmt))
             RunQueued(stmt, -1);
         else
-            WaitForSingleObject(m_hQueueEvent, kWaitMs);
+            GetClock()->WaitMs(m_hQueueEvent, kWaitMs);
     }
     HLOG(LOG_LEVEL_WARNING, L"CSQLThread::Run exit...");
     Drain();

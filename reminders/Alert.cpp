@@ -18,7 +18,8 @@ std::atomic<int> g_nAlertLastMinute{-1};
 
 namespace {
 
-enum { WAIT_STEP_MS = 100, PAUSE_STEPS = 20, PAUSE_STEP_MS = 100, EXIT_PAUSE_MS = 500 };
+// The 2 s check sleeps in two halves, so that a stop is seen within a second.
+enum { WAIT_STEP_MS = 250, PAUSE_STEPS = 2, PAUSE_STEP_MS = 1000, EXIT_PAUSE_MS = 500 };
 
 const wchar_t kPopupTitle[] = L"Nimbo提醒";
 

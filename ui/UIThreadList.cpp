@@ -1,25 +1,38 @@
 // The UI thread table; see UIThreadList.h.
 #include "ui/UIThreadList.h"
 
+#include "core/Clock.h"
 #include "core/CxLog.h"
 #include "core/ProcessState.h"
 
 CUIThreadList g_UIThreadList;
 
 namespace {
-// The wait wakes this often to pick up threads added meanwhile.
-const DWORD kWaitSliceMs = 1000;
+// The wait wakes when a thread ends or is added; the limit is only a
+// safety net for a missed signal.
+const DWORD kWaitSliceMs = 10000;
 // A window busy for longer than this is given up on by QuitAllWindows.
 const UINT kQuitSendTimeoutMs = 5000;
 } // namespace
 
+CUIThreadList::CUIThreadList() : m_hAdded(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+
+CUIThreadList::~CUIThreadList() {
+    if (m_hAdded)
+        CloseHandle(m_hAdded);
+}
+
 bool CUIThreadList::AddThread(HANDLE hThread) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!hThread || m_nCount >= MAX_THREADS)
-        return false;
-    m_hThreads[m_nCount] = hThread;
-    m_hWnds[m_nCount] = nullptr;
-    ++m_nCount;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!hThread || m_nCount >= MAX_THREADS)
+            return false;
+        m_hThreads[m_nCount] = hThread;
+        m_hWnds[m_nCount] = nullptr;
+        ++m_nCount;
+    }
+    if (m_hAdded)
+        SetEvent(m_hAdded);
     return true;
 }
 
@@ -79,7 +92,7 @@ int CUIThreadList::WaitAllThreads() {
     PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
     bool failedBefore = false;
     for (;;) {
-        HANDLE handles[MAX_THREADS];
+        HANDLE handles[MAX_THREADS + 1];
         int count = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -89,8 +102,12 @@ int CUIThreadList::WaitAllThreads() {
         }
         if (count == 0)
             break;
-        DWORD result =
-            MsgWaitForMultipleObjects(static_cast<DWORD>(count), handles, FALSE, kWaitSliceMs, QS_ALLINPUT);
+        // A full table takes no new thread, so it needs no wake-up for one
+        // (and the wait has room for no more handles).
+        DWORD nHandles = static_cast<DWORD>(count);
+        if (m_hAdded && count < MAX_THREADS)
+            handles[nHandles++] = m_hAdded;
+        DWORD result = GetClock()->WaitAnyMs(nHandles, handles, kWaitSliceMs, QS_ALLINPUT);
         if (result == WAIT_FAILED) {
             HLOG(LOG_LEVEL_ERROR, L"wait for the UI threads failed (%lu)", GetLastError());
             // A failure that persists ends the wait instead of showing box after box.
@@ -102,7 +119,7 @@ int CUIThreadList::WaitAllThreads() {
         }
         failedBefore = false;
         if (result >= WAIT_OBJECT_0 + static_cast<DWORD>(count))
-            continue; // input or time slice
+            continue; // a thread added, input or the time limit
         HANDLE ended = handles[result - WAIT_OBJECT_0];
         bool mainFrame = false;
         int position = -1;

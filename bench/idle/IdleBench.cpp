@@ -8,7 +8,7 @@
 // its CPU time, the wineserver's CPU time over that period (its share: the
 // benchmark and the server only sleep meanwhile), each thread's wake-ups
 // per second (Linux context switches of the Wine task, named after the
-// thread) and its private memory. Prints the per-thread tables, then "name:
+// thread) and its private memory (anonymous resident memory). Prints the per-thread tables, then "name:
 // value" lines and "ratio" lines against the bare window.
 //   idle_bench.exe [--seconds N]
 #include "bench/idle/LinuxProcess.h"
@@ -18,8 +18,6 @@
 #include "tests/common/TempFolder.h"
 #include "tools/testserver/TestServer.h"
 #include "tools/testserver/TestServerData.h"
-
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,8 +36,9 @@ struct struSideResult {
     std::string strName;
     double fCpuPercent = 0;        // of one core
     double fWineserverPercent = 0; // of one core
-    double fPrivateMb = 0;         // Windows private bytes
-    double fAnonMb = 0;            // Linux anonymous resident memory
+    // Private memory: the Linux process's anonymous resident memory (Wine
+    // answers no private bytes of its own).
+    double fPrivateMb = 0;
     std::vector<std::pair<struTaskSample, struTaskSample>> tasks; // first, last
 };
 
@@ -106,27 +105,19 @@ bool WaitQuiet(const struSide& side) {
     }, kQuietLimitMs);
 }
 
-double PrivateMb(HANDLE hProcess) {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-    return double(counters.PrivateUsage) / (1024.0 * 1024.0);
-}
-
 struSideResult Measure(const char* szName, const struSide& side, DWORD nMs) {
     CLinuxProcess wineserver;
     wineserver.UseWineserver();
-    struProcessSample serverFirst = wineserver.Sample();
+    uint64_t nServerFirstNs = wineserver.MainTaskRunNs();
     struProcessSample first = side.linuxSide.Sample();
     Sleep(nMs);
     struProcessSample last = side.linuxSide.Sample();
-    struProcessSample serverLast = wineserver.Sample();
+    uint64_t nServerLastNs = wineserver.MainTaskRunNs();
     struSideResult r;
     r.strName = szName;
     r.fCpuPercent = PercentOfCore(last.nRunNs - first.nRunNs, nMs);
-    r.fWineserverPercent = PercentOfCore(serverLast.nRunNs - serverFirst.nRunNs, nMs);
-    r.fPrivateMb = PrivateMb(side.process.hProcess);
-    r.fAnonMb = double(last.nAnonKb) / 1024.0;
+    r.fWineserverPercent = PercentOfCore(nServerLastNs - nServerFirstNs, nMs);
+    r.fPrivateMb = double(last.nAnonKb) / 1024.0;
     std::map<std::string, struTaskSample> firstByTid;
     for (const struTaskSample& t : first.tasks)
         firstByTid[t.strTid] = t;
@@ -160,7 +151,6 @@ void PrintSide(const struSideResult& r) {
     printf("%s wineserver cpu %% of a core: %.3f\n", n, r.fWineserverPercent);
     printf("%s plus wineserver cpu %% of a core: %.3f\n", n, r.fCpuPercent + r.fWineserverPercent);
     printf("%s private MB: %.1f\n", n, r.fPrivateMb);
-    printf("%s anonymous resident MB: %.1f\n", n, r.fAnonMb);
 }
 
 void PrintRatio(const char* szWhat, double fProgram, double fBare) {

@@ -66,6 +66,10 @@ bool CLinuxProcess::FindByCommandLine(const std::string& strTag) {
     return false;
 }
 
+uint64_t CLinuxProcess::MainTaskRunNs() const {
+    return strtoull(ReadProcFile(ProcFolder(m_strPid) + "\\schedstat").c_str(), nullptr, 10);
+}
+
 struProcessSample CLinuxProcess::Sample() const {
     struProcessSample sample;
     std::string strFolder = ProcFolder(m_strPid);

@@ -29,10 +29,14 @@ public:
     // The Linux process whose command line holds strTag (Wine puts the
     // Windows command line there); false when none does.
     bool FindByCommandLine(const std::string& strTag);
-    // The wineserver of this Wine session.
+    // The wineserver of this Wine session (single-threaded: its main task is
+    // all of it). Its task folder cannot be listed from here: only the
+    // server's own files are opened as "self", not the listings.
     void UseWineserver() { m_strPid = "self"; }
     const std::string& Pid() const { return m_strPid; }
     struProcessSample Sample() const;
+    // The run time of the process's main task, in nanoseconds.
+    uint64_t MainTaskRunNs() const;
 
 private:
     std::string m_strPid;
