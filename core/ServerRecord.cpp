@@ -32,11 +32,10 @@ int WriteServerRecord(const struServerRecord& record, bool& bWritten) {
         return nCount;
     }
     ServerRecordOp eOp = ChooseServerRecordOp(record.strOpCode, nCount > 0);
-    if (eOp == SERVER_OP_INVALID) {
+    // An unknown code changes no row, but the operation list still moves
+    // past it so that the catch-up never stalls on it.
+    if (eOp == SERVER_OP_INVALID)
         HLOG(LOG_LEVEL_ERROR, L"无效的lastOpCode值[%ls]", record.strOpCode.c_str());
-        if (nCount == 0)
-            return 0;
-    }
     SQLStatementList statements;
     if (eOp == SERVER_OP_INSERT)
         statements.push_back(record.insertRow);

@@ -47,11 +47,9 @@ struct struServerRecord {
 // Writes a server record as one transaction under the write lock: the row
 // statement its operation code chooses (ChooseServerRecordOp; none for a
 // delete of a missing row or an unknown code) and the operation list's
-// update, so the version moves past the record. An unknown code for a
-// missing row writes nothing. Answers the transaction's result (>= 0) with
-// bWritten true once committed, 0 with bWritten false when nothing was
-// written, or the negative row count or transaction code after a logged
-// error.
+// update, so the version moves past the record. Answers the transaction's
+// result (>= 0) with bWritten true once committed, or the negative row
+// count or transaction code after a logged error.
 int WriteServerRecord(const struServerRecord& record, bool& bWritten);
 
 // WriteServerRecord, then, once the record committed, raises the version to

@@ -29,6 +29,8 @@ public:
     // Moves the version up to nRecNo after a committed record; a lower
     // (older) number leaves it as it is.
     void RaiseLocalVersion(int nRecNo);
+    // The server's own figure in a "nothing newer" reply, lower or not.
+    void SetLocalVersion(int nVersion) { m_nLocalVersion = nVersion; }
 
     uint64_t GetLastQuestTick() const { return m_dwLastQuestTick.load(); }
     // Stamps the clock's tick now and answers it.

@@ -1,17 +1,37 @@
-// CArticle: placeholder until its data area is built; answers the loader's
-// success value so that start-up and loading run to their end.
+// CArticle: the articles of the user's article group (tArticle), kept in
+// step with the server's change log one change per reply (4389); see
+// ArticleTable.h. Its operation list also keeps the article's group; its
+// version goes out with every heartbeat. No script class.
 #pragma once
 
-#include "core/UserDataObject.h"
-#include "engine/nimboUI.h"
+#include "server/ArticleTable.h"
 
-#include <string>
+struct struArticle {
+    int articleNo = 0;
+    int articleGroupNo = 0;
+    std::wstring title;
+    std::wstring simpleTitle;
+    std::wstring keyWords;
+    std::wstring articleSimpleBody;
+    std::wstring sourceNote;
+    std::wstring sourceUrl;
+    std::wstring homePageUrl;
+    int viewTimes = 0;
+    std::wstring validTime;
+    int operatorNo = 0;
+    std::wstring collectionFlag;
+    int userViewTimes = 0;
+    int catchViewTimes = 0;
+    int lastRecNo = 0;
+    std::wstring lastOpCode;
+    std::wstring status;
+    std::wstring note;
+    std::wstring modifyTime; // the server's, read and not used
+};
 
-class CArticle : public CUserDataObject {
+class CArticle : public CArticleTable<struArticle> {
 public:
-    int LoadFromDB();
-    // Applies one server reply; answers 0 (nothing applied yet).
-    int BussDataProc(const std::wstring& strReply) override;
+    CArticle();
 };
 
 extern CArticle* g_pArticle;

@@ -1,18 +1,36 @@
-// CFocusArticle: placeholder until its data area is built; answers the loader's
-// success value so that start-up and loading run to their end.
+// CFocusArticle: the focus articles (featured articles, tFocusArticle), kept
+// in step with the server's change log one change per reply (4385); see
+// ArticleTable.h. The pages read the table; the script class "focusArticle"
+// is empty.
 #pragma once
 
-#include "core/UserDataObject.h"
-#include "engine/nimboUI.h"
+#include "server/ArticleTable.h"
 
-#include <string>
+struct struFocusArticle {
+    int focusArticleNo = 0;
+    std::wstring title;
+    std::wstring simpleTitle;
+    std::wstring keyWords;
+    std::wstring articleSimpleBody;
+    std::wstring sourceNote;
+    std::wstring sourceUrl;
+    std::wstring homePageUrl;
+    int pubDate = 0;
+    int dispNo = 0;
+    int viewTimes = 0;
+    std::wstring collectionFlag;
+    int userViewTimes = 0;
+    int catchViewTimes = 0;
+    int lastRecNo = 0;
+    std::wstring lastOpCode;
+    std::wstring status;
+    std::wstring note;
+    std::wstring modifyTime; // the server's, read and not used
+};
 
-class CFocusArticle : public CUserDataObject {
+class CFocusArticle : public CArticleTable<struFocusArticle> {
 public:
-    int LoadFromDB();
-    int RegisterScriptClass(HVM vm) override;
-    // Applies one server reply; answers 0 (nothing applied yet).
-    int BussDataProc(const std::wstring& strReply) override;
+    CFocusArticle();
 };
 
 extern CFocusArticle* g_pFocusArticle;

@@ -20,7 +20,8 @@
 #include <cstring>
 #include <string>
 
-struct struServerRecord {
+// One server the link can reach: its address, time limit and socket kind.
+struct struServerAddress {
     std::wstring strHost;
     std::wstring strPort;
     int nTimeoutMs = 0;
@@ -56,7 +57,7 @@ public:
         if (nRet > 0)
             return nRet;
         bool bOnPrimary = m_current.strHost == m_primary.strHost && m_current.strPort == m_primary.strPort;
-        const struServerRecord& other = bOnPrimary ? m_backup : m_primary;
+        const struServerAddress& other = bOnPrimary ? m_backup : m_primary;
         std::wstring strHost = other.strHost, strPort = other.strPort;
         nRet = SendMsg(strHost, strPort, pData, nLen);
         if (nRet > 0) {
@@ -110,7 +111,7 @@ public:
 
     const char* GetRecvBuffer() const { return m_szRecv; }
     int GetRecvLen() const { return m_nRecvLen; }
-    const struServerRecord& Current() const { return m_current; }
+    const struServerAddress& Current() const { return m_current; }
 
 private:
     // The 4-byte length, then the body: both read whole within the one
@@ -137,9 +138,9 @@ private:
             m_nRecvLen = nBody > 0x7FFFFFF0u ? 0x7FFFFFF0 : static_cast<int>(nBody) + 4;
     }
 
-    struServerRecord m_current;
-    struServerRecord m_primary;
-    struServerRecord m_backup;
+    struServerAddress m_current;
+    struServerAddress m_primary;
+    struServerAddress m_backup;
     char m_szRecv[nBufferSize];
     int m_nRecvLen = -1;
     CNetSocket m_socket;

@@ -8,6 +8,7 @@
 #include "core/MainObjectTable.h"
 #include "health/HealthResources.h"
 #include "server/Communication.h"
+#include "server/userExInfo.h"
 #include "server/userInfo.h"
 
 namespace {
@@ -74,7 +75,7 @@ int CSyncTables::GetUserArticleGroupNo() {
     return g_pUserInfo ? g_pUserInfo->GetUserInfo().userArticleGroupNo : 0;
 }
 int CSyncTables::GetUserExpUserNo() {
-    return GetUserNo();
+    return g_pUserExInfo ? g_pUserExInfo->GetUserExp().userNo : GetUserNo();
 }
 int CSyncTables::GetParameterCount() {
     return 0;

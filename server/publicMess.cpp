@@ -1,15 +1,47 @@
-// Placeholder of CPublicMess; see publicMess.h.
+// CPublicMess: its record's columns, its traits and the toast; see
+// publicMess.h.
 #include "server/publicMess.h"
 
-#include "core/ScriptClassBinder.h"
+#include "ui/MessageWin.h"
 
 CPublicMess* g_pPublicMess = nullptr;
 
-int CPublicMess::LoadFromDB() { return 0; }
+namespace {
 
-int CPublicMess::RegisterScriptClass(HVM vm) { return BindEmptyScriptClass(vm, "publicMess"); }
+using R = struPublicMess;
 
-int CPublicMess::BussDataProc(const std::wstring& strReply) {
-    (void)strReply;
-    return 0;
+const CRecordColumns<R>& PublicMessColumns() {
+    static const CRecordColumns<R> s_columns = {
+        IntColumn<R>(L"publicMessNo", &R::publicMessNo, 0, COLUMN_TABLE),
+        TextColumn<R>(L"publicMess", &R::publicMess, 1, COLUMN_TABLE),
+        TextColumn<R>(L"pubTime", &R::pubTime, 2, COLUMN_TABLE),
+        TextColumn<R>(L"validTime", &R::validTime, 3, COLUMN_TABLE),
+        IntColumn<R>(L"operatorNo", &R::operatorNo, 4, COLUMN_TABLE),
+        TextColumn<R>(L"status", &R::status, 5, COLUMN_TABLE),
+        TextColumn<R>(L"note", &R::note, 6, COLUMN_TABLE),
+        TextColumn<R>(L"modifyTime", &R::modifyTime, 7, 0),
+    };
+    return s_columns;
+}
+
+const struMessageTraits<R> kTraits = {
+    L"tPublicMess",     L"publicMessNo", &R::publicMessNo,   0,
+    MESSAGE_ACCEPT_ANY, "publicMess",    &PublicMessColumns,
+};
+
+} // namespace
+
+CPublicMess::CPublicMess() : CMessageTable<struPublicMess>(kTraits) {}
+
+void CPublicMess::OnStored(const struPublicMess& record) {
+    CMessageWin* pToast = g_pMessageWin;
+    if (!pToast)
+        return;
+    CScriptValue item = CScriptValue::MakeMap();
+    item.SetItem(L"alertType", L"3");
+    item.SetItem(L"alertID", record.publicMessNo);
+    item.SetItem(L"message", record.publicMess);
+    CScriptValue list = CScriptValue::MakeArray();
+    list.Append(item);
+    pToast->AddMessage(list);
 }

@@ -1,18 +1,29 @@
-// CPublicMess: placeholder until its data area is built; answers the loader's
-// success value so that start-up and loading run to their end.
+// CPublicMess: the public messages for everybody (tPublicMess), one message
+// per reply (4368); see MessageTable.h. A newly stored message is also shown
+// at once in the message toast, as text. The pages read the table; the
+// script class "publicMess" is empty.
 #pragma once
 
-#include "core/UserDataObject.h"
-#include "engine/nimboUI.h"
+#include "server/MessageTable.h"
 
-#include <string>
+struct struPublicMess {
+    int publicMessNo = 0;
+    std::wstring publicMess;
+    std::wstring pubTime;
+    std::wstring validTime;
+    int operatorNo = 0;
+    std::wstring status;
+    std::wstring note;
+    std::wstring modifyTime; // the server's, read and not used
+};
 
-class CPublicMess : public CUserDataObject {
+class CPublicMess : public CMessageTable<struPublicMess> {
 public:
-    int LoadFromDB();
-    int RegisterScriptClass(HVM vm) override;
-    // Applies one server reply; answers 0 (nothing applied yet).
-    int BussDataProc(const std::wstring& strReply) override;
+    CPublicMess();
+
+protected:
+    // Queues the message on the toast (alertType "3").
+    void OnStored(const struPublicMess& record) override;
 };
 
 extern CPublicMess* g_pPublicMess;

@@ -1,18 +1,25 @@
-// CUserGroupMess: placeholder until its data area is built; answers the loader's
-// success value so that start-up and loading run to their end.
+// CUserGroupMess: the messages for the user's group (tUserGroupMess), one message per reply (4371); see
+// MessageTable.h. The pages read the table; the script class "userGroupMess"
+// is empty.
 #pragma once
 
-#include "core/UserDataObject.h"
-#include "engine/nimboUI.h"
+#include "server/MessageTable.h"
 
-#include <string>
+struct struUserGroupMess {
+    int userGroupNo = 0;
+    int userGroupMessNo = 0;
+    std::wstring userGroupMess;
+    std::wstring pubTime;
+    std::wstring validTime;
+    int operatorNo = 0;
+    std::wstring status;
+    std::wstring note;
+    std::wstring modifyTime; // the server's, read and not used
+};
 
-class CUserGroupMess : public CUserDataObject {
+class CUserGroupMess : public CMessageTable<struUserGroupMess> {
 public:
-    int LoadFromDB();
-    int RegisterScriptClass(HVM vm) override;
-    // Applies one server reply; answers 0 (nothing applied yet).
-    int BussDataProc(const std::wstring& strReply) override;
+    CUserGroupMess();
 };
 
 extern CUserGroupMess* g_pUserGroupMess;

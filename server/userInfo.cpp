@@ -8,6 +8,7 @@
 #include "core/ScriptClassBinder.h"
 #include "core/global.h"
 #include "server/Communication.h"
+#include "server/userExInfo.h"
 #include "server/userInfoColumns.h"
 #include "ui/MainFrame.h"
 
@@ -20,13 +21,15 @@ namespace {
 enum { LOGIN_USER_FIRST_FIELD = 7 };
 
 const std::wstring& SelectUserSQL() {
-    static const std::wstring s_sql = L"select " + UserInfoColumns().NameList(COLUMN_TABLE) + L" from tUser ;";
+    static const std::wstring s_sql =
+        L"select " + UserInfoColumns().NameList(COLUMN_TABLE) + L" from tUser ;";
     return s_sql;
 }
 
 // The login reply writes every row (the table holds the one user's row).
 const std::wstring& UpdateUserAtLoginSQL() {
-    static const std::wstring s_sql = L"update tUser set " + UserInfoColumns().Assignments(USER_COLUMN_AT_LOGIN) +
+    static const std::wstring s_sql = L"update tUser set " +
+                                      UserInfoColumns().Assignments(USER_COLUMN_AT_LOGIN) +
                                       L"modifyTime=datetime('now','localtime');";
     return s_sql;
 }
@@ -132,11 +135,13 @@ int CUserInfo::UserLoginDataProc(const std::wstring& strReply) {
         return 0;
     CopyServerFields(reply, next);
     next.modifyTime = LocalTimeText();
-    int nChanged = g_pMyDatabase ? g_pMyDatabase->ExecuteSQLCommandWithReturn(
-                                       UpdateUserAtLoginSQL(), UserInfoColumns().Params(next, USER_COLUMN_AT_LOGIN))
-                                 : -1;
+    int nChanged = g_pMyDatabase
+                       ? g_pMyDatabase->ExecuteSQLCommandWithReturn(
+                             UpdateUserAtLoginSQL(), UserInfoColumns().Params(next, USER_COLUMN_AT_LOGIN))
+                       : -1;
     if (nChanged < 1) {
-        HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d][%ls]", nChanged, UpdateUserAtLoginSQL().c_str());
+        HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d][%ls]", nChanged,
+             UpdateUserAtLoginSQL().c_str());
         return 0;
     }
     std::lock_guard<std::mutex> lock(m_csUser);
@@ -153,7 +158,8 @@ int CUserInfo::BussDataProc(const std::wstring& strReply) {
     int nChanged =
         g_pMyDatabase ? g_pMyDatabase->ExecuteSQLCommandWithReturn(UpdateUserRecordSQL(), params) : -1;
     if (nChanged != 1) {
-        HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d][%ls]", nChanged, UpdateUserRecordSQL().c_str());
+        HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d][%ls]", nChanged,
+             UpdateUserRecordSQL().c_str());
         return 0;
     }
     {
@@ -182,8 +188,8 @@ int CUserInfo::UpdateUserInfo(const CScriptValue& value) {
         m_PendingUser.userRegName = MapText(map, L"userRegName", L"");
         m_PendingUser.userArticleGroupNo = MapInt(map, L"userArticleGroupNo", -1);
         m_PendingUser.note = MapText(map, L"note", L"");
-        struUserExpUpload& e = m_PendingExp;
-        e = struUserExpUpload();
+        struUserExp& e = m_PendingExp;
+        e = struUserExp();
         e.userPhone = MapText(map, L"userPhone", L"");
         e.userMobile = MapText(map, L"userMobile", L"");
         e.userEmail = MapText(map, L"userEmail", L"");
@@ -229,7 +235,7 @@ void CUserInfo::UserInfoUpFailed(const std::wstring& strMsg) {
 int CUserInfo::UserInfoUp_BussDataProc(const std::wstring& strReply) {
     int nCode = TextToInt(ReplyField(strReply, 1));
     struUserInfo user;
-    struUserExpUpload exp;
+    struUserExp exp;
     {
         std::lock_guard<std::mutex> lock(m_csUser);
         m_nUpdateRetCode = nCode;
@@ -264,6 +270,8 @@ int CUserInfo::UserInfoUp_BussDataProc(const std::wstring& strReply) {
         m_UserInfo.syncNo = user.syncNo;
         m_UserInfo.note = user.note;
     }
+    if (g_pUserExInfo)
+        g_pUserExInfo->ApplyUpload(exp);
     NotifyMainFrame();
     return nResult;
 }

@@ -17,6 +17,7 @@
 
 #include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
+#include "server/userExInfo.h"
 
 #include <mutex>
 #include <string>
@@ -51,22 +52,6 @@ struct struUserInfo {
     std::wstring status;
     std::wstring note;
     std::wstring modifyTime;
-};
-
-// The part of the extended profile that the profile upload carries.
-struct struUserExpUpload {
-    std::wstring userPhone;
-    std::wstring userMobile;
-    std::wstring userEmail;
-    std::wstring userQQ;
-    std::wstring userMSN;
-    std::wstring userLinkAddr;
-    std::wstring userBlog;
-    std::wstring userMicroBlog;
-    std::wstring userName;
-    std::wstring userSex = L"0";
-    int userBirthday = -1;
-    int syncNo = 0;
 };
 
 // The 26 user fields of a server reply in their wire order (userNo first,
@@ -113,7 +98,7 @@ private:
     int m_nUpdateRetCode = 0;
     std::wstring m_strUpdateRetMsg;
     struUserInfo m_PendingUser;
-    struUserExpUpload m_PendingExp;
+    struUserExp m_PendingExp; // the upload carries its contact and personal fields
 };
 
 extern CUserInfo* g_pUserInfo;

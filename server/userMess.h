@@ -1,18 +1,25 @@
-// CUserMess: placeholder until its data area is built; answers the loader's
-// success value so that start-up and loading run to their end.
+// CUserMess: the messages for the user alone (tUserMess), one message per reply (4369); see
+// MessageTable.h. The pages read the table; the script class "userMess"
+// is empty.
 #pragma once
 
-#include "core/UserDataObject.h"
-#include "engine/nimboUI.h"
+#include "server/MessageTable.h"
 
-#include <string>
+struct struUserMess {
+    int userNo = 0;
+    int userMessNo = 0;
+    std::wstring userMess;
+    std::wstring pubTime;
+    std::wstring validTime;
+    int operatorNo = 0;
+    std::wstring status;
+    std::wstring note;
+    std::wstring modifyTime; // the server's, read and not used
+};
 
-class CUserMess : public CUserDataObject {
+class CUserMess : public CMessageTable<struUserMess> {
 public:
-    int LoadFromDB();
-    int RegisterScriptClass(HVM vm) override;
-    // Applies one server reply; answers 0 (nothing applied yet).
-    int BussDataProc(const std::wstring& strReply) override;
+    CUserMess();
 };
 
 extern CUserMess* g_pUserMess;

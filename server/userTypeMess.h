@@ -1,18 +1,25 @@
-// CUserTypeMess: placeholder until its data area is built; answers the loader's
-// success value so that start-up and loading run to their end.
+// CUserTypeMess: the messages for the user's type (tUserTypeMess), one message per reply (4370); see
+// MessageTable.h. The pages read the table; the script class "userTypeMess"
+// is empty.
 #pragma once
 
-#include "core/UserDataObject.h"
-#include "engine/nimboUI.h"
+#include "server/MessageTable.h"
 
-#include <string>
+struct struUserTypeMess {
+    std::wstring userType; // as received
+    int userTypeMessNo = 0;
+    std::wstring userTypeMess;
+    std::wstring pubTime;
+    std::wstring validTime;
+    int operatorNo = 0;
+    std::wstring status;
+    std::wstring note;
+    std::wstring modifyTime; // the server's, read and not used
+};
 
-class CUserTypeMess : public CUserDataObject {
+class CUserTypeMess : public CMessageTable<struUserTypeMess> {
 public:
-    int LoadFromDB();
-    int RegisterScriptClass(HVM vm) override;
-    // Applies one server reply; answers 0 (nothing applied yet).
-    int BussDataProc(const std::wstring& strReply) override;
+    CUserTypeMess();
 };
 
 extern CUserTypeMess* g_pUserTypeMess;

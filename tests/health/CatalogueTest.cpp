@@ -157,10 +157,13 @@ TEST_F(CatalogueTest, SourceTypeServerRecordsByOperationCode) {
 TEST_F(CatalogueTest, SourceTypeInvalidOperationCode) {
     AddSourceTypeRow(7, L"kept", L"3", 1, 2);
     ASSERT_EQ(m_pSourceTypes->LoadFromDB(), 1);
-    // No row: nothing written, answer 0.
+    // No row: no row written, but the op list and the version move past it
+    // (the catch-up never stalls on it).
     EXPECT_EQ(m_pSourceTypes->BussDataProc(SourceTypeRecord(9, L"x", L"1", 0, 0, 20, L"5")), 0);
-    EXPECT_EQ(QueryInt(L"select recNo from tHealthElementSourceTypeOpList"), 0);
-    EXPECT_EQ(m_pSourceTypes->GetLocalVersion(), 0);
+    EXPECT_EQ(QueryInt(L"select count(*) from tHealthElementSourceType where sourceNo=9"), 0);
+    EXPECT_FALSE(m_pSourceTypes->FindBySourceNo(9));
+    EXPECT_EQ(QueryInt(L"select recNo from tHealthElementSourceTypeOpList"), 20);
+    EXPECT_EQ(m_pSourceTypes->GetLocalVersion(), 20);
     // With a row: the row stays, the op list and the version advance.
     EXPECT_EQ(m_pSourceTypes->BussDataProc(SourceTypeRecord(7, L"changed", L"3", 1, 2, 21, L"5")), 0);
     EXPECT_EQ(QueryText(L"select sourceName from tHealthElementSourceType where sourceNo=7"), L"kept");
@@ -250,9 +253,10 @@ TEST_F(CatalogueTest, SourceServerRecords) {
     EXPECT_FALSE(m_pSources->FindSource(L"devTemperature", 7, link));
     EXPECT_EQ(QueryInt(L"select count(*) from tHealthElementSource"), 1);
 
-    // An invalid code without a row answers 0 and writes nothing.
+    // An invalid code without a row answers 0 and writes only the op list.
     EXPECT_EQ(m_pSources->BussDataProc(SourceRecord(L"pulse", 9, 1, 8, L"x")), 0);
-    EXPECT_EQ(QueryInt(L"select recNo from tHealthElementSourceOpList"), 7);
+    EXPECT_EQ(QueryInt(L"select count(*) from tHealthElementSource where sourceNo=9"), 0);
+    EXPECT_EQ(QueryInt(L"select recNo from tHealthElementSourceOpList"), 8);
 
     // The next load orders by healthElementID and dispNo.
     EXPECT_EQ(m_pSources->BussDataProc(SourceRecord(L"devAirQuality", 1, 0, 9, L"0")), 0);

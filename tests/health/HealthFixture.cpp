@@ -61,6 +61,10 @@ void HealthTest::SetUp() {
     m_strDB = m_folder.File(L"Nimbo10_test.db");
     std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
     ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE)) << "default database missing";
+    // The tests make their own elements and source types; the default
+    // database's seeded ones ("sex", "age", the program itself) would stand
+    // in their way.
+    Exec(L"delete from tHealthElement; delete from tHealthElementSourceType;");
     g_Config.m_strUserDBName = m_strDB;
     // One database layer for the whole run, as in the program; each test's
     // database is taken as a login's loading takes it.

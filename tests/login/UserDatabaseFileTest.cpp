@@ -184,6 +184,8 @@ TEST_F(LoginTest, FirstLoginWorkIsMarkedOnlyOnceItsValuesWereApplied) {
         LogIn(comm);
         EXPECT_TRUE(comm.m_bNewDB);
         EXPECT_EQ(L"10001", QueryText(strDB, L"select min(userNo) from tHealthElement;"));
+        // The profile's one row is the user's too, so the profile upload finds it.
+        EXPECT_EQ(L"10001", QueryText(strDB, L"select userNo from tUserExp;"));
         // The run ends before the values' reply: nothing is marked.
         EXPECT_EQ(L"", QueryText(strDB, L"select value from tConfig2 where ID='FirstLoginDone';"));
     }

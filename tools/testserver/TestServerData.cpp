@@ -16,12 +16,20 @@ enum {
     CMD_USERLOGOUT = 4129,
     CMD_USERINFO_DATA = 4197,
     CMD_QUEST_USERINFO = 4208,
+    CMD_QUEST_USEREXPINFO = 4224,
     CMD_USEROP_DATA = 4241,
     CMD_QUEST_HEALTHELEMENTVALUE = 4242,
     CMD_USERASSESSREPORT_DATA = 4245,
     CMD_FUNCOP_DATA = 4416,
     CMD_HEALTHNOTEOP_DATA = 4417,
     CMD_USERACTIONOP_DATA = 4418,
+    CMD_QUEST_PUBLICMESS = 4368,
+    CMD_QUEST_USERMESS = 4369,
+    CMD_QUEST_USERTYPEMESS = 4370,
+    CMD_QUEST_USERGROUPMESS = 4371,
+    CMD_QUEST_ARTICLENAVIGATION = 4384,
+    CMD_QUEST_FOCUSARTICLE = 4385,
+    CMD_QUEST_ARTICLE = 4389,
     CMD_QUEST_DICTHEALTHELEMENT = 4432,
     CMD_QUEST_HEALTHELEMENTSOURCE = 4434,
     CMD_QUEST_HEALTHELEMENTSOURCETYPE = 4435,
@@ -100,6 +108,61 @@ private:
 };
 
 } // namespace
+
+// The article tables' change logs: the columns of a change in the client's
+// record order (the record number as lastRecNo, the server's modifyTime
+// last), the group column that limits a request (or null), and the field of
+// a "nothing newer" reply that carries the server's version.
+struct CTestServerData::struChangeLog {
+    const char* szTable;
+    const char* szColumns;
+    const char* szGroupColumn;
+    int nVersionField;
+};
+const CTestServerData::struChangeLog CTestServerData::kArticleNavigationLog = {
+    "tArticleNavigationOp",
+    "articleNavNo,mainChannelNo,subChannelNo,title,simpleTitle,keyWords,articleSimpleBody,sourceNote,"
+    "sourceUrl,"
+    "homePageUrl,viewTimes,folderFlag,collectionFlag,userViewTimes,catchViewTimes,recNo,opCode,status,note,"
+    "datetime('now')",
+    nullptr, 4};
+const CTestServerData::struChangeLog CTestServerData::kFocusArticleLog = {
+    "tFocusArticleOp",
+    "focusArticleNo,title,simpleTitle,keyWords,articleSimpleBody,sourceNote,sourceUrl,homePageUrl,pubDate,"
+    "dispNo,viewTimes,collectionFlag,userViewTimes,catchViewTimes,recNo,opCode,status,note,datetime('now')",
+    nullptr, 4};
+const CTestServerData::struChangeLog CTestServerData::kArticleLog = {
+    "tArticleOp",
+    "articleNo,articleGroupNo,title,simpleTitle,keyWords,articleSimpleBody,sourceNote,sourceUrl,homePageUrl,"
+    "viewTimes,validTime,operatorNo,collectionFlag,userViewTimes,catchViewTimes,recNo,opCode,status,note,"
+    "datetime('now')",
+    "articleGroupNo", 5};
+
+// The message levels: the columns of a message in the client's record order,
+// the column a request names (or null), and whether the level answers
+// "nothing newer" with its version in field 3 (the others answer -99999
+// alone).
+struct CTestServerData::struMessageLevel {
+    const char* szTable;
+    const char* szNumberColumn;
+    const char* szColumns;
+    const char* szAddressColumn;
+    bool bVersionInReply;
+};
+const CTestServerData::struMessageLevel CTestServerData::kPublicMessages = {
+    "tPublicMessSrv", "publicMessNo",
+    "publicMessNo,publicMess,pubTime,validTime,operatorNo,status,note,datetime('now')", nullptr, false};
+const CTestServerData::struMessageLevel CTestServerData::kUserMessages = {
+    "tUserMessSrv", "userMessNo",
+    "userNo,userMessNo,userMess,pubTime,validTime,operatorNo,status,note,datetime('now')", "userNo", false};
+const CTestServerData::struMessageLevel CTestServerData::kUserTypeMessages = {
+    "tUserTypeMessSrv", "userTypeMessNo",
+    "userType,userTypeMessNo,userTypeMess,pubTime,validTime,operatorNo,status,note,datetime('now')",
+    "userType", true};
+const CTestServerData::struMessageLevel CTestServerData::kUserGroupMessages = {
+    "tUserGroupMessSrv", "userGroupMessNo",
+    "userGroupNo,userGroupMessNo,userGroupMess,pubTime,validTime,operatorNo,status,note,datetime('now')",
+    "userGroupNo", true};
 
 CTestServerData::~CTestServerData() {
     Close();
@@ -203,6 +266,22 @@ std::string CTestServerData::Answer(int nCommand, const std::vector<std::string>
     case CMD_QUEST_HEALTHELEMENTSOURCE:
         return NextOp("tSourceOp", "healthElementID,sourceNo,dispNo,recNo,opCode,status,note",
                       IntField(f, 3));
+    case CMD_QUEST_USEREXPINFO:
+        return UserExpRecord(IntField(f, 1));
+    case CMD_QUEST_ARTICLENAVIGATION:
+        return NextChange(kArticleNavigationLog, IntField(f, 3), "");
+    case CMD_QUEST_FOCUSARTICLE:
+        return NextChange(kFocusArticleLog, IntField(f, 3), "");
+    case CMD_QUEST_ARTICLE:
+        return NextChange(kArticleLog, IntField(f, 4), Field(f, 2));
+    case CMD_QUEST_PUBLICMESS:
+        return NextMessage(kPublicMessages, IntField(f, 3), "");
+    case CMD_QUEST_USERMESS:
+        return NextMessage(kUserMessages, IntField(f, 3), Field(f, 1));
+    case CMD_QUEST_USERTYPEMESS:
+        return NextMessage(kUserTypeMessages, IntField(f, 3), Field(f, 1));
+    case CMD_QUEST_USERGROUPMESS:
+        return NextMessage(kUserGroupMessages, IntField(f, 3), Field(f, 1));
     case CMD_USERINFO_DATA:
     case CMD_USEROP_DATA:
     case CMD_USERASSESSREPORT_DATA:
@@ -253,11 +332,20 @@ std::string CTestServerData::PluseCheck(const std::vector<std::string>& f) {
     v[2] = query.Int(0);
     v[16] = -1; // no assessment report
     {
-        // The server's own versions, never the ones the client sent.
+        // The server's own versions of the tables it keeps no records of,
+        // never the ones the client sent.
         CStatement versions(m_pDb, "select field,version from tTableVersion where field between 3 and 16;");
         while (versions.Step())
             v[versions.Int(0)] = versions.Int(1);
     }
+    v[3] = QueryInt("select syncNo from tUserExpSrv where userNo=?;", Field(f, 1));
+    v[7] = LastMessage(kPublicMessages, "");
+    v[8] = LastMessage(kUserTypeMessages, Field(f, 2));
+    v[9] = LastMessage(kUserMessages, Field(f, 1));
+    v[10] = LastMessage(kUserGroupMessages, Field(f, 3));
+    v[11] = LastChange(kArticleNavigationLog, "");
+    v[12] = LastChange(kFocusArticleLog, "");
+    v[13] = LastChange(kArticleLog, Field(f, 4));
     v[17] = MaxRecNo("tSourceTypeOp");
     v[19] = MaxRecNo("tSourceOp");
     v[20] = MaxRecNo("tDictHealthElementOp");
@@ -273,6 +361,67 @@ std::string CTestServerData::NextOp(const char* pszTable, const char* pszColumns
     CStatement query(m_pDb, strSql.c_str());
     query.Bind(1, nLocal);
     return query.Step() ? query.RowFields() : std::string(kNoData) + kSep;
+}
+
+int CTestServerData::QueryInt(const char* pszSql, const std::string& strParam) {
+    CStatement query(m_pDb, pszSql);
+    query.Bind(1, AnsiToUtf8(strParam));
+    return query.Step() ? query.Int(0) : 0;
+}
+
+std::string CTestServerData::UserExpRecord(int nUserNo) {
+    CStatement query(m_pDb, "select * from tUserExpSrv where userNo=?;");
+    query.Bind(1, nUserNo);
+    return query.Step() ? query.RowFields() : std::string(kNoData) + kSep;
+}
+
+// " where <column>=?" for a request that names its group, user or type.
+static std::string AddressCondition(const char* pszColumn, const char* pszJoin) {
+    return pszColumn ? std::string(pszJoin) + pszColumn + "=?" : std::string();
+}
+
+int CTestServerData::LastChange(const struChangeLog& log, const std::string& strGroup) {
+    std::string strSql = std::string("select coalesce(max(recNo),0) from ") + log.szTable +
+                         AddressCondition(log.szGroupColumn, " where ") + ";";
+    return QueryInt(strSql.c_str(), strGroup);
+}
+
+std::string CTestServerData::NextChange(const struChangeLog& log, int nLocal, const std::string& strGroup) {
+    std::string strSql = std::string("select ") + log.szColumns + " from " + log.szTable + " where recNo>?" +
+                         AddressCondition(log.szGroupColumn, " and ") + " order by recNo limit 1;";
+    CStatement query(m_pDb, strSql.c_str());
+    query.Bind(1, nLocal);
+    if (log.szGroupColumn)
+        query.Bind(2, AnsiToUtf8(strGroup));
+    if (query.Step())
+        return query.RowFields();
+    std::string out = std::string(kNoData) + kSep;
+    for (int n = 2; n < log.nVersionField; ++n)
+        out += std::string("0") + kSep;
+    return out + std::to_string(LastChange(log, strGroup)) + kSep;
+}
+
+int CTestServerData::LastMessage(const struMessageLevel& level, const std::string& strAddress) {
+    std::string strSql = std::string("select coalesce(max(") + level.szNumberColumn + "),0) from " +
+                         level.szTable + AddressCondition(level.szAddressColumn, " where ") + ";";
+    return QueryInt(strSql.c_str(), strAddress);
+}
+
+std::string CTestServerData::NextMessage(const struMessageLevel& level, int nLocal,
+                                         const std::string& strAddress) {
+    std::string strSql = std::string("select ") + level.szColumns + " from " + level.szTable + " where " +
+                         level.szNumberColumn + ">?" + AddressCondition(level.szAddressColumn, " and ") +
+                         " order by " + level.szNumberColumn + " limit 1;";
+    CStatement query(m_pDb, strSql.c_str());
+    query.Bind(1, nLocal);
+    if (level.szAddressColumn)
+        query.Bind(2, AnsiToUtf8(strAddress));
+    if (query.Step())
+        return query.RowFields();
+    std::string out = std::string(kNoData) + kSep;
+    if (level.bVersionInReply)
+        out += strAddress + kSep + std::to_string(LastMessage(level, strAddress)) + kSep;
+    return out;
 }
 
 std::string CTestServerData::ElementValues(int nUserNo) {

@@ -1,6 +1,7 @@
 // CTestServerData: the test server's own tables in a SQLite database of its
-// own, seeded from the fixture script (a demo account, the element
-// dictionary, the device catalogue), and the answer to every request the
+// own, seeded from the fixture script (a demo account with its extended
+// profile, the element dictionary, the device catalogue, the article change
+// logs and the messages of the four levels), and the answer to every request the
 // client makes: login and logout, the heartbeat with the table versions,
 // the table requests, and the uploads, each of which is stored.
 //
@@ -44,6 +45,19 @@ private:
     std::string UserRecord(int nUserNo);
     std::string NextOp(const char* pszTable, const char* pszColumns, int nLocal);
     std::string ElementValues(int nUserNo);
+    struct struChangeLog;
+    struct struMessageLevel;
+    static const struChangeLog kArticleNavigationLog, kFocusArticleLog, kArticleLog;
+    static const struMessageLevel kPublicMessages, kUserMessages, kUserTypeMessages, kUserGroupMessages;
+    int QueryInt(const char* pszSql, const std::string& strParam);
+    std::string UserExpRecord(int nUserNo);
+    // The newest record number of a change log (of the request's group).
+    int LastChange(const struChangeLog& log, const std::string& strGroup);
+    // The first change after nLocal, or "nothing newer" with the version.
+    std::string NextChange(const struChangeLog& log, int nLocal, const std::string& strGroup);
+    // The highest message number of a level (for the request's address).
+    int LastMessage(const struMessageLevel& level, const std::string& strAddress);
+    std::string NextMessage(const struMessageLevel& level, int nLocal, const std::string& strAddress);
     std::string StoreUpload(int nCommand, const std::vector<std::string>& f);
     int MaxRecNo(const char* pszTable);
 

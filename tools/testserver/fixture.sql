@@ -1,8 +1,10 @@
--- The test server's tables and its demo data: one demo account, the health
--- element dictionary (as a list of changes, one per record number), the
--- device catalogue (source types) and the element-source links. The
--- client's local versions are the record numbers it has applied; the
--- heartbeat reports the highest record number of each list.
+-- The test server's tables and its demo data: one demo account with its
+-- extended profile, the health element dictionary (as a list of changes,
+-- one per record number), the device catalogue (source types), the
+-- element-source links, the three article tables (change logs too) and the
+-- messages of the four levels. The client's local versions are the record
+-- (or message) numbers it has applied; the heartbeat reports the highest
+-- number of each list the user sees.
 
 CREATE TABLE tAccount (
     account TEXT PRIMARY KEY, password TEXT, userNo INTEGER UNIQUE, userID TEXT, userRegName TEXT,
@@ -35,12 +37,11 @@ CREATE TABLE tElementValue (
     valueGeneratedTime TEXT, PRIMARY KEY (userNo, healthElementID));
 
 -- The versions the heartbeat reports for the tables the server keeps no
--- records of, by heartbeat field (3 extended profile, 4 forecast, 5 real
--- weather, 6 life index, 7-10 messages, 11-13 articles, 16 assessment
--- reports). A test raises one to make the client ask for that table.
+-- records of, by heartbeat field (4 forecast, 5 real weather, 6 life index,
+-- 16 assessment reports). A test raises one to make the client ask for that
+-- table.
 CREATE TABLE tTableVersion (field INTEGER PRIMARY KEY, version INTEGER);
-INSERT INTO tTableVersion VALUES (3, 0), (4, 0), (5, 0), (6, 0), (7, 0), (8, 0), (9, 0), (10, 0), (11, 0),
-    (12, 0), (13, 0), (16, -1);
+INSERT INTO tTableVersion VALUES (4, 0), (5, 0), (6, 0), (16, -1);
 
 -- Every upload, as it came: the command and its fields joined by U+0002.
 CREATE TABLE tUpload (
@@ -94,3 +95,74 @@ INSERT INTO tSourceOp VALUES
     (11, 'computerUseSecond', 0, 1, '0', '1', ''),
     (12, 'mskbUseSecond', 0, 1, '0', '1', ''),
     (13, 'browerUseSecond', 0, 1, '0', '1', '');
+
+-- The extended profiles, one per account; syncNo is the profile's version.
+CREATE TABLE tUserExpSrv (
+    userNo INTEGER PRIMARY KEY, userID TEXT, userRegIpAddr TEXT, userPhone TEXT, userMobile TEXT,
+    userEmail TEXT, userQQ TEXT, userMSN TEXT, userLinkAddr TEXT, userBlog TEXT, userMicroBlog TEXT,
+    userName TEXT, userSex TEXT, userBirthday INTEGER, userHeight INTEGER, userWeight INTEGER,
+    userBust INTEGER, userWaistline INTEGER, userHip INTEGER, userDuties TEXT, userIndustry TEXT,
+    userLaborIntensity INTEGER, syncNo INTEGER, status TEXT, note TEXT);
+
+-- The article tables as change logs, one change per record number.
+CREATE TABLE tArticleNavigationOp (
+    recNo INTEGER PRIMARY KEY, articleNavNo INTEGER, mainChannelNo INTEGER, subChannelNo INTEGER, title TEXT,
+    simpleTitle TEXT, keyWords TEXT, articleSimpleBody TEXT, sourceNote TEXT, sourceUrl TEXT, homePageUrl TEXT,
+    viewTimes INTEGER, folderFlag TEXT, collectionFlag TEXT, userViewTimes INTEGER, catchViewTimes INTEGER,
+    opCode TEXT, status TEXT, note TEXT);
+CREATE TABLE tFocusArticleOp (
+    recNo INTEGER PRIMARY KEY, focusArticleNo INTEGER, title TEXT, simpleTitle TEXT, keyWords TEXT,
+    articleSimpleBody TEXT, sourceNote TEXT, sourceUrl TEXT, homePageUrl TEXT, pubDate INTEGER, dispNo INTEGER,
+    viewTimes INTEGER, collectionFlag TEXT, userViewTimes INTEGER, catchViewTimes INTEGER, opCode TEXT,
+    status TEXT, note TEXT);
+CREATE TABLE tArticleOp (
+    recNo INTEGER PRIMARY KEY, articleNo INTEGER, articleGroupNo INTEGER, title TEXT, simpleTitle TEXT,
+    keyWords TEXT, articleSimpleBody TEXT, sourceNote TEXT, sourceUrl TEXT, homePageUrl TEXT, viewTimes INTEGER,
+    validTime TEXT, operatorNo INTEGER, collectionFlag TEXT, userViewTimes INTEGER, catchViewTimes INTEGER,
+    opCode TEXT, status TEXT, note TEXT);
+
+-- The messages of the four levels; each level numbers its own.
+CREATE TABLE tPublicMessSrv (
+    publicMessNo INTEGER PRIMARY KEY, publicMess TEXT, pubTime TEXT, validTime TEXT, operatorNo INTEGER,
+    status TEXT, note TEXT);
+CREATE TABLE tUserMessSrv (
+    userMessNo INTEGER PRIMARY KEY, userNo INTEGER, userMess TEXT, pubTime TEXT, validTime TEXT,
+    operatorNo INTEGER, status TEXT, note TEXT);
+CREATE TABLE tUserTypeMessSrv (
+    userTypeMessNo INTEGER PRIMARY KEY, userType TEXT, userTypeMess TEXT, pubTime TEXT, validTime TEXT,
+    operatorNo INTEGER, status TEXT, note TEXT);
+CREATE TABLE tUserGroupMessSrv (
+    userGroupMessNo INTEGER PRIMARY KEY, userGroupNo INTEGER, userGroupMess TEXT, pubTime TEXT,
+    validTime TEXT, operatorNo INTEGER, status TEXT, note TEXT);
+
+INSERT INTO tUserExpSrv VALUES (
+    10001, 'demo', '127.0.0.1', '010-62345678', '13800000000', 'demo@example.com', '10001', '', '北京市海淀区',
+    '', '', '演示用户', '1', 19800615, 172, 65, 0, 80, 0, '工程师', '信息技术', 2, 1, '1', '');
+
+INSERT INTO tArticleNavigationOp VALUES
+    (1, 1, 1, 0, '健康资讯', '资讯', '健康', '', '', '', '', 0, '1', '0', 0, 0, '0', '1', ''),
+    (2, 2, 1, 1, '饮食', '饮食', '饮食,营养', '一日三餐的搭配', '编辑部', 'http://example.com/food', '', 0, '0', '0', 0, 0, '0', '1', ''),
+    (3, 3, 1, 2, '运动', '运动', '运动,步行', '每天走一万步', '编辑部', 'http://example.com/walk', '', 0, '0', '0', 0, 0, '0', '1', ''),
+    (4, 2, 1, 1, '饮食与营养', '饮食', '饮食,营养', '一日三餐的搭配', '编辑部', 'http://example.com/food', '', 3, '0', '0', 0, 0, '1', '1', '');
+INSERT INTO tFocusArticleOp VALUES
+    (1, 1, '春季养生', '养生', '春季', '早睡早起', '编辑部', 'http://example.com/spring', '', 20120301, 1, 0, '0', 0, 0, '0', '1', ''),
+    (2, 2, '办公室颈椎操', '颈椎', '颈椎,办公室', '每小时活动五分钟', '编辑部', 'http://example.com/neck', '', 20120302, 2, 0, '0', 0, 0, '0', '1', ''),
+    (3, 1, '', '', '', '', '', '', '', 0, 0, 0, '', 0, 0, '2', '1', '');
+INSERT INTO tArticleOp VALUES
+    (1, 1, 1, '喝水的学问', '喝水', '饮水', '每天八杯水', '编辑部', 'http://example.com/water', '', 0, '2012-12-31', 1, '0', 0, 0, '0', '1', ''),
+    (2, 2, 2, '另一组的文章', '另一组', '', '', '编辑部', '', '', 0, '2012-12-31', 1, '0', 0, 0, '0', '1', ''),
+    (3, 3, 1, '<b>睡眠</b>与健康', '睡眠', '睡眠', '每晚七到八小时', '编辑部', 'http://example.com/sleep', '', 0, '2012-12-31', 1, '0', 0, 0, '0', '1', '');
+
+INSERT INTO tPublicMessSrv VALUES
+    (1, '欢迎使用健康助手', '2012-03-01 08:00:00', '2012-12-31', 1, '1', ''),
+    (2, '<b>系统维护</b>通知：今晚 22:00 暂停服务', '2012-03-02 08:00:00', '2012-12-31', 1, '1', '');
+INSERT INTO tUserMessSrv VALUES
+    (1, 10001, '您的健康报告已生成', '2012-03-01 09:00:00', '2012-12-31', 1, '1', ''),
+    (2, 10002, '另一位用户的消息', '2012-03-01 09:00:00', '2012-12-31', 1, '1', '');
+INSERT INTO tUserTypeMessSrv VALUES
+    (1, 'A', 'A 类用户的消息', '2012-03-01 10:00:00', '2012-12-31', 1, '1', ''),
+    (2, 'B', 'B 类用户的消息', '2012-03-01 10:00:00', '2012-12-31', 1, '1', '');
+INSERT INTO tUserGroupMessSrv VALUES
+    (1, 1, '第一组的消息', '2012-03-01 11:00:00', '2012-12-31', 1, '1', ''),
+    (2, 2, '第二组的消息', '2012-03-01 11:00:00', '2012-12-31', 1, '1', ''),
+    (3, 1, '第一组的第二条消息', '2012-03-02 11:00:00', '2012-12-31', 1, '1', '');
