@@ -5,8 +5,9 @@
 // automatically with the demo account against the test server (in this
 // process, on a loopback port of its own). Once it is up (its main frame
 // shown) and quiet, each side is measured alone for the same period:
-// its CPU time, the wineserver's CPU time over that period (its share: the
-// benchmark and the server only sleep meanwhile), each thread's wake-ups
+// its CPU time, the wineserver's CPU time over that period less what the
+// wineserver spends over the same period with neither side running (the
+// session's own processes, the benchmark's test server), each thread's wake-ups
 // per second (Linux context switches of the Wine task, named after the
 // thread) and its private memory (anonymous resident memory). Prints the per-thread tables, then "name:
 // value" lines and "ratio" lines against the bare window.
@@ -105,7 +106,7 @@ bool WaitQuiet(const struSide& side) {
     }, kQuietLimitMs);
 }
 
-struSideResult Measure(const char* szName, const struSide& side, DWORD nMs) {
+struSideResult Measure(const char* szName, const struSide& side, DWORD nMs, double fSessionPercent) {
     CLinuxProcess wineserver;
     wineserver.UseWineserver();
     uint64_t nServerFirstNs = wineserver.MainTaskRunNs();
@@ -116,7 +117,7 @@ struSideResult Measure(const char* szName, const struSide& side, DWORD nMs) {
     struSideResult r;
     r.strName = szName;
     r.fCpuPercent = PercentOfCore(last.nRunNs - first.nRunNs, nMs);
-    r.fWineserverPercent = PercentOfCore(nServerLastNs - nServerFirstNs, nMs);
+    r.fWineserverPercent = std::max(0.0, PercentOfCore(nServerLastNs - nServerFirstNs, nMs) - fSessionPercent);
     r.fPrivateMb = double(last.nAnonKb) / 1024.0;
     std::map<std::string, struTaskSample> firstByTid;
     for (const struTaskSample& t : first.tasks)
@@ -148,7 +149,7 @@ void PrintTable(const struSideResult& r, DWORD nMs) {
 void PrintSide(const struSideResult& r) {
     const char* n = r.strName.c_str();
     printf("%s cpu %% of a core: %.3f\n", n, r.fCpuPercent);
-    printf("%s wineserver cpu %% of a core: %.3f\n", n, r.fWineserverPercent);
+    printf("%s share of wineserver cpu %% of a core: %.3f\n", n, r.fWineserverPercent);
     printf("%s plus wineserver cpu %% of a core: %.3f\n", n, r.fCpuPercent + r.fWineserverPercent);
     printf("%s private MB: %.1f\n", n, r.fPrivateMb);
 }
@@ -199,10 +200,16 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring strTag = L"idle-bench-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                           std::to_wstring(GetTickCount64());
 
+    CLinuxProcess wineserver;
+    wineserver.UseWineserver();
+    uint64_t nSessionFirstNs = wineserver.MainTaskRunNs();
+    Sleep(nMs);
+    double fSessionPercent = PercentOfCore(wineserver.MainTaskRunNs() - nSessionFirstNs, nMs);
+
     struSide bare;
     if (!StartSide(BenchFolder() + L"\\bare_window.exe", strTag + L"-bare", bare) || !WaitQuiet(bare))
         return 1;
-    struSideResult bareResult = Measure("bare", bare, nMs);
+    struSideResult bareResult = Measure("bare", bare, nMs, fSessionPercent);
     EndSide(bare);
 
     CTempFolder folder;
@@ -219,11 +226,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (!WaitQuiet(program))
         fprintf(stderr, "idle_bench: the program did not become quiet; measured all the same\n");
-    struSideResult programResult = Measure("program", program, nMs);
+    struSideResult programResult = Measure("program", program, nMs, fSessionPercent);
     EndSide(program);
 
     PrintTable(bareResult, nMs);
     PrintTable(programResult, nMs);
+    printf("session wineserver cpu %% of a core (neither side running): %.3f\n", fSessionPercent);
     PrintSide(bareResult);
     PrintSide(programResult);
     PrintRatio("cpu", programResult.fCpuPercent, bareResult.fCpuPercent);
