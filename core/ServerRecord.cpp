@@ -13,6 +13,17 @@ std::vector<std::wstring> SplitServerRecord(const std::wstring& strRecord, int n
     return fields;
 }
 
+std::wstring ServerReplyRecord(const std::wstring& strReply, int n) {
+    return GetValue(strReply, n, RECORD_SEPARATOR, static_cast<int>(strReply.size()) + 1);
+}
+
+const struSQLStatement& ChooseKeyedRowStatement(const wchar_t* szTable, const wchar_t* szKeyCondition,
+                                                const SQLParams& keyParams, const struSQLStatement& updateRow,
+                                                const struSQLStatement& insertRow) {
+    int nCount = g_pMyDatabase ? g_pMyDatabase->ReadRecordCount(szTable, szKeyCondition, keyParams) : -1;
+    return nCount > 0 ? updateRow : insertRow;
+}
+
 ServerRecordOp ChooseServerRecordOp(const std::wstring& strOpCode, bool bExists) {
     if (strOpCode == L"0" || strOpCode == L"1")
         return bExists ? SERVER_OP_UPDATE : SERVER_OP_INSERT;

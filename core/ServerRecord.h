@@ -19,6 +19,19 @@
 // 259 characters; missing fields are empty.
 std::vector<std::wstring> SplitServerRecord(const std::wstring& strRecord, int nFields);
 
+// Record n (from 1) of a reply (U+0003 between records), whole: never cut, so
+// that a table's own length rule sees the record as it came. Empty when the
+// reply has fewer records.
+std::wstring ServerReplyRecord(const std::wstring& strReply, int n);
+
+// The statement that writes a keyed server record without an operation
+// code: update when szTable holds a row with the key (szKeyCondition, a
+// fixed template, with keyParams), else insert, also when the count fails
+// (a unique key then refuses a second row).
+const struSQLStatement& ChooseKeyedRowStatement(const wchar_t* szTable, const wchar_t* szKeyCondition,
+                                                const SQLParams& keyParams, const struSQLStatement& updateRow,
+                                                const struSQLStatement& insertRow);
+
 // What a server operation code does to a row (or record) that exists or not:
 // "0" and "1" insert or update, "2" deletes or does nothing.
 enum ServerRecordOp {

@@ -1,10 +1,12 @@
-// The program's alert link; see AlertLink.h. The weather and computer-use
-// figures are not offered by their owners yet, so every figure reads as
-// missing and the conditions on them do not hold.
+// The program's alert link; see AlertLink.h. The weather figures are a copy
+// of the current report (taken under its lock); the computer-use figures are
+// not offered by their owner yet, so they read as missing and the conditions
+// on them do not hold.
 #include "reminders/AlertLink.h"
 
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
+#include "server/realWeather.h"
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
@@ -34,7 +36,21 @@ bool CAlertLink::PopupExists() {
 }
 
 struAlertFigures CAlertLink::ReadFigures() {
-    return struAlertFigures();
+    struAlertFigures figures;
+    CRealWeather* pWeather = g_pRealWeather;
+    if (!pWeather)
+        return figures;
+    // The report's unset values are the figures' missing values.
+    struRealWeather w = pWeather->GetRealWeather();
+    figures.realTemperature = w.realTemperature;
+    figures.realMinTemperature = w.realMinTemperature;
+    figures.realMaxTemperature = w.realMaxTemperature;
+    figures.realHumidity = w.realHumidity;
+    figures.realMinHumidity = w.realMinHumidity;
+    figures.realMaxHumidity = w.realMaxHumidity;
+    figures.realWeatherNo = w.realWeatherNo;
+    figures.realWindLevel = w.realWindLevel;
+    return figures;
 }
 
 void CAlertLink::ShowPopup(const CScriptValue& info) {

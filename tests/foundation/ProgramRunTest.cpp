@@ -9,6 +9,7 @@
 #include "tools/testserver/TestServerData.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <regex>
 #include <string>
@@ -256,6 +257,55 @@ TEST_F(ProgramRun, AMainFrameThatCannotStartShowsTheLoginWindowWhoseCloseEndsThe
     ClickClient(login, 342, 15);
     EXPECT_EQ(0u, WaitExit(30000)) << "closing the login window ends the program\n"
                                    << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
+}
+
+// An integer a query answers on a database file, -1 without a row (or the
+// file: it is opened read-only, so the probe never makes it).
+int QueryFileInt(const std::wstring& strDB, const wchar_t* szSql) {
+    sqlite3* pDb = nullptr;
+    int nResult = -1;
+    if (sqlite3_open_v2(WideToCodePage(strDB, CP_UTF8).c_str(), &pDb, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_busy_timeout(pDb, 1000);
+        sqlite3_stmt* pStmt = nullptr;
+        if (sqlite3_prepare16_v2(pDb, szSql, -1, &pStmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(pStmt) == SQLITE_ROW)
+            nResult = sqlite3_column_int(pStmt, 0);
+        sqlite3_finalize(pStmt);
+    }
+    sqlite3_close(pDb);
+    return nResult;
+}
+
+// The probe: after the automatic login the demo area's weather (the current
+// report, 14 forecast entries, 6 life indexes) reaches the user's database
+// through the heartbeat, and a report the server publishes while the
+// program runs follows with a later heartbeat (every 30 s).
+TEST_F(ProgramRun, TheDemoAreasWeatherArrivesAndANewReportFollows) {
+    CProbeServer probe;
+    ASSERT_TRUE(probe.Start());
+    WriteAutoLoginIni(m_folder.File(L"Nimbo10.ini"), probe.m_server.PortText(), L"$ZGVtbzEyMzQ=");
+    Start();
+    std::wstring strDB = m_folder.File(L"nimbo_demo\\Nimbo10_demo.db");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return QueryFileInt(strDB, L"select realMessNo from tRealWeather;") == 1 &&
+                   QueryFileInt(strDB, L"select count(*) from tWeatherForecast;") == 14 &&
+                   QueryFileInt(strDB, L"select count(*) from tLiveIndex;") == 6;
+        },
+        60000))
+        << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
+    EXPECT_EQ(3, QueryFileInt(strDB, L"select realTemperature from tRealWeather;"));
+    EXPECT_EQ(3, QueryFileInt(strDB,
+                              L"select valueNo from tHealthElement where healthElementID='realTemperature';"))
+        << "the element value is recorded with the report";
+    ASSERT_EQ(2, probe.m_data.PublishRealWeather(101010100, 12, 0, u8"晴"));
+    EXPECT_TRUE(WaitFor(
+        [&] { return QueryFileInt(strDB, L"select realTemperature from tRealWeather;") == 12; }, 75000))
+        << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
+    EXPECT_EQ(2, QueryFileInt(strDB, L"select realMessNo from tRealWeather;"));
+    TerminateProcess(m_process.hProcess, 1);
+    WaitForSingleObject(m_process.hProcess, 10000);
 }
 
 } // namespace

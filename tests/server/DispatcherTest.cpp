@@ -208,9 +208,9 @@ TEST_F(DispatcherTest, WholeRoadAgainstTheTestServerData) {
     m_tables.SetHandler(COMMAND_QUEST_HEALTHELEMENTSOURCETYPE, raise(SYNC_HEALTHELEMENTSOURCETYPE));
     m_tables.m_nLocal[SYNC_USERINFO] = 1;
     ASSERT_EQ(0, m_pComm->PluseCheck_asyn(-1));
-    ASSERT_TRUE(m_primary.WaitForRequests(1 + 15 + 13 + 4, 20000));
+    ASSERT_TRUE(m_primary.WaitForRequests(1 + 3 + 19 + 13 + 4, 20000));
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(15, m_tables.m_nLocal[SYNC_DICTHEALTHELEMENT].load());
+    EXPECT_EQ(19, m_tables.m_nLocal[SYNC_DICTHEALTHELEMENT].load());
     EXPECT_EQ(13, m_tables.m_nLocal[SYNC_HEALTHELEMENTSOURCE].load());
     EXPECT_EQ(4, m_tables.m_nLocal[SYNC_HEALTHELEMENTSOURCETYPE].load());
 }

@@ -16,6 +16,9 @@ enum {
     CMD_USERLOGOUT = 4129,
     CMD_USERINFO_DATA = 4197,
     CMD_QUEST_USERINFO = 4208,
+    CMD_QUEST_WEATHERLIVE = 4352,
+    CMD_QUEST_WEATHERFORECAST = 4353,
+    CMD_QUEST_LIFEINDEX = 4354,
     CMD_QUEST_USEREXPINFO = 4224,
     CMD_USEROP_DATA = 4241,
     CMD_QUEST_HEALTHELEMENTVALUE = 4242,
@@ -248,6 +251,12 @@ std::string CTestServerData::Answer(int nCommand, const std::vector<std::string>
         return UserRecord(IntField(f, 1));
     case CMD_QUEST_HEALTHELEMENTVALUE:
         return ElementValues(IntField(f, 1));
+    case CMD_QUEST_WEATHERLIVE:
+        return RealWeather(IntField(f, 2));
+    case CMD_QUEST_WEATHERFORECAST:
+        return WeatherForecast(IntField(f, 2));
+    case CMD_QUEST_LIFEINDEX:
+        return LifeIndex(IntField(f, 2));
     case CMD_QUEST_DICTHEALTHELEMENT:
         return NextOp(
             "tDictHealthElementOp",
@@ -338,6 +347,15 @@ std::string CTestServerData::PluseCheck(const std::vector<std::string>& f) {
         while (versions.Step())
             v[versions.Int(0)] = versions.Int(1);
     }
+    // The weather of the client's area (request field 5); -1 where the
+    // server has none, which the client never asks for.
+    int nArea = IntField(f, 5);
+    v[4] = AreaVersion("select forecastMessNo from tWeatherForecastOp where areaCodeNo=? "
+                       "order by dayOffset,dayNight limit 1;",
+                       nArea);
+    v[5] = AreaVersion("select max(realMessNo) from tRealWeatherOp where areaCodeNo=?;", nArea);
+    v[6] = AreaVersion(
+        "select liveIndexMessNo from tLiveIndexOp where areaCodeNo=? order by indexID limit 1;", nArea);
     v[3] = QueryInt("select syncNo from tUserExpSrv where userNo=?;", Field(f, 1));
     v[7] = LastMessage(kPublicMessages, "");
     v[8] = LastMessage(kUserTypeMessages, Field(f, 2));
@@ -353,6 +371,83 @@ std::string CTestServerData::PluseCheck(const std::vector<std::string>& f) {
     for (int n = 2; n <= 21; ++n)
         out += std::to_string(v[n]) + kSep;
     return out;
+}
+
+int CTestServerData::AreaVersion(const char* pszSql, int nAreaCodeNo) {
+    CStatement query(m_pDb, pszSql);
+    query.Bind(1, nAreaCodeNo);
+    return query.Step() && !query.Text(0).empty() ? query.Int(0) : -1;
+}
+
+// The rows of a weather query, records joined by 0x03; "nothing" when none.
+std::string CTestServerData::WeatherRecords(const char* pszSql, int nAreaCodeNo) {
+    CStatement query(m_pDb, pszSql);
+    query.Bind(1, nAreaCodeNo);
+    std::string out;
+    while (query.Step()) {
+        if (!out.empty())
+            out += kRecordSep;
+        out += query.RowFields();
+    }
+    return out.empty() ? std::string(kNoData) + kSep : out;
+}
+
+// Today as yyyymmdd plus a day offset, in the server's local time.
+#define WEATHER_DATE(offset) "cast(strftime('%Y%m%d','now','localtime','+'||" offset "||' days') as integer)"
+
+std::string CTestServerData::RealWeather(int nAreaCodeNo) {
+    // The wire sends solarTermsName before lunarCalendar.
+    return WeatherRecords(
+        "select areaCodeNo," WEATHER_DATE(
+            "0") ",solarTermsName,lunarCalendar,solarTermsNo,pubTime,realMessNo,"
+                 "gatherTime,realWeatherNo,realWeatherName,realTemperature,realMinTemperature,"
+                 "realMaxTemperature,"
+                 "realHumidity,realMinHumidity,realMaxHumidity,realWindDirectionNo,realWindDirectionName,"
+                 "realWindLevel,"
+                 "realMinWindLevel,realMaxWindLevel,status,note from tRealWeatherOp where areaCodeNo=? "
+                 "order by realMessNo desc limit 1;",
+        nAreaCodeNo);
+}
+
+std::string CTestServerData::WeatherForecast(int nAreaCodeNo) {
+    return WeatherRecords(
+        "select areaCodeNo," WEATHER_DATE(
+            "dayOffset") ",dayNight,lunarCalendar,solarTermsNo,solarTermsName,"
+                         "pubTime,forecastMessNo,gatherTime,weatherNo,weatherName,minTemperature,"
+                         "maxTemperature,minHumidity,"
+                         "maxHumidity,windDirectionNo,windDirectionName,minWindLevel,maxWindLevel,status,"
+                         "note "
+                         "from tWeatherForecastOp where areaCodeNo=? order by dayOffset,dayNight;",
+        nAreaCodeNo);
+}
+
+std::string CTestServerData::LifeIndex(int nAreaCodeNo) {
+    return WeatherRecords(
+        "select areaCodeNo," WEATHER_DATE(
+            "0") ",pubTime,liveIndexMessNo,gatherTime,indexID,"
+                 "indexLevel,indexNote,status,note from tLiveIndexOp where areaCodeNo=? order by indexID;",
+        nAreaCodeNo);
+}
+
+int CTestServerData::PublishRealWeather(int nAreaCodeNo, int nTemperature, int nWeatherNo,
+                                        const std::string& strWeatherNameUtf8) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_pDb)
+        return -1;
+    CStatement insert(
+        m_pDb,
+        "insert into tRealWeatherOp select (select max(realMessNo) from tRealWeatherOp)+1,areaCodeNo,"
+        "lunarCalendar,solarTermsNo,solarTermsName,strftime('%H:%M','now','localtime'),"
+        "strftime('%H:%M','now','localtime'),?,?,?,min(realMinTemperature,?),max(realMaxTemperature,?),"
+        "realHumidity,realMinHumidity,realMaxHumidity,realWindDirectionNo,realWindDirectionName,"
+        "realWindLevel,realMinWindLevel,realMaxWindLevel,status,note from tRealWeatherOp "
+        "where areaCodeNo=? order by realMessNo desc limit 1;");
+    insert.Bind(1, nWeatherNo).Bind(2, strWeatherNameUtf8).Bind(3, nTemperature);
+    insert.Bind(4, nTemperature).Bind(5, nTemperature).Bind(6, nAreaCodeNo);
+    if (!insert.Done() || sqlite3_changes(m_pDb) != 1)
+        return -1;
+    CStatement query(m_pDb, "select max(realMessNo) from tRealWeatherOp;");
+    return query.Step() ? query.Int(0) : -1;
 }
 
 std::string CTestServerData::NextOp(const char* pszTable, const char* pszColumns, int nLocal) {

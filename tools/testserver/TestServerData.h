@@ -1,7 +1,8 @@
 // CTestServerData: the test server's own tables in a SQLite database of its
 // own, seeded from the fixture script (a demo account with its extended
 // profile, the element dictionary, the device catalogue, the article change
-// logs and the messages of the four levels), and the answer to every request the
+// logs, the messages of the four levels and the weather of the demo area),
+// and the answer to every request the
 // client makes: login and logout, the heartbeat with the table versions,
 // the table requests, and the uploads, each of which is stored.
 //
@@ -38,6 +39,11 @@ public:
     // The first column of the first row of a query, "" when none.
     std::string QueryText(const std::string& strSqlUtf8);
     int CountUploads(int nCommand);
+    // A new current weather report of the area: its newest report with the
+    // temperature, the weather and the times of now, under the next report
+    // number, which it answers (-1 when the area has no report).
+    int PublishRealWeather(int nAreaCodeNo, int nTemperature, int nWeatherNo,
+                           const std::string& strWeatherNameUtf8);
 
 private:
     std::string Login(const std::vector<std::string>& f);
@@ -58,6 +64,11 @@ private:
     // The highest message number of a level (for the request's address).
     int LastMessage(const struMessageLevel& level, const std::string& strAddress);
     std::string NextMessage(const struMessageLevel& level, int nLocal, const std::string& strAddress);
+    std::string RealWeather(int nAreaCodeNo);
+    std::string WeatherForecast(int nAreaCodeNo);
+    std::string LifeIndex(int nAreaCodeNo);
+    std::string WeatherRecords(const char* pszSql, int nAreaCodeNo);
+    int AreaVersion(const char* pszSql, int nAreaCodeNo);
     std::string StoreUpload(int nCommand, const std::vector<std::string>& f);
     int MaxRecNo(const char* pszTable);
 

@@ -37,11 +37,11 @@ CREATE TABLE tElementValue (
     valueGeneratedTime TEXT, PRIMARY KEY (userNo, healthElementID));
 
 -- The versions the heartbeat reports for the tables the server keeps no
--- records of, by heartbeat field (4 forecast, 5 real weather, 6 life index,
--- 16 assessment reports). A test raises one to make the client ask for that
--- table.
+-- records of, by heartbeat field (16 assessment reports). A test raises
+-- one to make the client ask for that table. The weather's fields 4-6 come
+-- from its own tables below.
 CREATE TABLE tTableVersion (field INTEGER PRIMARY KEY, version INTEGER);
-INSERT INTO tTableVersion VALUES (4, 0), (5, 0), (6, 0), (16, -1);
+INSERT INTO tTableVersion VALUES (16, -1);
 
 -- Every upload, as it came: the command and its fields joined by U+0002.
 CREATE TABLE tUpload (
@@ -78,7 +78,11 @@ INSERT INTO tDictHealthElementOp VALUES
     (12, 'computerUseSecond', '电脑使用时间', 50, -29999, '', -29999, '0', '86400', '秒', 'int', 0, '', 'label', '1', '1', '1', 180, 180, '1', 60, 60, 0, '0', 'secondText', '', '', '当日使用电脑的时间', '', 1440, 12, 'el_pc.png', '0', '1', 0, '1', ''),
     (13, 'mskbUseSecond', '键鼠使用时间', 50, -29999, '', -29999, '0', '86400', '秒', 'int', 0, '', 'label', '1', '1', '1', 180, 180, '1', 60, 60, 0, '0', 'secondText', '', '', '当日操作键盘鼠标的时间', '', 1440, 13, 'el_mskb.png', '0', '1', 0, '1', ''),
     (14, 'browerUseSecond', '上网时间', 50, -29999, '', -29999, '0', '86400', '秒', 'int', 0, '', 'label', '1', '1', '1', 180, 180, '1', 60, 60, 0, '0', 'secondText', '', '', '当日上网的时间', '', 1440, 14, 'el_web.png', '0', '1', 0, '1', ''),
-    (15, 'pulse', '脉搏', 60, -29999, '', -29999, '30', '220', '次/分', 'int', 0, '', 'label', '1', '1', '1', 60, 60, '1', 5, 5, 3, '0', '', '', '', '环境脉搏检测仪测得的脉搏', '', 5, 15, 'el_pulse.png', '0', '1', 0, '1', '');
+    (15, 'pulse', '脉搏', 60, -29999, '', -29999, '30', '220', '次/分', 'int', 0, '', 'label', '1', '1', '1', 60, 60, '1', 5, 5, 3, '0', '', '', '', '环境脉搏检测仪测得的脉搏', '', 5, 15, 'el_pulse.png', '0', '1', 0, '1', ''),
+    (16, 'realWeather', '室外天气', 40, -1, '', -1, '0', '53', '', 'int', 0, '', 'label', '1', '1', '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时天气', '', 180, 16, 'el_realweather.png', '0', '0', 0, '1', ''),
+    (17, 'realHumidity', '室外湿度', 40, -1, '', -1, '0', '100', '%', 'int', 0, '', 'label', '1', '1', '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时相对湿度', '', 180, 17, 'el_realhum.png', '0', '0', 0, '1', ''),
+    (18, 'realWindLevel', '风力', 40, -1, '', -1, '0', '17', '级', 'int', 0, '', 'label', '1', '1', '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时风力', '', 180, 18, 'el_realwind.png', '0', '0', 0, '1', ''),
+    (19, 'realWindDirectionName', '风向', 40, -1, '', -1, '0', '9', '', 'int', 0, '', 'label', '1', '1', '0', 0, 0, '1', 0, 0, 0, '0', '', '', '', '所在地区的实时风向', '', 180, 19, 'el_realwinddir.png', '0', '0', 0, '1', '');
 
 -- Which sources may deliver which elements.
 INSERT INTO tSourceOp VALUES
@@ -166,3 +170,55 @@ INSERT INTO tUserGroupMessSrv VALUES
     (1, 1, '第一组的消息', '2012-03-01 11:00:00', '2012-12-31', 1, '1', ''),
     (2, 2, '第二组的消息', '2012-03-01 11:00:00', '2012-12-31', 1, '1', ''),
     (3, 1, '第一组的第二条消息', '2012-03-02 11:00:00', '2012-12-31', 1, '1', '');
+
+-- The weather of each area: its current reports (the newest realMessNo is
+-- the one served; --publish-weather adds a newer one), its forecast for 7
+-- days, day ('0') and night ('1'), and its life indexes. Dates are served as
+-- today plus dayOffset, so the demo data never goes stale; one publication
+-- number (forecastMessNo, liveIndexMessNo) covers a whole list, and the
+-- heartbeat reports the first record's, as the client keeps it.
+CREATE TABLE tRealWeatherOp (
+    realMessNo INTEGER PRIMARY KEY, areaCodeNo INTEGER, lunarCalendar TEXT, solarTermsNo INTEGER,
+    solarTermsName TEXT, pubTime TEXT, gatherTime TEXT, realWeatherNo INTEGER, realWeatherName TEXT,
+    realTemperature INTEGER, realMinTemperature INTEGER, realMaxTemperature INTEGER, realHumidity INTEGER,
+    realMinHumidity INTEGER, realMaxHumidity INTEGER, realWindDirectionNo INTEGER, realWindDirectionName TEXT,
+    realWindLevel INTEGER, realMinWindLevel INTEGER, realMaxWindLevel INTEGER, status TEXT, note TEXT);
+
+CREATE TABLE tWeatherForecastOp (
+    areaCodeNo INTEGER, dayOffset INTEGER, dayNight TEXT, lunarCalendar TEXT, solarTermsNo INTEGER,
+    solarTermsName TEXT, pubTime TEXT, forecastMessNo INTEGER, gatherTime TEXT, weatherNo INTEGER,
+    weatherName TEXT, minTemperature INTEGER, maxTemperature INTEGER, minHumidity INTEGER, maxHumidity INTEGER,
+    windDirectionNo INTEGER, windDirectionName TEXT, minWindLevel INTEGER, maxWindLevel INTEGER, status TEXT,
+    note TEXT, PRIMARY KEY (areaCodeNo, dayOffset, dayNight));
+
+CREATE TABLE tLiveIndexOp (
+    areaCodeNo INTEGER, indexID TEXT, pubTime TEXT, liveIndexMessNo INTEGER, gatherTime TEXT, indexLevel TEXT,
+    indexNote TEXT, status TEXT, note TEXT, PRIMARY KEY (areaCodeNo, indexID));
+
+INSERT INTO tRealWeatherOp VALUES
+    (1, 101010100, '冬月廿九', 24, '冬至', '08:00', '07:50', 1, '多云', 3, -6, 5, 35, 20, 60, 8, '北风', 3, 2, 4,
+     '1', '');
+
+INSERT INTO tWeatherForecastOp VALUES
+    (101010100, 0, '0', '冬月廿九', 24, '冬至', '06:00', 1, '05:40', 0, '晴', -2, 5, 20, 40, 8, '北风', 3, 4, '1', ''),
+    (101010100, 0, '1', '冬月廿九', 24, '冬至', '06:00', 1, '05:40', 0, '晴', -7, -2, 30, 50, 8, '北风', 2, 3, '1', ''),
+    (101010100, 1, '0', '冬月三十', 24, '冬至', '06:00', 1, '05:40', 1, '多云', -1, 6, 25, 45, 7, '西北风', 2, 3, '1', ''),
+    (101010100, 1, '1', '冬月三十', 24, '冬至', '06:00', 1, '05:40', 1, '多云', -6, -1, 30, 55, 7, '西北风', 1, 2, '1', ''),
+    (101010100, 2, '0', '腊月初一', 24, '冬至', '06:00', 1, '05:40', 2, '阴', 0, 4, 40, 60, 2, '东风', 1, 2, '1', ''),
+    (101010100, 2, '1', '腊月初一', 24, '冬至', '06:00', 1, '05:40', 14, '小雪', -4, 0, 60, 80, 2, '东风', 1, 2, '1', ''),
+    (101010100, 3, '0', '腊月初二', 24, '冬至', '06:00', 1, '05:40', 14, '小雪', -3, 1, 60, 85, 1, '东北风', 2, 3, '1', ''),
+    (101010100, 3, '1', '腊月初二', 24, '冬至', '06:00', 1, '05:40', 2, '阴', -8, -3, 50, 70, 1, '东北风', 2, 3, '1', ''),
+    (101010100, 4, '0', '腊月初三', 24, '冬至', '06:00', 1, '05:40', 0, '晴', -4, 3, 20, 35, 8, '北风', 4, 5, '1', ''),
+    (101010100, 4, '1', '腊月初三', 24, '冬至', '06:00', 1, '05:40', 0, '晴', -10, -4, 25, 40, 8, '北风', 3, 4, '1', ''),
+    (101010100, 5, '0', '腊月初四', 1, '小寒', '06:00', 1, '05:40', 0, '晴', -3, 4, 20, 35, 7, '西北风', 2, 3, '1', ''),
+    (101010100, 5, '1', '腊月初四', 1, '小寒', '06:00', 1, '05:40', 1, '多云', -9, -3, 25, 45, 7, '西北风', 1, 2, '1', ''),
+    (101010100, 6, '0', '腊月初五', 1, '小寒', '06:00', 1, '05:40', 1, '多云', -2, 5, 30, 50, 4, '南风', 1, 2, '1', ''),
+    (101010100, 6, '1', '腊月初五', 1, '小寒', '06:00', 1, '05:40', 2, '阴', -7, -2, 40, 60, 4, '南风', 1, 2, '1', '');
+
+INSERT INTO tLiveIndexOp VALUES
+    (101010100, 'ct', '06:00', 1, '05:40', '冷', '天气冷，建议着棉衣、羽绒服。', '1', ''),
+    (101010100, 'gm', '06:00', 1, '05:40', '较易发', '昼夜温差大，注意增减衣服。', '1', ''),
+    (101010100, 'yd', '06:00', 1, '05:40', '较不宜', '天气寒冷，宜在室内运动。', '1', ''),
+    (101010100, 'xc', '06:00', 1, '05:40', '适宜', '未来无雨，适宜洗车。', '1', ''),
+    (101010100, 'uv', '06:00', 1, '05:40', '弱', '紫外线弱，外出可涂防晒霜。', '1', ''),
+    (101010100, 'ls', '06:00', 1, '05:40', '适宜', '天气晴朗，适宜晾晒。', '1', '');

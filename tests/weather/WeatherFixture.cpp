@@ -1,0 +1,170 @@
+// The weather tests' fixture; see WeatherFixture.h.
+#include "tests/weather/WeatherFixture.h"
+
+#include "core/MyDatabase.h"
+#include "core/global.h"
+
+#include <sqlite3.h>
+
+int CRecordingWeatherLink::SetElementValueBatch(const CScriptValue& list) {
+    std::lock_guard<std::mutex> lock(m_cs);
+    m_vecBatches.push_back(list);
+    return 0;
+}
+
+std::wstring CRecordingWeatherLink::FormatElementValue(const std::wstring& strID, int nValueNo) {
+    return strID + L"=" + std::to_wstring(nValueNo);
+}
+
+std::vector<CScriptValue> CRecordingWeatherLink::Batches() {
+    std::lock_guard<std::mutex> lock(m_cs);
+    return m_vecBatches;
+}
+
+std::vector<std::wstring> CRecordingWeatherLink::Posts() {
+    std::lock_guard<std::mutex> lock(m_cs);
+    return m_vecPosts;
+}
+
+void CRecordingWeatherLink::Clear() {
+    std::lock_guard<std::mutex> lock(m_cs);
+    m_vecBatches.clear();
+    m_vecPosts.clear();
+}
+
+void CRecordingWeatherLink::Note(const std::wstring& strPost) {
+    std::lock_guard<std::mutex> lock(m_cs);
+    m_vecPosts.push_back(strPost);
+}
+
+void CWeatherEnvironment::SetUpWeather() {
+    SetLocalTime(2026, 12, 19, 10, 0);
+    m_strDB = m_folder.File(L"Nimbo10_weather.db");
+    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
+    ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE)) << "default database missing";
+    g_Config.m_strUserDBName = m_strDB;
+    // A database layer of the test's own: its SQL thread keeps the path it first wrote to.
+    m_pDatabase = std::make_unique<CMyDatabase>();
+    m_pDatabase->Init();
+    g_pMyDatabase = m_pDatabase.get();
+    m_pRealWeather = std::make_unique<CRealWeather>();
+    m_pForecast = std::make_unique<CWeatherForecast>();
+    m_pLifeIndex = std::make_unique<CLifeIndex>();
+    g_pRealWeather = m_pRealWeather.get();
+    g_pWeatherForecast = m_pForecast.get();
+    g_pLifeIndex = m_pLifeIndex.get();
+    SetWeatherLink(&m_link);
+}
+
+void CWeatherEnvironment::TearDownWeather() {
+    SetWeatherLink(nullptr);
+    g_pRealWeather = nullptr;
+    g_pWeatherForecast = nullptr;
+    g_pLifeIndex = nullptr;
+    g_pMyDatabase = nullptr;
+    m_pDatabase.reset();
+    g_Config.m_strUserDBName.clear();
+}
+
+void CWeatherEnvironment::SetLocalTime(int nYear, int nMonth, int nDay, int nHour, int nMinute) {
+    SYSTEMTIME t = {};
+    t.wYear = static_cast<WORD>(nYear);
+    t.wMonth = static_cast<WORD>(nMonth);
+    t.wDay = static_cast<WORD>(nDay);
+    t.wHour = static_cast<WORD>(nHour);
+    t.wMinute = static_cast<WORD>(nMinute);
+    m_clock->SetLocalTime(t);
+}
+
+void CWeatherEnvironment::Exec(const std::wstring& strSql) {
+    std::string strError;
+    ASSERT_TRUE(TryExec(strSql, &strError)) << strError;
+}
+
+bool CWeatherEnvironment::TryExec(const std::wstring& strSql, std::string* pError) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open16(m_strDB.c_str(), &db) != SQLITE_OK)
+        return false;
+    std::string utf8 = WideToCodePage(strSql, CP_UTF8);
+    char* szError = nullptr;
+    int rc = sqlite3_exec(db, utf8.c_str(), nullptr, nullptr, &szError);
+    if (pError)
+        *pError = szError ? szError : "";
+    sqlite3_free(szError);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+std::wstring CWeatherEnvironment::QueryText(const std::wstring& strSql) {
+    sqlite3* db = nullptr;
+    std::wstring strResult = L"<no row>";
+    if (sqlite3_open16(m_strDB.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* pStmt = nullptr;
+        if (sqlite3_prepare16_v2(db, strSql.c_str(), -1, &pStmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(pStmt) == SQLITE_ROW) {
+            const void* p = sqlite3_column_text16(pStmt, 0);
+            strResult = p ? static_cast<const wchar_t*>(p) : L"";
+        }
+        sqlite3_finalize(pStmt);
+    }
+    sqlite3_close(db);
+    return strResult;
+}
+
+int CWeatherEnvironment::QueryInt(const std::wstring& strSql) {
+    return _wtoi(QueryText(strSql).c_str());
+}
+
+std::wstring ReplyRecord(const std::vector<std::wstring>& vecFields) {
+    std::wstring out;
+    for (const std::wstring& s : vecFields)
+        out += s + FIELD_SEPARATOR;
+    return out;
+}
+
+std::wstring JoinRecords(const std::vector<std::wstring>& vecRecords) {
+    std::wstring out;
+    for (const std::wstring& s : vecRecords)
+        out += (out.empty() ? L"" : std::wstring(1, RECORD_SEPARATOR)) + s;
+    return out;
+}
+
+std::wstring RealWeatherRecord(int nAreaCodeNo, int nDate, int nMessNo, int nTemperature) {
+    auto n = [](int v) { return std::to_wstring(v); };
+    return ReplyRecord({n(nAreaCodeNo), n(nDate), L"大雪", L"冬月廿九",     L"23", L"08:00", n(nMessNo),
+                        L"07:50",       L"1",     L"多云", n(nTemperature), L"-6", L"5",     L"35",
+                        L"20",          L"60",    L"8",    L"北风",         L"3",  L"2",     L"4",
+                        L"1",           L"备注"});
+}
+
+std::wstring ForecastRecord(int nAreaCodeNo, int nDate, int k, int nMessNo) {
+    auto n = [](int v) { return std::to_wstring(v); };
+    return ReplyRecord({n(nAreaCodeNo),
+                        n(nDate + k / 2),
+                        n(k % 2),
+                        L"冬月廿九",
+                        L"24",
+                        L"冬至",
+                        L"06:00",
+                        n(nMessNo),
+                        L"05:40",
+                        n(k),
+                        L"天气" + n(k),
+                        n(-k),
+                        n(k),
+                        L"20",
+                        L"40",
+                        L"8",
+                        L"北风",
+                        L"3",
+                        L"4",
+                        L"1",
+                        L""});
+}
+
+std::wstring LifeIndexRecord(int nAreaCodeNo, int nDate, const std::wstring& strIndexID, int nMessNo,
+                             const std::wstring& strLevel) {
+    auto n = [](int v) { return std::to_wstring(v); };
+    return ReplyRecord({n(nAreaCodeNo), n(nDate), L"06:00", n(nMessNo), L"05:40", strIndexID, strLevel,
+                        L"建议" + strIndexID, L"1", L""});
+}
