@@ -37,7 +37,7 @@
 namespace {
 
 enum {
-    WAIT_STEP_MS = 250, // the wait for the main frame and the monitor page
+    WAIT_STEP_MS = 500, // the wait for the main frame and the monitor page, at the pass rhythm
     PASS_PAUSE_MS = 500,
     ELEMENT_STEP_MS = 1, // before each element that is due
     EXIT_PAUSE_MS = 500,

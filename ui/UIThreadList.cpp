@@ -8,31 +8,19 @@
 CUIThreadList g_UIThreadList;
 
 namespace {
-// The wait wakes when a thread ends or is added; the limit is only a
-// safety net for a missed signal.
-const DWORD kWaitSliceMs = 10000;
+// The wait wakes this often to pick up threads added meanwhile.
+const DWORD kWaitSliceMs = 1000;
 // A window busy for longer than this is given up on by QuitAllWindows.
 const UINT kQuitSendTimeoutMs = 5000;
 } // namespace
 
-CUIThreadList::CUIThreadList() : m_hAdded(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
-
-CUIThreadList::~CUIThreadList() {
-    if (m_hAdded)
-        CloseHandle(m_hAdded);
-}
-
 bool CUIThreadList::AddThread(HANDLE hThread) {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!hThread || m_nCount >= MAX_THREADS)
-            return false;
-        m_hThreads[m_nCount] = hThread;
-        m_hWnds[m_nCount] = nullptr;
-        ++m_nCount;
-    }
-    if (m_hAdded)
-        SetEvent(m_hAdded);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!hThread || m_nCount >= MAX_THREADS)
+        return false;
+    m_hThreads[m_nCount] = hThread;
+    m_hWnds[m_nCount] = nullptr;
+    ++m_nCount;
     return true;
 }
 
@@ -92,7 +80,7 @@ int CUIThreadList::WaitAllThreads() {
     PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
     bool failedBefore = false;
     for (;;) {
-        HANDLE handles[MAX_THREADS + 1];
+        HANDLE handles[MAX_THREADS];
         int count = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -102,12 +90,7 @@ int CUIThreadList::WaitAllThreads() {
         }
         if (count == 0)
             break;
-        // A full table takes no new thread, so it needs no wake-up for one
-        // (and the wait has room for no more handles).
-        DWORD nHandles = static_cast<DWORD>(count);
-        if (m_hAdded && count < MAX_THREADS)
-            handles[nHandles++] = m_hAdded;
-        DWORD result = GetClock()->WaitAnyMs(nHandles, handles, kWaitSliceMs, QS_ALLINPUT);
+        DWORD result = GetClock()->WaitAnyMs(static_cast<DWORD>(count), handles, kWaitSliceMs, QS_ALLINPUT);
         if (result == WAIT_FAILED) {
             HLOG(LOG_LEVEL_ERROR, L"wait for the UI threads failed (%lu)", GetLastError());
             // A failure that persists ends the wait instead of showing box after box.
@@ -119,7 +102,7 @@ int CUIThreadList::WaitAllThreads() {
         }
         failedBefore = false;
         if (result >= WAIT_OBJECT_0 + static_cast<DWORD>(count))
-            continue; // a thread added, input or the time limit
+            continue; // input or time slice
         HANDLE ended = handles[result - WAIT_OBJECT_0];
         bool mainFrame = false;
         int position = -1;

@@ -20,11 +20,6 @@ public:
     // 63, not 64: the wait also watches the main thread's message queue.
     enum { MAX_THREADS = 63 };
 
-    CUIThreadList();
-    ~CUIThreadList();
-    CUIThreadList(const CUIThreadList&) = delete;
-    CUIThreadList& operator=(const CUIThreadList&) = delete;
-
     // Appends hThread with no window; false (nothing added) when full.
     bool AddThread(HANDLE hThread);
     // Sets the window of every entry of hThread.
@@ -56,8 +51,6 @@ private:
     HANDLE m_hThreads[MAX_THREADS] = {};
     HWND m_hWnds[MAX_THREADS] = {};
     DWORD m_dwMainFrameThreadId = 0;
-    // Set by AddThread, so that the wait takes a new thread in at once.
-    HANDLE m_hAdded = nullptr;
 };
 
 extern CUIThreadList g_UIThreadList;
