@@ -52,7 +52,9 @@ public:
 
 std::string RequestText() {
     std::string s;
-    for (const char* f : {"10001", "A", "7", "9", "101010100", "13", "00-11-22-33-44-55", "4", "5", "6"})
+    // The user-information request as the client sends it: user, server
+    // and local versions.
+    for (const char* f : {"10001", "0", "0"})
         s += std::string(f) + '\x02';
     return s;
 }
