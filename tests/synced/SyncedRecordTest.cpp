@@ -281,9 +281,18 @@ TEST_P(SyncedLoadTest, FreshDatabaseGivesVersionZeroAndTheTickOnlyWhereStamped) 
     const struSyncedClass& c = kClasses[GetParam()];
     CUserDataObject* pObject = c.pfnObject();
     m_clock->Advance(12345);
+    // The load may wait on the clock (the write lock's polls), so the stamp
+    // is any tick of the load's own span.
+    uint64_t nBefore = m_clock->Tick64();
     c.pfnLoad(*pObject);
+    uint64_t nAfter = m_clock->Tick64();
     EXPECT_EQ(pObject->GetLocalVersion(), 0);
-    EXPECT_EQ(pObject->GetLastQuestTick(), c.bTickAtLoad ? m_clock->Tick64() : 0u);
+    if (c.bTickAtLoad) {
+        EXPECT_GE(pObject->GetLastQuestTick(), nBefore);
+        EXPECT_LE(pObject->GetLastQuestTick(), nAfter);
+    } else {
+        EXPECT_EQ(pObject->GetLastQuestTick(), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClass, SyncedLoadTest, ::testing::Range(0, kClassCount),
