@@ -1,4 +1,5 @@
-// The real clock over the system's local time, GetTickCount64 and Sleep.
+// The real clock over the system's local time, GetTickCount64, Sleep and
+// the system's object waits.
 #include "core/Clock.h"
 
 #include <atomic>
@@ -12,6 +13,12 @@ SYSTEMTIME CClock::LocalTime() {
 uint64_t CClock::Tick64() { return GetTickCount64(); }
 
 void CClock::SleepMs(DWORD ms) { Sleep(ms); }
+
+DWORD CClock::WaitAnyMs(DWORD nCount, const HANDLE* pHandles, DWORD ms, DWORD dwWakeMask) {
+    if (dwWakeMask)
+        return MsgWaitForMultipleObjects(nCount, pHandles, FALSE, ms, dwWakeMask);
+    return WaitForMultipleObjects(nCount, pHandles, FALSE, ms);
+}
 
 namespace {
 CClock g_realClock;

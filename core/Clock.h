@@ -14,6 +14,14 @@ public:
     virtual SYSTEMTIME LocalTime();
     virtual uint64_t Tick64();
     virtual void SleepMs(DWORD ms);
+    // Waits until hObject is signalled or ms pass (WaitForSingleObject's
+    // answer). A worker with nothing to do waits here on the event that
+    // brings it work, so that tests can count every thread's wake-ups.
+    DWORD WaitMs(HANDLE hObject, DWORD ms) { return WaitAnyMs(1, &hObject, ms, 0); }
+    // Waits until one of the objects is signalled, ms pass or (with a wake
+    // mask) input of that kind arrives: MsgWaitForMultipleObjects' answer,
+    // WaitForMultipleObjects' without a mask.
+    virtual DWORD WaitAnyMs(DWORD nCount, const HANDLE* pHandles, DWORD ms, DWORD dwWakeMask);
 };
 
 // The clock in use; the real one unless a test replaced it.

@@ -199,25 +199,39 @@ int CppSQLite3DB::RunTransaction(const SQLStatementList& list, std::wstring* pst
     const wchar_t* szCurrent = L"begin";
     try {
         RunStatement(L"begin immediate transaction;");
-        CStatementGuard prepared(nullptr); // the previous statement's, for the next with the same text
-        const std::wstring* pPreparedText = nullptr;
+        // The last few texts' prepared statements, so that a set whose
+        // statements take turns prepares each text once, like one text does.
+        const int kPreparedSlots = 4;
+        CStatementGuard prepared[kPreparedSlots] = {CStatementGuard(nullptr), CStatementGuard(nullptr),
+                                                    CStatementGuard(nullptr), CStatementGuard(nullptr)};
+        const std::wstring* pPreparedText[kPreparedSlots] = {};
+        int nNextSlot = 0;
         for (const struSQLStatement& stmt : list) {
             szCurrent = stmt.strSQL.c_str();
-            if (prepared.Get() && *pPreparedText == stmt.strSQL) {
-                sqlite3_reset(prepared.Get());
-                Bind(prepared.Get(), stmt.params);
+            int nSlot = 0;
+            while (nSlot < kPreparedSlots && !(prepared[nSlot].Get() && *pPreparedText[nSlot] == stmt.strSQL))
+                ++nSlot;
+            sqlite3_stmt* pVM = nullptr;
+            if (nSlot < kPreparedSlots) {
+                pVM = prepared[nSlot].Get();
+                sqlite3_reset(pVM);
+                Bind(pVM, stmt.params);
             } else {
-                prepared.Reset(Prepare(stmt.strSQL, stmt.params));
-                pPreparedText = &stmt.strSQL;
+                nSlot = nNextSlot;
+                nNextSlot = (nNextSlot + 1) % kPreparedSlots;
+                prepared[nSlot].Reset(Prepare(stmt.strSQL, stmt.params));
+                pPreparedText[nSlot] = &stmt.strSQL;
+                pVM = prepared[nSlot].Get();
             }
-            int nChanged = prepared.Get() ? StepToEnd(prepared.Get()) : 0;
+            int nChanged = pVM ? StepToEnd(pVM) : 0;
             if (stmt.nExpectChanges != SQL_ANY_CHANGES && nChanged != stmt.nExpectChanges)
                 throw CppSQLite3Exception(CPPSQLITE_ERROR,
                                           (L"changed " + std::to_wstring(nChanged) + L" rows, not " +
                                            std::to_wstring(stmt.nExpectChanges))
                                               .c_str());
         }
-        prepared.Reset(nullptr);
+        for (CStatementGuard& guard : prepared)
+            guard.Reset(nullptr);
         szCurrent = L"commit";
         RunStatement(L"commit transaction;");
         return 0;

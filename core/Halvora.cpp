@@ -11,6 +11,7 @@
 #include "core/CxLog.h"
 #include "core/MyDatabase.h"
 #include "core/SoundInfo.h"
+#include "core/ThreadName.h"
 #include "core/WindowThreadCall.h"
 #include "reminders/UserOperation.h"
 #include "server/Communication.h"
@@ -283,6 +284,7 @@ void ShutdownApp() {
 }
 
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
+    NameThisThread(L"main");
     HANDLE mutex = CreateMutexW(nullptr, FALSE, L"halvora.exe");
     if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
         MessageBoxW(nullptr, L"Halvora客户端已经被引导或正在运行, 不允许重复运行。", L"警示", MB_ICONWARNING);

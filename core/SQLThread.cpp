@@ -7,6 +7,7 @@
 #include "core/CxLog.h"
 #include "core/MyDatabase.h"
 #include "core/ProcessState.h"
+#include "core/ThreadName.h"
 
 CSQLThread::CSQLThread(CMyDatabase* pOwner) : m_pOwner(pOwner) {}
 
@@ -173,7 +174,7 @@ void CSQLThread::Run() {
         if (TakeQueued(stmt))
             RunQueued(stmt, -1);
         else
-            WaitForSingleObject(m_hQueueEvent, kWaitMs);
+            GetClock()->WaitMs(m_hQueueEvent, kWaitMs);
     }
     HLOG(LOG_LEVEL_WARNING, L"CSQLThread::Run exit...");
     Drain();
@@ -181,6 +182,7 @@ void CSQLThread::Run() {
 }
 
 DWORD WINAPI CSQLThread::ThreadProc(LPVOID pParam) {
+    NameThisThread(L"sql");
     static_cast<CSQLThread*>(pParam)->Run();
     return 0;
 }

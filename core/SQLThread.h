@@ -5,8 +5,9 @@
 // thread, each on a connection of its own, under the owning CMyDatabase's
 // process-wide write lock. PostSQL (any thread) appends to m_listQueue under
 // m_csQueue and sets m_hQueueEvent; the worker thread runs the queue
-// strictly in order, one statement at a time, through ExecSQL. The worker
-// waits at most kWaitMs at a time, so it sees the run state 4 promptly; it
+// strictly in order, one statement at a time, through ExecSQL. With nothing
+// queued the worker sleeps on m_hQueueEvent; the wait's limit kWaitMs is
+// only there to see the run state 4 within a second of shutdown; it
 // then runs what is still queued within the shutdown grace period and logs
 // every statement that it has to drop.
 #pragma once
@@ -25,7 +26,7 @@ class CppSQLite3DB;
 
 class CSQLThread {
 public:
-    enum { kWaitMs = 100, kDrainMs = 500 };
+    enum { kWaitMs = 1000, kDrainMs = 500 };
 
     // pOwner holds the write lock that every statement runs under.
     explicit CSQLThread(CMyDatabase* pOwner);

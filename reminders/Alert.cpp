@@ -9,6 +9,7 @@
 #include "reminders/AlertEntry.h"
 #include "reminders/AlertExpiredList.h"
 #include "reminders/AlertLink.h"
+#include "core/ThreadName.h"
 
 #include <algorithm>
 
@@ -17,11 +18,13 @@ std::atomic<int> g_nAlertLastMinute{-1};
 
 namespace {
 
-enum { WAIT_STEP_MS = 100, PAUSE_STEPS = 20, PAUSE_STEP_MS = 100, EXIT_PAUSE_MS = 500 };
+// The 2 s check sleeps in two halves, so that a stop is seen within a second.
+enum { WAIT_STEP_MS = 250, PAUSE_STEPS = 2, PAUSE_STEP_MS = 1000, EXIT_PAUSE_MS = 500 };
 
 const wchar_t kPopupTitle[] = L"Nimbo提醒";
 
 DWORD WINAPI ReLoadAlertThread(LPVOID pParam) {
+    NameThisThread(L"alert reload");
     static_cast<CAlert*>(pParam)->ReadAlertFormDB();
     return 0;
 }
@@ -81,6 +84,7 @@ bool CAlert::StopThread(DWORD nTimeoutMs) {
 }
 
 DWORD WINAPI CAlert::RunAlert(LPVOID pParam) {
+    NameThisThread(L"alert");
     auto* pThis = static_cast<CAlert*>(pParam);
     auto stopping = [pThis] { return g_nRunState == RUN_STATE_ENDING || pThis->m_bStopThread; };
     while (!stopping() && !GetAlertLink()->MainFrameReady())

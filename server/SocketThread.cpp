@@ -4,11 +4,14 @@
 #include "core/Clock.h"
 #include "core/CxLog.h"
 #include "core/ProcessState.h"
+#include "core/ThreadName.h"
 #include "server/Communication.h"
 
 namespace {
 // The loop re-tests the run state at least this often while idle.
-const DWORD kIdleWaitMs = 200;
+// With no message queued the thread sleeps on its event; the limit only
+// lets it see the run state within a second of shutdown.
+const DWORD kIdleWaitMs = 1000;
 CSocketThread::PFN_CREATE_THREAD g_pfnCreateThread = nullptr;
 } // namespace
 
@@ -164,6 +167,7 @@ bool CSocketThread::ShouldStop() const {
 }
 
 DWORD WINAPI CSocketThread::ThreadProc(LPVOID pParam) {
+    NameThisThread(L"socket");
     static_cast<CSocketThread*>(pParam)->Run();
     return 0;
 }
@@ -171,7 +175,7 @@ DWORD WINAPI CSocketThread::ThreadProc(LPVOID pParam) {
 void CSocketThread::Run() {
     while (!ShouldStop()) {
         if (!RunOnce())
-            WaitForSingleObject(m_hEvent, kIdleWaitMs);
+            GetClock()->WaitMs(m_hEvent, kIdleWaitMs);
     }
     HLOG(LOG_LEVEL_WARNING, L"CSocketThread::Run exit...");
     if (g_nRunState.load() == RUN_STATE_ENDING)

@@ -5,6 +5,7 @@
 #include "core/CxLog.h"
 #include "core/Halvora.h"
 #include "core/MyDatabase.h"
+#include "core/ThreadName.h"
 #include "core/WindowThreadCall.h"
 #include "server/Communication.h"
 #include "server/commScript.h"
@@ -146,6 +147,7 @@ int CSciterWindow::CreateWinThread() {
 
 DWORD WINAPI CSciterWindow::RunThread(LPVOID pParam) {
     CSciterWindow* self = static_cast<CSciterWindow*>(pParam);
+    NameThisThread((L"ui " + self->m_strWinName).c_str());
     if (self->m_bAbandonThread) {
         self->OnThreadEnd();
         return 0;

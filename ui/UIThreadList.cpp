@@ -1,6 +1,7 @@
 // The UI thread table; see UIThreadList.h.
 #include "ui/UIThreadList.h"
 
+#include "core/Clock.h"
 #include "core/CxLog.h"
 #include "core/ProcessState.h"
 
@@ -89,8 +90,7 @@ int CUIThreadList::WaitAllThreads() {
         }
         if (count == 0)
             break;
-        DWORD result =
-            MsgWaitForMultipleObjects(static_cast<DWORD>(count), handles, FALSE, kWaitSliceMs, QS_ALLINPUT);
+        DWORD result = GetClock()->WaitAnyMs(static_cast<DWORD>(count), handles, kWaitSliceMs, QS_ALLINPUT);
         if (result == WAIT_FAILED) {
             HLOG(LOG_LEVEL_ERROR, L"wait for the UI threads failed (%lu)", GetLastError());
             // A failure that persists ends the wait instead of showing box after box.

@@ -1,21 +1,25 @@
-// core_bench: the database layer against raw SQLite on the same schema and
-// journal settings, each side on its own fresh copy of the default database.
+// core_bench: the database layer against raw SQLite on the same schema,
+// journal and synchronous settings and the same folder (one file system),
+// each side on its own fresh copy of the default database.
 //   (a) 100,000 history-like rows in one transaction: ExecSQLSet against one
 //       raw prepared insert stepped in one transaction;
-//   (b) 2,000 single-row writes: ExecuteSQLCommandWithReturn against raw
+//   (b) the same number of rows as a set whose statements alternate between
+//       two tables: ExecSQLSet against two raw prepared inserts stepped in
+//       turn in one transaction;
+//   (c) 2,000 single-row writes: ExecuteSQLCommandWithReturn against raw
 //       open, one-row transaction, close (the layer's connection policy).
-// Prints one "name: value" line per figure; ratios are layer/raw rates. The
-// sides run alternately a few times and the best rate of each counts, so a
-// busy machine disturbs both alike.
+// The sides alternate over several rounds (see BenchRounds.h); prints each
+// side's median rate with its spread, and layer/raw ratios.
+#include "bench/common/BenchRounds.h"
 #include "core/Config.h"
 #include "core/CppSQLite3DB.h"
 #include "core/MyDatabase.h"
+#include "core/global.h"
 
 #include <windows.h>
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -25,7 +29,13 @@ const int kHistoryRows = 100000;
 const int kSingleWrites = 2000;
 const wchar_t kCreate[] = L"create table tBench(recNo integer primary key, elementID text, valueNo integer, "
                           L"value text, recTime text);";
+const wchar_t kCreateOther[] = L"create table tBenchOther(recNo integer primary key, elementID text, "
+                               L"valueNo integer, value text, recTime text);";
 const wchar_t kInsert[] = L"insert into tBench(recNo,elementID,valueNo,value,recTime) values(?,?,?,?,?);";
+const wchar_t kInsertOther[] =
+    L"insert into tBenchOther(recNo,elementID,valueNo,value,recTime) values(?,?,?,?,?);";
+const int kHistoryRounds = 7;
+const int kSingleRounds = 5;
 
 std::wstring g_strFolder;
 
@@ -38,36 +48,37 @@ std::wstring FreshCopy(const wchar_t* szName) {
     CppSQLite3DB db;
     db.Open(strPath);
     db.RunStatement(kCreate);
+    db.RunStatement(kCreateOther);
     return strPath;
-}
-
-double Seconds(LARGE_INTEGER a, LARGE_INTEGER b) {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return t;
 }
 
 std::wstring ElementValue(int i) {
     return std::to_wstring(i % 1000) + L"." + std::to_wstring(i % 10);
 }
 
-double LayerHistory() {
+// The statement text of row i: always the one table, or the two in turn.
+const wchar_t* RowInsert(int i, bool bAlternate) { return bAlternate && i % 2 ? kInsertOther : kInsert; }
+
+// The raw side opens its file the way the layer does.
+sqlite3* RawOpen(const std::wstring& strPath) {
+    sqlite3* pDB = nullptr;
+    sqlite3_open_v2(WideToCodePage(strPath, CP_UTF8).c_str(), &pDB, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                    nullptr);
+    return pDB;
+}
+
+double LayerHistory(bool bAlternate) {
     g_Config.m_strUserDBName = FreshCopy(L"layer_history.db");
     CMyDatabase db;
     db.Init();
-    LARGE_INTEGER t0 = Now();
+    LARGE_INTEGER t0 = BenchNow();
     // Built the way a caller of a large set does: values moved, not copied.
-    const std::wstring strSQL = kInsert, strElement = L"devTemperature", strTime = L"2026-12-19 08:00:00.000";
+    const std::wstring strSQL = kInsert, strOther = kInsertOther, strElement = L"devTemperature",
+                       strTime = L"2026-12-19 08:00:00.000";
     SQLStatementList list;
     list.reserve(kHistoryRows);
     for (int i = 0; i < kHistoryRows; ++i) {
-        struSQLStatement& stmt = list.emplace_back(strSQL);
+        struSQLStatement& stmt = list.emplace_back(bAlternate && i % 2 ? strOther : strSQL);
         stmt.params.reserve(5);
         stmt.params.emplace_back(i + 1);
         stmt.params.emplace_back(strElement);
@@ -77,19 +88,20 @@ double LayerHistory() {
     }
     if (db.ExecSQLSet(list) != 0)
         std::fprintf(stderr, "ExecSQLSet failed\n");
-    return kHistoryRows / Seconds(t0, Now());
+    return kHistoryRows / BenchSeconds(t0, BenchNow());
 }
 
-double RawHistory() {
+double RawHistory(bool bAlternate) {
     std::wstring strPath = FreshCopy(L"raw_history.db");
-    LARGE_INTEGER t0 = Now();
-    sqlite3* pDB = nullptr;
-    sqlite3_open16(strPath.c_str(), &pDB);
+    LARGE_INTEGER t0 = BenchNow();
+    sqlite3* pDB = RawOpen(strPath);
     sqlite3_exec(pDB, "begin immediate transaction;", nullptr, nullptr, nullptr);
-    sqlite3_stmt* pVM = nullptr;
-    sqlite3_prepare16_v2(pDB, kInsert, -1, &pVM, nullptr);
+    sqlite3_stmt* pVMs[2] = {nullptr, nullptr};
+    sqlite3_prepare16_v2(pDB, kInsert, -1, &pVMs[0], nullptr);
+    sqlite3_prepare16_v2(pDB, kInsertOther, -1, &pVMs[1], nullptr);
     for (int i = 0; i < kHistoryRows; ++i) {
         std::wstring strValue = ElementValue(i);
+        sqlite3_stmt* pVM = pVMs[RowInsert(i, bAlternate) == kInsertOther];
         sqlite3_reset(pVM);
         sqlite3_bind_int64(pVM, 1, i + 1);
         sqlite3_bind_text16(pVM, 2, L"devTemperature", -1, SQLITE_TRANSIENT);
@@ -99,30 +111,30 @@ double RawHistory() {
         if (sqlite3_step(pVM) != SQLITE_DONE)
             std::fprintf(stderr, "raw insert failed\n");
     }
-    sqlite3_finalize(pVM);
+    sqlite3_finalize(pVMs[0]);
+    sqlite3_finalize(pVMs[1]);
     sqlite3_exec(pDB, "commit transaction;", nullptr, nullptr, nullptr);
     sqlite3_close(pDB);
-    return kHistoryRows / Seconds(t0, Now());
+    return kHistoryRows / BenchSeconds(t0, BenchNow());
 }
 
 double LayerSingles() {
     g_Config.m_strUserDBName = FreshCopy(L"layer_single.db");
     CMyDatabase db;
     db.Init();
-    LARGE_INTEGER t0 = Now();
+    LARGE_INTEGER t0 = BenchNow();
     for (int i = 0; i < kSingleWrites; ++i)
         if (db.ExecuteSQLCommandWithReturn(
                 kInsert, {i + 1, L"devTemperature", i, ElementValue(i), L"2026-12-19 08:00:00.000"}) != 1)
             std::fprintf(stderr, "single write failed\n");
-    return kSingleWrites / Seconds(t0, Now());
+    return kSingleWrites / BenchSeconds(t0, BenchNow());
 }
 
 double RawSingles() {
     std::wstring strPath = FreshCopy(L"raw_single.db");
-    LARGE_INTEGER t0 = Now();
+    LARGE_INTEGER t0 = BenchNow();
     for (int i = 0; i < kSingleWrites; ++i) {
-        sqlite3* pDB = nullptr;
-        sqlite3_open16(strPath.c_str(), &pDB);
+        sqlite3* pDB = RawOpen(strPath);
         sqlite3_stmt* pVM = nullptr;
         std::wstring strValue = ElementValue(i);
         sqlite3_prepare16_v2(pDB, kInsert, -1, &pVM, nullptr);
@@ -136,7 +148,7 @@ double RawSingles() {
         sqlite3_finalize(pVM);
         sqlite3_close(pDB);
     }
-    return kSingleWrites / Seconds(t0, Now());
+    return kSingleWrites / BenchSeconds(t0, BenchNow());
 }
 
 } // namespace
@@ -146,21 +158,15 @@ int main() {
     GetTempPathW(MAX_PATH, szTemp);
     g_strFolder = std::wstring(szTemp) + L"halvora-core-bench-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(g_strFolder.c_str(), nullptr);
-    double dRawHistory = 0, dLayerHistory = 0, dRawSingles = 0, dLayerSingles = 0;
-    for (int nRound = 0; nRound < 3; ++nRound) {
-        dRawHistory = std::max(dRawHistory, RawHistory());
-        dLayerHistory = std::max(dLayerHistory, LayerHistory());
-    }
-    std::printf("history rows per s raw: %.0f\n", dRawHistory);
-    std::printf("history rows per s layer: %.0f\n", dLayerHistory);
-    std::printf("ratio history layer/raw: %.2f\n", dLayerHistory / dRawHistory);
-    for (int nRound = 0; nRound < 2; ++nRound) {
-        dRawSingles = std::max(dRawSingles, RawSingles());
-        dLayerSingles = std::max(dLayerSingles, LayerSingles());
-    }
-    std::printf("single writes per s raw: %.0f\n", dRawSingles);
-    std::printf("single writes per s layer: %.0f\n", dLayerSingles);
-    std::printf("ratio single writes layer/raw: %.2f\n", dLayerSingles / dRawSingles);
+    CBenchRounds history;
+    history.Run(kHistoryRounds, [] { return RawHistory(false); }, [] { return LayerHistory(false); });
+    history.Print("history", "raw", "layer", "rows per s");
+    CBenchRounds alternating;
+    alternating.Run(kHistoryRounds, [] { return RawHistory(true); }, [] { return LayerHistory(true); });
+    alternating.Print("alternating set", "raw", "layer", "rows per s");
+    CBenchRounds singles;
+    singles.Run(kSingleRounds, RawSingles, LayerSingles);
+    singles.Print("single writes", "raw", "layer", "writes per s");
     for (const wchar_t* szName :
          {L"raw_history.db", L"layer_history.db", L"raw_single.db", L"layer_single.db"})
         DeleteFileW((g_strFolder + L"\\" + szName).c_str());

@@ -4,7 +4,11 @@
 //   sizes that also connects, sends, receives and closes per exchange;
 // - a catch-up: the server holds 10,000 newer dictionary records and the
 //   dispatcher asks for and hands over one after another.
-// Prints "name: value" lines.
+// The two exchange sides alternate over several rounds (BenchRounds.h);
+// prints each side's median rate with its spread, the ratio, and the
+// client's own cost per exchange (its time less the raw exchange's) in
+// microseconds. Prints "name: value" lines.
+#include "bench/common/BenchRounds.h"
 #include "server/Communication.h"
 #include "server/SocketThread.h"
 #include "tools/testserver/TestServer.h"
@@ -17,7 +21,8 @@
 
 namespace {
 
-const int kExchanges = 2000;
+const int kExchanges = 1000;
+const int kExchangeRounds = 7;
 const int kCatchUpRecords = 10000;
 
 double Seconds(LARGE_INTEGER a, LARGE_INTEGER b) {
@@ -47,7 +52,9 @@ public:
 
 std::string RequestText() {
     std::string s;
-    for (const char* f : {"10001", "A", "7", "9", "101010100", "13", "00-11-22-33-44-55", "4", "5", "6"})
+    // The user-information request as the client sends it: user, server
+    // and local versions.
+    for (const char* f : {"10001", "0", "0"})
         s += std::string(f) + '\x02';
     return s;
 }
@@ -143,11 +150,13 @@ int main() {
     comm.SetServerAddrBak(L"127.0.0.1", server.PortText(), 1, 3000);
     comm.m_nLoginRetUserNo = 10001;
 
-    double nRaw = RawRate(server.Port());
-    double nClient = ClientRate(comm);
-    printf("raw winsock exchanges per second: %.0f\n", nRaw);
-    printf("client exchanges per second: %.0f\n", nClient);
-    printf("ratio client/raw exchanges: %.2f\n", nClient / nRaw);
+    CBenchRounds exchanges;
+    int nPort = server.Port();
+    exchanges.Run(kExchangeRounds, [nPort] { return RawRate(nPort); }, [&comm] { return ClientRate(comm); });
+    exchanges.Print("exchanges", "raw", "client", "per second");
+    double nRaw = exchanges.MedianA(), nClient = exchanges.MedianB();
+    if (nRaw > 0 && nClient > 0)
+        printf("client's own cost per exchange us: %.1f\n", 1e6 / nClient - 1e6 / nRaw);
     printf("catch-up dictionary records per second: %.0f\n", CatchUpRate(data, comm, tables));
     comm.StopSocketThreads(2000);
     server.Stop();

@@ -225,7 +225,8 @@ TEST_F(ProgramRun, AMainFrameThatCannotStartShowsTheLoginWindowWhoseCloseEndsThe
     WriteAutoLoginIni(m_folder.File(L"Nimbo10.ini"), server.PortText(), CConfig::ProtectPassword(L"demo1234"));
     Start();
     ASSERT_TRUE(WaitFor([&] { return ProgramLogText(m_folder.Path()).find(L"did not start") != std::wstring::npos; },
-                        60000));
+                        60000))
+        << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
     HWND login = nullptr;
     ASSERT_TRUE(WaitFor([&] {
         login = FindWindowW(L"NimboBaseWindow", nullptr);

@@ -1,0 +1,92 @@
+// Samples of a Wine process's Linux tasks through Z:\proc.
+#include "bench/idle/LinuxProcess.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// The names of a /proc folder's numeric entries.
+std::vector<std::string> NumericEntries(const std::string& strFolder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE hFind = FindFirstFileW(Wide(strFolder + "\\*").c_str(), &data);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (data.cFileName[0] >= L'0' && data.cFileName[0] <= L'9') {
+            std::wstring w = data.cFileName;
+            names.emplace_back(w.begin(), w.end());
+        }
+    } while (FindNextFileW(hFind, &data));
+    FindClose(hFind);
+    return names;
+}
+
+// The number after "Key:" in a status file; 0 when missing.
+uint64_t StatusValue(const std::string& strStatus, const char* szKey) {
+    size_t at = strStatus.find(szKey);
+    return at == std::string::npos ? 0 : strtoull(strStatus.c_str() + at + strlen(szKey), nullptr, 10);
+}
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+
+std::string ProcFolder(const std::string& strPid) { return "Z:\\proc\\" + strPid; }
+
+} // namespace
+
+std::string ReadProcFile(const std::string& strPath) {
+    HANDLE h = CreateFileW(Wide(strPath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return "";
+    std::string text;
+    char buf[4096];
+    DWORD n = 0;
+    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
+        text.append(buf, n);
+    CloseHandle(h);
+    return text;
+}
+
+bool CLinuxProcess::FindByCommandLine(const std::string& strTag) {
+    for (const std::string& strPid : NumericEntries("Z:\\proc")) {
+        if (ReadProcFile(ProcFolder(strPid) + "\\cmdline").find(strTag) != std::string::npos) {
+            m_strPid = strPid;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint64_t CLinuxProcess::MainTaskRunNs() const {
+    return strtoull(ReadProcFile(ProcFolder(m_strPid) + "\\schedstat").c_str(), nullptr, 10);
+}
+
+struProcessSample CLinuxProcess::Sample() const {
+    struProcessSample sample;
+    std::string strFolder = ProcFolder(m_strPid);
+    for (const std::string& strTid : NumericEntries(strFolder + "\\task")) {
+        std::string strTask = strFolder + "\\task\\" + strTid;
+        std::string strStatus = ReadProcFile(strTask + "\\status");
+        if (strStatus.empty())
+            continue; // ended in between
+        struTaskSample task;
+        task.strTid = strTid;
+        task.strName = Trimmed(ReadProcFile(strTask + "\\comm"));
+        task.nRunNs = strtoull(ReadProcFile(strTask + "\\schedstat").c_str(), nullptr, 10);
+        task.nSwitches = StatusValue(strStatus, "\nvoluntary_ctxt_switches:") +
+                         StatusValue(strStatus, "\nnonvoluntary_ctxt_switches:");
+        sample.nRunNs += task.nRunNs;
+        sample.tasks.push_back(task);
+    }
+    sample.nAnonKb = StatusValue(ReadProcFile(strFolder + "\\status"), "\nRssAnon:");
+    return sample;
+}

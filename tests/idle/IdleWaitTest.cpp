@@ -1,0 +1,90 @@
+// The idle program's threads, with nothing to do, for 20 s of the program's
+// clock: the SQL writer with an empty queue, the UI thread table's wait with
+// one window thread, and the health watch waiting for its main frame. Every
+// sleep and wait goes through the clock, which counts them per thread; no
+// thread may wait more often than 4 times a second, so that a change that
+// adds a busy poll fails here.
+#include "core/MyDatabase.h"
+#include "core/ProcessState.h"
+#include "health/HealthResources.h"
+#include "tests/common/CountingClock.h"
+#include "tests/common/WaitFor.h"
+#include "tests/health/HealthFixture.h"
+#include "ui/UIThreadList.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+const uint64_t kIdleMs = 20000;
+const int kMaxWaitsPerSecond = 4;
+
+// A window thread that has nothing to do until it is told to end.
+class CQuietUiThread {
+public:
+    CQuietUiThread() : m_hEnd(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        m_hThread = CreateThread(nullptr, 0, &CQuietUiThread::Run, m_hEnd, 0, nullptr);
+    }
+    ~CQuietUiThread() {
+        End();
+        WaitForSingleObject(m_hThread, 5000);
+        CloseHandle(m_hThread);
+        CloseHandle(m_hEnd);
+    }
+    void End() { SetEvent(m_hEnd); }
+    HANDLE Thread() const { return m_hThread; }
+
+private:
+    static DWORD WINAPI Run(LPVOID pParam) {
+        WaitForSingleObject(static_cast<HANDLE>(pParam), 30000);
+        return 0;
+    }
+    HANDLE m_hEnd;
+    HANDLE m_hThread = nullptr;
+};
+
+class IdleWaitTest : public HealthTest {
+protected:
+    void SetUp() override {
+        HealthTest::SetUp();
+        SetClock(&m_counting);
+    }
+    void TearDown() override {
+        m_counting.Release();
+        g_nRunState = RUN_STATE_ENDING;
+        m_pHealth->StopWatch(5000);
+        g_nRunState = RUN_STATE_RUNNING;
+        SetClock(&m_clock.Get());
+        HealthTest::TearDown();
+    }
+    CCountingClock m_counting;
+};
+
+TEST_F(IdleWaitTest, NoIdleThreadWaitsMoreThanFourTimesASecond) {
+    CMyDatabase db;
+    ASSERT_EQ(db.Init(), 0);
+    CUIThreadList list;
+    CQuietUiThread window;
+    HANDLE hListed = nullptr;
+    DuplicateHandle(GetCurrentProcess(), window.Thread(), GetCurrentProcess(), &hListed, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    ASSERT_TRUE(list.AddThread(hListed));
+    std::thread waiter([&list] { list.WaitAllThreads(); });
+    ASSERT_EQ(m_pHealth->StartWork(), 1);
+
+    m_counting.Run(1000); // every thread in its idle wait
+    m_counting.ResetCounts();
+    m_counting.Run(kIdleMs);
+    std::map<DWORD, int> counts = m_counting.Counts();
+
+    window.End();
+    waiter.join();
+    EXPECT_GE(counts.size(), 3u) << "the SQL writer, the table's wait and the watch each wait through the clock";
+    for (const auto& c : counts)
+        EXPECT_LE(c.second, kMaxWaitsPerSecond * static_cast<int>(kIdleMs / 1000))
+            << ThreadNameOf(c.first) << " waited " << c.second << " times in " << kIdleMs / 1000 << " s";
+}
+
+} // namespace
