@@ -45,8 +45,17 @@ protected:
         std::wstring command = L"\"" + exe + L"\"";
         STARTUPINFOW si{};
         si.cb = sizeof si;
-        ASSERT_TRUE(CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &si, &m_process));
+        // Under a loaded Wine a start right after a kill is now and then
+        // refused while the killed process is still being torn down.
+        DWORD nError = 0;
+        for (int nTry = 0; nTry < 5; ++nTry) {
+            if (CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                               &m_process))
+                return;
+            nError = GetLastError();
+            Sleep(500);
+        }
+        FAIL() << "the program did not start: error " << nError;
     }
     void Kill() {
         if (!m_process.hProcess)
