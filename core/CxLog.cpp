@@ -28,6 +28,14 @@ std::wstring BaseName(const char* path) {
     return cut == std::wstring::npos ? whole : whole.substr(cut + 1);
 }
 
+// The folder as a full path, so that the day file stays where the logger was
+// made when the current directory moves later (a file dialog moves it).
+std::wstring FullPath(const std::wstring& folder) {
+    wchar_t full[MAX_PATH];
+    DWORD n = GetFullPathNameW(folder.c_str(), MAX_PATH, full, nullptr);
+    return (n > 0 && n < MAX_PATH) ? std::wstring(full) : folder;
+}
+
 } // namespace
 
 int struLogItem::Format(wchar_t* buffer, int size) const {
@@ -51,13 +59,13 @@ CxLog* CxLog::GetInstance() {
 }
 
 CxLog::CxLog(const std::wstring& folder) {
-    std::wstring dir = folder + L"\\Log";
+    std::wstring dir = FullPath(folder) + L"\\Log";
     CreateDirectoryW(dir.c_str(), nullptr);
     SYSTEMTIME now;
     GetLocalTime(&now);
     wchar_t name[32];
     swprintf(name, 32, L"\\%04d%02d%02d.log", now.wYear, now.wMonth, now.wDay);
-    m_strFileName = (folder == L"." ? std::wstring(L".\\Log") : dir) + name;
+    m_strFileName = dir + name;
     InitializeCriticalSection(&m_csQueue);
     m_hQuitEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_hDataEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);

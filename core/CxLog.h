@@ -36,7 +36,8 @@ struct struLogItem {
 
 class CxLog {
 public:
-    // The program's logger, on the current directory's ".\Log" folder.
+    // The program's logger, on the ".\Log" folder of the directory that is
+    // current when it is first used.
     static CxLog* GetInstance();
 
     // A logger writing under folder (tests use their own folders).

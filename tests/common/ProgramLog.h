@@ -25,3 +25,10 @@ inline std::wstring ReadProgramLog() {
 inline bool WaitForLog(const std::wstring& strPart, DWORD limitMs = 10000) {
     return WaitFor([&] { return ReadProgramLog().find(strPart) != std::wstring::npos; }, limitMs);
 }
+
+// Makes the program's log before a test moves the current directory: the log
+// then stays in the test executable's own run folder instead of a temporary
+// folder that the test removes.
+inline void KeepProgramLogHere() {
+    CxLog::GetInstance();
+}

@@ -19,6 +19,7 @@
 #include "reminders/AlertExpiredWin.h"
 #include "reminders/AlertMessageWin.h"
 #include "server/CommProtocol.h"
+#include "tests/common/ProgramLog.h"
 #include "tests/common/MainFrameTestStop.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/common/WaitFor.h"
@@ -196,6 +197,7 @@ protected:
                 ASSERT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE));
             }
         }
+        KeepProgramLogHere();
         ASSERT_TRUE(SetCurrentDirectoryW(m_folder.Path().c_str()));
         CContentLoader::SetContentRoot(m_folder.Path());
         m_pFrame = new CMainFrame();
