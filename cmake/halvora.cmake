@@ -1,20 +1,24 @@
 # Project-wide helpers: the program's libraries, the test and benchmark
 # registration, and the Wine environment every run uses.
 
-# The program's code lives in one static library per folder, listed from the
-# top down: start-up (the entry and the main object table, whose rows name
-# every class), the windows, then reminders, the server link, the health
-# data, the core and the UI engine. Start-up's files sit in core/ but form
-# their own library, so the core library needs nothing above it. Some
-# folders still call upward (the window base and the data classes' script
-# binding, the host links), so users link the group `halvora_all`, which the
-# linker rescans until every symbol is resolved.
-foreach(area startup core ui health server reminders)
+# The program's code lives in one static library per folder. The folders
+# depend downward: the UI engine on nothing of the program, the core on the
+# engine, the health data on the core, the server link on the health data,
+# then the reminders, and the windows on all of them. Above the
+# windows sit start-up (the entry and the main object table, whose rows name
+# every class; its files sit in core/ but form their own library) and the
+# links (the program's own host links, whose interfaces stay in the folders
+# that call them). Those two are the only code a lower folder reaches
+# upward, through the object table and the host links: they go on the link
+# line whole, so every lower library finds them already there and the rest
+# link once each, top down.
+foreach(area links startup core ui health server reminders)
   add_library(halvora_${area} STATIC)
 endforeach()
 add_library(halvora_all INTERFACE)
 target_link_libraries(halvora_all INTERFACE
-  "$<LINK_GROUP:RESCAN,halvora_startup,halvora_ui,halvora_reminders,halvora_server,halvora_health,halvora_core,nimboUI>"
+  "$<LINK_LIBRARY:WHOLE_ARCHIVE,halvora_links,halvora_startup>"
+  halvora_ui halvora_reminders halvora_server halvora_health halvora_core nimboUI
   dep_sqlite3 dep_tinyxml2 dep_duktape
   ws2_32 wininet iphlpapi crypt32 psapi setupapi hid winmm shlwapi ole32 oleaut32 uuid comctl32 gdi32 user32 kernel32)
 

@@ -1,12 +1,12 @@
 // The script class "DB"; see DBScript.h.
 #include "core/DBScript.h"
 
+#include "core/ContentRoot.h"
 #include "core/CppSQLite3DB.h"
 #include "core/CxLog.h"
 #include "core/RecordsetScript.h"
 #include "core/ScriptSQLValue.h"
 #include "core/global.h"
-#include "ui/ContentLoader.h"
 #include "core/ScriptClassBinder.h"
 
 #include <sqlite3.h>
@@ -54,7 +54,7 @@ ScriptDBPtr OpenDB(const struScriptCall& call) {
 CScriptValue Open(struScriptCall& call) {
     std::wstring strPath = ScriptArgString(call, 0);
     std::wstring strFull;
-    if (!CContentLoader::ResolveProgramFile(strPath, strFull)) {
+    if (!ResolveProgramFile(strPath, strFull)) {
         HLOG(LOG_LEVEL_ERROR, L"DB.open refused a file outside the program folder: %ls", strPath.c_str());
         return CScriptValue::MakeNull();
     }

@@ -2,7 +2,8 @@
 // logged-in user number, the upload of a recorded value, the commands posted
 // to the main frame and the page function that formats a value. The engine
 // calls nothing else outside the health data, so tests replace the link with
-// a recorder (SetHealthLink) and see every upload and post.
+// a recorder (SetHealthLink) and see every upload and post. The program's
+// own link is in links/HealthLink.cpp.
 //
 // Every call is made without an engine lock held and may come from any
 // thread; implementations never wait on the caller's locks.
@@ -54,6 +55,9 @@ public:
                                       std::wstring& strXML);
     virtual void BuildBmiGraphXML(const CScriptValue& person, std::wstring& strXML);
     virtual bool CallValueTransFunc(const std::wstring& strFunc, int nValueNo, std::wstring& strText);
+    // Today's use in seconds of the computer-use element strID (the use
+    // watch's figures); false while there is none.
+    virtual bool GetComputerUseSecond(const std::wstring& strID, int& nSeconds);
 };
 
 // The link in use; the program's own unless a test replaced it.

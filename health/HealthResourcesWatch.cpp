@@ -25,7 +25,6 @@
 #include "core/global.h"
 #include "health/HealthLink.h"
 #include "health/ModuleBinder.h"
-#include "reminders/UserOperation.h"
 
 #include <cstring>
 #include <cwchar>
@@ -224,7 +223,7 @@ int CHealthResources::ValueToValueNo(int nDecLen, const std::wstring& strValue) 
 }
 
 bool CHealthResources::GetComputerUseValue(const std::wstring& strID, int& nSeconds) {
-    if (!IsComputerElement(strID) || !g_pUserOperation)
+    if (!IsComputerElement(strID))
         return false;
-    return g_pUserOperation->GetUseSecondByName(strID.c_str(), nSeconds);
+    return GetHealthLink()->GetComputerUseSecond(strID, nSeconds);
 }

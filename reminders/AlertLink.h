@@ -3,7 +3,8 @@
 // it hands firing alerts to (pop-up queue, message toast), the tray flicker,
 // the pages' refresh posts and the missed-alert list. The engine calls
 // nothing else outside its own tables, so tests replace the link with a
-// recorder (SetAlertLink) and see every sink call.
+// recorder (SetAlertLink) and see every sink call. The program's own link is
+// in links/AlertLink.cpp.
 //
 // The sinks only queue values and post commands; they never wait for a
 // window thread. The engine calls them with none of its locks held.
@@ -54,6 +55,14 @@ public:
     virtual void HideExpiredWindow();
     // The missed-alert list; null while the missed-alert window does not exist.
     virtual CAlertExpiredList* ExpiredList();
+    // The script class's view of the reminder windows: the missed-alert
+    // window's list as a page reads it (undefined while that window does not
+    // exist), and a reminder window of the pages' name shown or hidden once
+    // the main frame exists (false for a name outside the list).
+    virtual CScriptValue ReadExpiredAlerts();
+    // Moves the alert pop-up on to its next alert (nothing while it does not exist).
+    virtual void PostPopupShowNext();
+    virtual bool ShowReminderWindow(const std::wstring& strName, bool bShow);
 };
 
 // The link in use; the program's own unless a test replaced it.

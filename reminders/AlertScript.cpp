@@ -8,11 +8,7 @@
 #include "core/CxLog.h"
 #include "core/ScriptClassBinder.h"
 #include "reminders/AlertEntry.h"
-#include "reminders/AlertExpiredWin.h"
-#include "reminders/AlertMessageWin.h"
-#include "ui/MainFrame.h"
-#include "ui/MessageWin.h"
-#include "ui/ResPlayer.h"
+#include "reminders/AlertLink.h"
 
 namespace {
 
@@ -24,8 +20,7 @@ CScriptValue ListArg(const struScriptCall& call) {
 }
 
 void PostPopupShowNext() {
-    if (CAlertMessageWin* pWin = g_pAlertMessageWin)
-        pWin->PostShowNext();
+    GetAlertLink()->PostPopupShowNext();
 }
 
 // The engine, or null after logging its absence.
@@ -71,30 +66,10 @@ CScriptValue AlertExpiredResponse(struScriptCall& call) {
     return pAlert ? pAlert->AlertExpiredResponseList(ListArg(call)) : -1;
 }
 
-// The reminder window of a page's name; false for a name outside the list.
-bool ReminderWindow(const std::wstring& strName, CSciterWindow*& pWin) {
-    if (strName == L"AlertExpiredWin")
-        pWin = g_pAlertExpiredWin;
-    else if (strName == L"AlertMessageWin")
-        pWin = g_pAlertMessageWin;
-    else if (strName == L"MessageWin")
-        pWin = g_pMessageWin;
-    else if (strName == L"ResPlayerWin")
-        pWin = g_pResPlayer;
-    else
-        return false;
-    return true;
-}
-
 CScriptValue ShowReminderWindow(struScriptCall& call) {
     std::wstring strName = ScriptArgString(call, 0);
     bool bShow = ScriptArgBool(call, 1);
-    CSciterWindow* pWin = nullptr;
-    if (!ReminderWindow(strName, pWin))
-        return -1;
-    if (g_pMainFrame && pWin)
-        pWin->Show(bShow);
-    return 0;
+    return GetAlertLink()->ShowReminderWindow(strName, bShow) ? 0 : -1;
 }
 
 ScriptClassPtr MakeAlertClass() {
@@ -111,10 +86,7 @@ ScriptClassPtr MakeAlertClass() {
                     return pAlert ? pAlert->GetToDayShowAlertInfo() : CScriptValue();
                 })
         .Method("GetAlertExpired",
-                [](struScriptCall&) {
-                    CAlertExpiredWin* pWin = g_pAlertExpiredWin;
-                    return pWin ? pWin->GetList().GetAlertExpiredList() : CScriptValue();
-                })
+                [](struScriptCall&) { return GetAlertLink()->ReadExpiredAlerts(); })
         .Method("AlertIgnore", &AlertIgnore)
         .Method("AlertResponse", &AlertResponse)
         .Method("AlertNoResponse", &AlertNoResponse)

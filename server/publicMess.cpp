@@ -2,7 +2,7 @@
 // publicMess.h.
 #include "server/publicMess.h"
 
-#include "ui/MessageWin.h"
+#include "server/CommHost.h"
 
 CPublicMess* g_pPublicMess = nullptr;
 
@@ -34,14 +34,11 @@ const struMessageTraits<R> kTraits = {
 CPublicMess::CPublicMess() : CMessageTable<struPublicMess>(kTraits) {}
 
 void CPublicMess::OnStored(const struPublicMess& record) {
-    CMessageWin* pToast = g_pMessageWin;
-    if (!pToast)
-        return;
     CScriptValue item = CScriptValue::MakeMap();
     item.SetItem(L"alertType", L"3");
     item.SetItem(L"alertID", record.publicMessNo);
     item.SetItem(L"message", record.publicMess);
     CScriptValue list = CScriptValue::MakeArray();
     list.Append(item);
-    pToast->AddMessage(list);
+    CCommHost::Program().ShowToast(list);
 }

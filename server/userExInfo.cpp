@@ -7,8 +7,8 @@
 #include "core/RecordColumns.h"
 #include "core/ScriptClassBinder.h"
 #include "core/ServerRecord.h"
+#include "server/CommHost.h"
 #include "server/userInfo.h"
-#include "ui/MainFrame.h"
 
 CUserExInfo* g_pUserExInfo = nullptr;
 
@@ -115,13 +115,7 @@ void CUserExInfo::ApplyUpload(const struUserExp& upload) {
 }
 
 void CUserExInfo::NotifyMainFrame(const struUserExp& record) {
-    CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame || pFrame->GetWinState() == 0)
-        return;
-    pFrame->PostElementValue(L"sex", TextToInt(record.userSex), true, true);
-    pFrame->PostElementValue(L"age", record.userBirthday, true, true);
-    pFrame->PostArchivesUserInfo();
-    pFrame->PostBottomUserInfo();
+    CCommHost::Program().PostUserExInfo(TextToInt(record.userSex), record.userBirthday);
 }
 
 struUserExp CUserExInfo::GetUserExp() const {

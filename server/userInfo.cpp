@@ -10,7 +10,6 @@
 #include "server/Communication.h"
 #include "server/userExInfo.h"
 #include "server/userInfoColumns.h"
-#include "ui/MainFrame.h"
 
 #include <cwchar>
 
@@ -277,11 +276,7 @@ int CUserInfo::UserInfoUp_BussDataProc(const std::wstring& strReply) {
 }
 
 void CUserInfo::NotifyMainFrame() {
-    CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame || pFrame->GetWinState() == 0)
-        return;
-    pFrame->PostBottomUserInfo();
-    pFrame->PostHomePageUserInfo();
+    CCommHost::Program().PostUserInfo();
 }
 
 struUserInfo CUserInfo::GetUserInfo() const {

@@ -1,41 +1,19 @@
 // CContentLoader; see ContentLoader.h.
 #include "ui/ContentLoader.h"
 
+#include "core/ContentRoot.h"
 #include "core/CxLog.h"
 #include "core/PellixScript.h"
 #include "engine/nimboUI.h"
 
-#include <cwctype>
-#include <mutex>
 #include <new>
 #include <vector>
 
 namespace {
 
-std::mutex g_mutexRoot;
-std::wstring g_strContentRoot;
-
 bool EndsWith(const std::wstring& text, const wchar_t* szSuffix) {
     size_t n = wcslen(szSuffix);
     return text.size() >= n && text.compare(text.size() - n, n, szSuffix) == 0;
-}
-
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH];
-    DWORD len = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, len);
-    size_t cut = folder.find_last_of(L"\\/");
-    return cut == std::wstring::npos ? L"." : folder.substr(0, cut);
-}
-
-// A path in a comparable form: full, '\' separators, lower case.
-std::wstring Canonical(const std::wstring& path) {
-    wchar_t full[MAX_PATH * 2];
-    DWORD len = GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
-    std::wstring out = (len > 0 && len < MAX_PATH * 2) ? std::wstring(full, len) : path;
-    for (wchar_t& c : out)
-        c = (c == L'/') ? L'\\' : static_cast<wchar_t>(towlower(c));
-    return out;
 }
 
 bool IsAllowedControl(unsigned int c) {
@@ -109,53 +87,21 @@ bool CContentLoader::IsUsableText(const unsigned char* pData, size_t nLen, bool 
 }
 
 void CContentLoader::SetContentRoot(const std::wstring& strFolder) {
-    std::lock_guard<std::mutex> lock(g_mutexRoot);
-    g_strContentRoot = strFolder;
+    ::SetContentRoot(strFolder);
 }
 
 std::wstring CContentLoader::GetContentRoot() {
-    std::lock_guard<std::mutex> lock(g_mutexRoot);
-    if (g_strContentRoot.empty())
-        g_strContentRoot = ProgramFolder();
-    return g_strContentRoot;
+    return ::GetContentRoot();
 }
 
-namespace {
-
-bool IsUnderRoot(const std::wstring& strPath) {
-    std::wstring path = Canonical(strPath);
-    std::wstring root = Canonical(CContentLoader::GetContentRoot());
-    if (!root.empty() && root.back() != L'\\')
-        root += L'\\';
-    return path.compare(0, root.size(), root) == 0;
+bool CContentLoader::ResolveProgramFile(const std::wstring& strPath, std::wstring& strFull) {
+    return ::ResolveProgramFile(strPath, strFull);
 }
-
-bool IsRelative(const std::wstring& strPath) {
-    bool bDrive = strPath.size() >= 2 && strPath[1] == L':';
-    bool bRooted = !strPath.empty() && (strPath[0] == L'\\' || strPath[0] == L'/');
-    return !bDrive && !bRooted;
-}
-
-} // namespace
 
 bool CContentLoader::IsAllowedUrl(const std::wstring& strUrl) {
     if (strUrl.compare(0, 7, L"file://") != 0)
         return false;
-    return IsUnderRoot(strUrl.substr(7));
-}
-
-bool CContentLoader::ResolveProgramFile(const std::wstring& strPath, std::wstring& strFull) {
-    if (strPath.empty())
-        return false;
-    std::wstring path = IsRelative(strPath) ? GetContentRoot() + L"\\" + strPath : strPath;
-    if (!IsUnderRoot(path))
-        return false;
-    wchar_t full[MAX_PATH * 2];
-    DWORD len = GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
-    if (len == 0 || len >= MAX_PATH * 2)
-        return false;
-    strFull.assign(full, len);
-    return true;
+    return IsUnderContentRoot(strUrl.substr(7));
 }
 
 bool CContentLoader::TwinPathOf(const std::wstring& strUrl, std::wstring& strTwin) {

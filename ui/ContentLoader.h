@@ -27,10 +27,8 @@ public:
     static bool IsUsableText(const unsigned char* pData, size_t nLen, bool bPage);
     // True for a file URL inside the content root.
     static bool IsAllowedUrl(const std::wstring& strUrl);
-    // A file a page names (a relative path is taken from the content root):
-    // its full path, or false when it lies outside the content root.
+    // The content root's answers (core/ContentRoot.h), for the windows.
     static bool ResolveProgramFile(const std::wstring& strPath, std::wstring& strFull);
-    // The folder whose files may be loaded (default: the program's folder).
     static void SetContentRoot(const std::wstring& strFolder);
     static std::wstring GetContentRoot();
 

@@ -1,6 +1,7 @@
 // CGraphFlash; see GraphFlash.h.
 #include "ui/GraphFlash.h"
 
+#include "core/TextToInt.h"
 #include "core/global.h"
 #include "engine/ScriptValue.h"
 
@@ -33,7 +34,7 @@ int CGraphFlash::MapInt(const CScriptValue& map, const wchar_t* szKey, int nDefa
     if (value.IsFloat())
         return static_cast<int>(value.GetFloat());
     if (value.IsString())
-        return _wtoi(value.GetString().c_str());
+        return TextToInt(value.GetString());
     return nDefault;
 }
 
@@ -42,7 +43,7 @@ std::wstring CGraphFlash::RowField(const std::vector<std::wstring>& row, size_t 
 }
 
 int CGraphFlash::RowInt(const std::vector<std::wstring>& row, size_t i) {
-    return i < row.size() ? _wtoi(row[i].c_str()) : 0;
+    return i < row.size() ? TextToInt(row[i]) : 0;
 }
 
 std::wstring CGraphFlash::FormatInt(int n) {

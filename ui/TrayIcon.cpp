@@ -2,7 +2,7 @@
 #include "ui/TrayIcon.h"
 
 #include "core/CxLog.h"
-#include "reminders/AlertExpiredWin.h"
+#include "ui/AlertExpiredWin.h"
 #include "ui/ShellServices.h"
 
 #include <algorithm>

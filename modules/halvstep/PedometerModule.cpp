@@ -1,7 +1,7 @@
 // The pedometer's device module; see PedometerModule.h.
 #include "modules/halvstep/PedometerModule.h"
 
-#include "core/Clock.h"
+#include "modules/shared/ModuleClock.h"
 #include "modules/shared/ModuleInterface.h"
 
 #include <cstdio>
@@ -54,7 +54,7 @@ bool IsBcd(BYTE b) {
 }
 
 int Today() {
-    SYSTEMTIME now = GetClock()->LocalTime();
+    SYSTEMTIME now = GetModuleClock()->LocalTime();
     return now.wYear * 10000 + now.wMonth * 100 + now.wDay;
 }
 
@@ -79,7 +79,7 @@ int CPedometerModule::InitModule() {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_days.empty()) {
         try {
-            m_days.assign(PEDO_DAY_COUNT, struPedoDayData{GetClock()->Tick64(), -1, 0, 0, 0});
+            m_days.assign(PEDO_DAY_COUNT, struPedoDayData{GetModuleClock()->Tick64(), -1, 0, 0, 0});
         } catch (const std::bad_alloc&) {
             return -1;
         }
@@ -172,7 +172,7 @@ bool CPedometerModule::ReadBlock(WORD nAddress, BYTE* pBlock) {
         int nLength = 0;
         if (DevCommand(command.bytes, sizeof command.bytes, pBlock, &nLength) == PEDO_BLOCK_SIZE)
             return true;
-        GetClock()->SleepMs(BLOCK_RETRY_SLEEP_MS);
+        GetModuleClock()->SleepMs(BLOCK_RETRY_SLEEP_MS);
     }
     return false;
 }
@@ -182,7 +182,7 @@ bool CPedometerModule::ReadBlock(WORD nAddress, BYTE* pBlock) {
 int CPedometerModule::ReadDevHisData() {
     if (m_days.empty())
         return -1;
-    uint64_t nNow = GetClock()->Tick64();
+    uint64_t nNow = GetModuleClock()->Tick64();
     for (struPedoDayData& day : m_days)
         day = struPedoDayData{nNow, -1, 0, 0, 0};
     std::vector<WORD> addresses = BlockAddresses();
@@ -210,7 +210,7 @@ void CPedometerModule::PutDay(const struPedoDayData& day) {
                 m_days[j] = m_days[j - 1];
         }
         m_days[i] = day;
-        m_days[i].tick = GetClock()->Tick64();
+        m_days[i].tick = GetModuleClock()->Tick64();
         return;
     }
 }
@@ -254,7 +254,7 @@ int CPedometerModule::ReadModuleData(const char* pRequest, char* pAnswer) {
                             &figures[FIGURE_ACTIVE_TIME]) != 0)
             return -1;
     }
-    WriteModuleAnswer(pAnswer, figures[nFigure], static_cast<uint32_t>(GetClock()->Tick64()));
+    WriteModuleAnswer(pAnswer, figures[nFigure], static_cast<uint32_t>(GetModuleClock()->Tick64()));
     return 0;
 }
 

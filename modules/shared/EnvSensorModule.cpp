@@ -1,7 +1,7 @@
 // The environment sensor module; see EnvSensorModule.h.
 #include "modules/shared/EnvSensorModule.h"
 
-#include "core/Clock.h"
+#include "modules/shared/ModuleClock.h"
 #include "modules/shared/ModuleInterface.h"
 
 #include <cstring>
@@ -141,7 +141,7 @@ void CEnvSensorModule::DevReadThreadProc() {
         while (m_bRun) {
             DWORD nSleepMs = RunOnce();
             if (nSleepMs && m_bRun)
-                GetClock()->SleepMs(nSleepMs);
+                GetModuleClock()->SleepMs(nSleepMs);
         }
     } catch (...) {
         // A failure inside a pass ends the thread; the values stay as they were.
@@ -158,7 +158,7 @@ DWORD CEnvSensorModule::RunOnce() {
     }
     if (m_bBusy)
         return BUSY_SLEEP_MS;
-    uint64_t nNow = GetClock()->Tick64();
+    uint64_t nNow = GetModuleClock()->Tick64();
     bool bAddEntry = true;
     if (m_kind.bPacedPasses) {
         if (m_bPassedOnce && nNow - m_nLastPassTick < ENTRY_PERIOD_MS)
@@ -193,7 +193,7 @@ bool CEnvSensorModule::ReadOneReport(bool bAddEntry) {
         AddRingEntry();
         if (!m_kind.bPacedPasses) {
             m_bPassedOnce = true;
-            m_nLastPassTick = GetClock()->Tick64();
+            m_nLastPassTick = GetModuleClock()->Tick64();
         }
     }
     return true;
@@ -234,7 +234,7 @@ void CEnvSensorModule::AddRingEntry() {
         ++m_nStored;
     m_nNewest = (m_nNewest + 1) % DEV_RING_SIZE;
     struDevData& entry = m_ring[m_nNewest];
-    entry.tick = GetClock()->Tick64();
+    entry.tick = GetModuleClock()->Tick64();
     entry.temperature = m_latest.temperature;
     entry.value2 = m_latest.value2;
     entry.humidity = m_latest.humidity;

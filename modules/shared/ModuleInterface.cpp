@@ -1,7 +1,7 @@
 // Request, answer and attribute helpers of the device modules.
 #include "modules/shared/ModuleInterface.h"
 
-#include "core/Clock.h"
+#include "modules/shared/ModuleClock.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,7 +18,7 @@ bool ParseModuleRequest(const char* pRequest, std::string* pElementID, char* pMo
 void WriteModuleAnswer(char* pAnswer, int nValue, uint32_t nTick) {
     memset(pAnswer, 0, MODULE_ANSWER_SIZE);
     snprintf(pAnswer + MODULE_ANSWER_VALUE_OFFSET, MODULE_ANSWER_VALUE_WIDTH, "%d", nValue);
-    SYSTEMTIME now = GetClock()->LocalTime();
+    SYSTEMTIME now = GetModuleClock()->LocalTime();
     snprintf(pAnswer + MODULE_ANSWER_TIME_OFFSET, MODULE_ANSWER_TIME_WIDTH,
              "%4d-%02d-%02d %02d:%02d:%02d.%03d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
              now.wSecond, now.wMilliseconds);
@@ -28,7 +28,7 @@ void WriteModuleAnswer(char* pAnswer, int nValue, uint32_t nTick) {
 }
 
 uint32_t SecondsSince1970() {
-    SYSTEMTIME local = GetClock()->LocalTime(), utc;
+    SYSTEMTIME local = GetModuleClock()->LocalTime(), utc;
     if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc))
         utc = local;
     FILETIME file;

@@ -13,6 +13,6 @@ bool ApplyModuleTestSeam() {
     if (seam.pBackend)
         SetHidBackend(seam.pBackend);
     if (seam.pClock)
-        SetClock(seam.pClock);
+        SetModuleClock(seam.pClock);
     return true;
 }

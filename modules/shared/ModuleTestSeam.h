@@ -4,14 +4,14 @@
 // not) does the module take the HID backend and the clock it hands over.
 #pragma once
 
-#include "core/Clock.h"
+#include "modules/shared/ModuleClock.h"
 #include "modules/shared/HidBackend.h"
 
 // What the provider fills in; cbSize is set by the module before the call.
 struct struModuleTestSeam {
     DWORD cbSize;
     CHidBackend* pBackend;
-    CClock* pClock;
+    CModuleClock* pClock;
 };
 
 // The name of the provider export: int Provider(struModuleTestSeam*), 0 when filled.

@@ -3,8 +3,8 @@
 // the figures it offers until weather and computer use are offered.
 #include "tests/alerts/AlertFixture.h"
 
-#include "reminders/AlertExpiredWin.h"
-#include "reminders/AlertMessageWin.h"
+#include "ui/AlertExpiredWin.h"
+#include "ui/AlertMessageWin.h"
 #include "ui/CommandIds.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"

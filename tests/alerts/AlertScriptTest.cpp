@@ -5,7 +5,7 @@
 #include "engine/DomDocument.h"
 #include "engine/HtmlParser.h"
 #include "engine/ScriptVM.h"
-#include "reminders/AlertMessageWin.h"
+#include "ui/AlertMessageWin.h"
 #include "ui/MessageWin.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "tests/alerts/AlertFixture.h"
 
 #include "engine/ScriptVM.h"
-#include "reminders/AlertExpiredWin.h"
-#include "reminders/AlertMessageWin.h"
+#include "ui/AlertExpiredWin.h"
+#include "ui/AlertMessageWin.h"
 #include "tests/common/ScreenInput.h"
 #include "tests/common/WaitFor.h"
 #include "ui/CommandIds.h"

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/WindowThreadCall.h"
-#include "reminders/AlertExpiredWin.h"
-#include "reminders/AlertMessageWin.h"
+#include "ui/AlertExpiredWin.h"
+#include "ui/AlertMessageWin.h"
 #include "tests/common/WaitFor.h"
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"

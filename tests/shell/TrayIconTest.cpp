@@ -1,7 +1,7 @@
 // The tray icon: pictures, flicker animation, net state, mouse messages and
 // the tray menu resource.
 #include "ui/TrayIcon.h"
-#include "reminders/AlertExpiredWin.h"
+#include "ui/AlertExpiredWin.h"
 #include "tests/shell/ShellFixture.h"
 #include "ui/CommandIds.h"
 

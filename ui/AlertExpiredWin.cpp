@@ -1,5 +1,5 @@
 // CAlertExpiredWin; see AlertExpiredWin.h.
-#include "reminders/AlertExpiredWin.h"
+#include "ui/AlertExpiredWin.h"
 
 #include "core/Config.h"
 #include "reminders/Alert.h"

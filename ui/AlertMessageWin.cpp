@@ -1,5 +1,5 @@
 // CAlertMessageWin; see AlertMessageWin.h.
-#include "reminders/AlertMessageWin.h"
+#include "ui/AlertMessageWin.h"
 
 #include "core/Config.h"
 #include "ui/CommandIds.h"

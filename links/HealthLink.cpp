@@ -3,6 +3,7 @@
 
 #include "core/global.h"
 #include "health/HealthResources.h"
+#include "reminders/UserOperation.h"
 #include "server/Communication.h"
 #include "ui/BmiTool.h"
 #include "ui/CommandIds.h"
@@ -116,6 +117,11 @@ bool CHealthLink::CallValueTransFunc(const std::wstring& strFunc, int nValueNo, 
     if (strText.size() > 259)
         strText.resize(259);
     return true;
+}
+
+bool CHealthLink::GetComputerUseSecond(const std::wstring& strID, int& nSeconds) {
+    CUserOperation* pUse = g_pUserOperation;
+    return pUse && pUse->GetUseSecondByName(strID.c_str(), nSeconds);
 }
 
 CHealthLink* GetHealthLink() {

@@ -4,13 +4,14 @@
 // on them do not hold.
 #include "reminders/AlertLink.h"
 
-#include "reminders/AlertExpiredWin.h"
-#include "reminders/AlertMessageWin.h"
 #include "server/realWeather.h"
+#include "ui/AlertExpiredWin.h"
+#include "ui/AlertMessageWin.h"
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
 #include "ui/PopWin.h"
+#include "ui/ResPlayer.h"
 #include "ui/TrayIcon.h"
 
 #include <atomic>
@@ -19,6 +20,21 @@ namespace {
 
 CAlertLink g_programLink;
 std::atomic<CAlertLink*> g_pLink{nullptr};
+
+// The reminder window of a page's name; false for a name outside the list.
+bool ReminderWindow(const std::wstring& strName, CSciterWindow*& pWin) {
+    if (strName == L"AlertExpiredWin")
+        pWin = g_pAlertExpiredWin;
+    else if (strName == L"AlertMessageWin")
+        pWin = g_pAlertMessageWin;
+    else if (strName == L"MessageWin")
+        pWin = g_pMessageWin;
+    else if (strName == L"ResPlayerWin")
+        pWin = g_pResPlayer;
+    else
+        return false;
+    return true;
+}
 
 } // namespace
 
@@ -90,6 +106,25 @@ void CAlertLink::HideExpiredWindow() {
 CAlertExpiredList* CAlertLink::ExpiredList() {
     CAlertExpiredWin* pWin = g_pAlertExpiredWin;
     return pWin ? &pWin->GetList() : nullptr;
+}
+
+CScriptValue CAlertLink::ReadExpiredAlerts() {
+    CAlertExpiredWin* pWin = g_pAlertExpiredWin;
+    return pWin ? pWin->GetList().GetAlertExpiredList() : CScriptValue();
+}
+
+void CAlertLink::PostPopupShowNext() {
+    if (CAlertMessageWin* pWin = g_pAlertMessageWin)
+        pWin->PostShowNext();
+}
+
+bool CAlertLink::ShowReminderWindow(const std::wstring& strName, bool bShow) {
+    CSciterWindow* pWin = nullptr;
+    if (!ReminderWindow(strName, pWin))
+        return false;
+    if (g_pMainFrame && pWin)
+        pWin->Show(bShow);
+    return true;
 }
 
 CAlertLink* GetAlertLink() {

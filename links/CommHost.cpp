@@ -4,6 +4,7 @@
 #include "core/CxLog.h"
 #include "core/Halvora.h"
 #include "ui/MainFrame.h"
+#include "ui/MessageWin.h"
 #include "ui/UIThreadList.h"
 
 #include <shellapi.h>
@@ -24,6 +25,34 @@ void CCommHost::PostBottomNetState() {
     CMainFrame* pFrame = g_pMainFrame;
     if (pFrame)
         pFrame->PostBottomNetState();
+}
+
+void CCommHost::PostUserInfo() {
+    CMainFrame* pFrame = g_pMainFrame;
+    if (!pFrame || pFrame->GetWinState() == 0)
+        return;
+    pFrame->PostBottomUserInfo();
+    pFrame->PostHomePageUserInfo();
+}
+
+void CCommHost::PostUserExInfo(int nSex, int nBirthday) {
+    CMainFrame* pFrame = g_pMainFrame;
+    if (!pFrame || pFrame->GetWinState() == 0)
+        return;
+    pFrame->PostElementValue(L"sex", nSex, true, true);
+    pFrame->PostElementValue(L"age", nBirthday, true, true);
+    pFrame->PostArchivesUserInfo();
+    pFrame->PostBottomUserInfo();
+}
+
+void CCommHost::ShowToast(const CScriptValue& list) {
+    if (CMessageWin* pToast = g_pMessageWin)
+        pToast->AddMessage(list);
+}
+
+CCommHost& CCommHost::Program() {
+    static CCommHost s_host;
+    return s_host;
 }
 
 void CCommHost::EndForUpdate(const std::wstring& strUpdateUrl) {
