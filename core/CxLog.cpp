@@ -28,14 +28,6 @@ std::wstring BaseName(const char* path) {
     return cut == std::wstring::npos ? whole : whole.substr(cut + 1);
 }
 
-// The folder as a full path, so that the day file stays where the logger was
-// made when the current directory moves later (a file dialog moves it).
-std::wstring FullPath(const std::wstring& folder) {
-    wchar_t full[MAX_PATH];
-    DWORD n = GetFullPathNameW(folder.c_str(), MAX_PATH, full, nullptr);
-    return (n > 0 && n < MAX_PATH) ? std::wstring(full) : folder;
-}
-
 } // namespace
 
 int struLogItem::Format(wchar_t* buffer, int size) const {
@@ -59,13 +51,19 @@ CxLog* CxLog::GetInstance() {
 }
 
 CxLog::CxLog(const std::wstring& folder) {
-    std::wstring dir = FullPath(folder) + L"\\Log";
+    std::wstring dir = folder + L"\\Log";
     CreateDirectoryW(dir.c_str(), nullptr);
     SYSTEMTIME now;
     GetLocalTime(&now);
     wchar_t name[32];
     swprintf(name, 32, L"\\%04d%02d%02d.log", now.wYear, now.wMonth, now.wDay);
-    m_strFileName = dir + name;
+    m_strFileName = (folder == L"." ? std::wstring(L".\\Log") : dir) + name;
+    // The day file is named once, in full: a later change of the current
+    // folder (a file dialog, a test's fixture) must not move the log.
+    wchar_t full[MAX_PATH];
+    DWORD nFull = GetFullPathNameW(m_strFileName.c_str(), MAX_PATH, full, nullptr);
+    if (nFull > 0 && nFull < MAX_PATH)
+        m_strFileName = full;
     InitializeCriticalSection(&m_csQueue);
     m_hQuitEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_hDataEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);

@@ -180,6 +180,14 @@ std::wstring GetCurTimeStr() {
     return FormatSysTime(Now());
 }
 
+std::wstring GetCurDateTimeStr() {
+    SYSTEMTIME st = Now();
+    wchar_t sz[64];
+    swprintf(sz, 64, L"%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+             st.wSecond);
+    return sz;
+}
+
 int GetCurDateInt() {
     SYSTEMTIME st = Now();
     return st.wYear * 10000 + st.wMonth * 100 + st.wDay;

@@ -46,6 +46,8 @@ int DateDiffStr(const wchar_t* szUnit, const wchar_t* szFrom, const wchar_t* szT
 // "%04d-%02d-%02d %02d:%02d:%02d.%03d"
 std::wstring FormatSysTime(const SYSTEMTIME& st);
 std::wstring GetCurTimeStr();
+// The local time now as "%04d-%02d-%02d %02d:%02d:%02d" (the database's times).
+std::wstring GetCurDateTimeStr();
 int GetCurDateInt(); // yyyymmdd
 int GetCurTimeInt(); // hhmm
 int GetCurYear();

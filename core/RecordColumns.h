@@ -10,6 +10,7 @@
 #include "core/TextToInt.h"
 #include "engine/ScriptValue.h"
 
+#include <climits>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -111,6 +112,32 @@ public:
                 Set(r, c, fields[c.nWireField]);
     }
 
+    // The columns with the use as texts, numbers in decimal (a request's fields).
+    std::vector<std::wstring> Texts(const R& r, unsigned nUse) const {
+        std::vector<std::wstring> texts;
+        for (const auto& c : Columns(nUse))
+            texts.push_back(c.pInt ? std::to_wstring(r.*c.pInt) : r.*c.pText);
+        return texts;
+    }
+    // The members of a page's map under the names of the columns with the
+    // use; a column the map lacks (or gives as neither text nor number)
+    // keeps its value. Numbers come as numbers or decimal texts.
+    void ReadMap(R& r, const CScriptValue& map, unsigned nUse) const {
+        for (const auto& c : Columns(nUse)) {
+            const CScriptValue& v = map.GetItem(c.szName);
+            if (c.pInt && v.IsInt())
+                r.*c.pInt = v.GetInt();
+            else if (c.pInt && v.IsFloat())
+                r.*c.pInt = ClampToInt(v.GetFloat());
+            else if (c.pInt && v.IsString())
+                r.*c.pInt = TextToInt(v.GetString());
+            else if (c.pText && v.IsString())
+                r.*c.pText = v.GetString();
+            else if (c.pText && v.IsInt())
+                r.*c.pText = std::to_wstring(v.GetInt());
+        }
+    }
+
     // Copies the columns with the use.
     void Copy(const R& from, R& to, unsigned nUse) const {
         for (const auto& c : Columns(nUse)) {
@@ -140,6 +167,11 @@ public:
     }
 
 private:
+    static int ClampToInt(double d) {
+        if (!(d == d))
+            return 0;
+        return d >= INT_MAX ? INT_MAX : d <= INT_MIN ? INT_MIN : static_cast<int>(d);
+    }
     static bool IsWrittenEmpty(const struRecordColumn<R>& c) { return (c.nUses & COLUMN_WRITTEN_EMPTY) != 0; }
     static void Set(R& r, const struRecordColumn<R>& c, const std::wstring& strText) {
         if (c.pInt)

@@ -7,8 +7,10 @@
 #include "core/Config.h"
 #include "core/CxLog.h"
 #include "core/ProcessState.h"
+#include "core/global.h"
 #include "server/SocketThread.h"
 
+#include <cstdlib>
 #include <new>
 
 CCommunication* g_pCommunication = nullptr;
@@ -335,4 +337,11 @@ int CCommunication::SendAndRecv(struCommContext* pContext) {
 void CCommunication::SendResultProc(int nResult, struCommContext* pContext) {
     if (nResult <= 0 && pContext->nCommand == COMMAND_USERINFO_DATA)
         m_pTables->UserInfoUpFailed(L"修改用户信息失败。(通信故障)");
+    // An upload queue's row in flight is free to go again once its exchange
+    // is over; its acknowledgement, if one came, was handled before this.
+    if (pContext->nCommand == COMMAND_USERACTIONOP_DATA || pContext->nCommand == COMMAND_HEALTHNOTEOP_DATA) {
+        char szNumber[32] = {0};
+        GetValueA(pContext->szRequest, szNumber, 2, COMM_FIELD_SEP, sizeof szNumber);
+        m_pTables->UploadEnded(pContext->nCommand, atoi(szNumber));
+    }
 }

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+class CScriptValue;
 class CSocketThread;
 struct struHealthElementW;
 
@@ -122,6 +123,16 @@ public:
     int QuestHealthElementSource_asyn(int nUserNo, int nServer, int nLocal);
     int QuestHealthElementSourceType_asyn(int nUserNo, int nServer, int nLocal);
     int UploadElementValue_asyn(const struHealthElementW& record);
+
+    // --- page operations of the script class "share" (0 unless told)
+    // Each map of the list makes a user action; those with syncFlag "0" are uploaded.
+    int UserActionDataOp(const CScriptValue& list);
+    // A health note's map: "0" uploads it; "2" uploads its delete, or
+    // deletes a note the server never had locally (and from the queue).
+    int HealthNoteOp(const CScriptValue& map);
+    // A use of a page function: -1 when it is not counted, else 0 (its
+    // range's upload queued when the range has an op).
+    int FuncOp(const std::wstring& strFuncID, const std::wstring& strNote);
 
     // --- login (its reply handling belongs to the login)
     int StartLoginThread(const std::wstring& strAccount, const std::wstring& strPassword, bool bRemember,

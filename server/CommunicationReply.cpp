@@ -166,6 +166,7 @@ int CCommunication::PluseCheckBussProc(const std::wstring& strReply) {
         m_nServerVersion[n] = vecVersions[n];
     }
     PluseCheckTables(vecVersions, strReply);
+    m_pTables->StartUploadQueues();
     return 0;
 }
 

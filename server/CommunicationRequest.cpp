@@ -14,6 +14,8 @@ namespace {
 // Wide-buffer limits of the builders that carry free texts.
 const int kUserInfoWideLimit = 2600;
 const int kElementValueWideLimit = 1040;
+const int kAssessReportWideLimit = 1040;
+const size_t kAssessReportFields = 28;
 const int kOpWideLimit = 520;
 const int kIdleWaitMs = 3000;
 } // namespace
@@ -297,14 +299,14 @@ int CCommunication::UserInfoUpLoad_asyn(const std::vector<std::wstring>& vecFiel
 }
 
 int CCommunication::HealthNoteOpUpLoad_asyn(const std::vector<std::wstring>& vecFields) {
-    CRequestText text(kOpWideLimit);
+    CRequestText text(kOpWideLimit, REQUEST_TEXTS_PRIVATE);
     if (!AddFields(text, vecFields, 14, L"HealthNoteOpUpLoad_asyn"))
         return -1;
     return QueueRequest(COMMAND_HEALTHNOTEOP_DATA, text);
 }
 
 int CCommunication::UserActionOpUpLoad_asyn(const std::vector<std::wstring>& vecFields) {
-    CRequestText text(kOpWideLimit);
+    CRequestText text(kOpWideLimit, REQUEST_TEXTS_PRIVATE);
     if (!AddFields(text, vecFields, 11, L"UserActionOpUpLoad_asyn"))
         return -1;
     return QueueRequest(COMMAND_USERACTIONOP_DATA, text);
@@ -335,6 +337,13 @@ int CCommunication::UploadElementValue_asyn(const struHealthElementW& record) {
 }
 
 int CCommunication::UserAssessReportUpLoad_asyn() {
-    // The assessment report upload comes with the assessment's own data.
-    return -1;
+    std::vector<std::wstring> vecFields;
+    if (!m_pTables->GetAssessReportFields(vecFields)) {
+        HLOG(LOG_LEVEL_WARNING, L"UserAssessReportUpLoad_asyn: no assessment report");
+        return -1;
+    }
+    CRequestText text(kAssessReportWideLimit);
+    if (!AddFields(text, vecFields, kAssessReportFields, L"UserAssessReportUpLoad_asyn"))
+        return -1;
+    return QueueRequest(COMMAND_USERASSESSREPORT_DATA, text);
 }

@@ -29,7 +29,10 @@ CRequestText& CRequestText::Add(const std::wstring& strText) {
     if (m_nWideLimit > 0 && static_cast<int>(m_strWide.size()) > m_nWideLimit - 1) {
         m_strWide.resize(m_nWideLimit - 1);
         m_bCut = true;
-        HLOG(LOG_LEVEL_ERROR, L"_snwprintf:[%ls]", m_strWide.c_str());
+        if (m_eTexts == REQUEST_TEXTS_PRIVATE)
+            HLOG(LOG_LEVEL_ERROR, L"_snwprintf: cut at [%d] characters", static_cast<int>(m_strWide.size()));
+        else
+            HLOG(LOG_LEVEL_ERROR, L"_snwprintf:[%ls]", m_strWide.c_str());
     }
     return *this;
 }

@@ -13,9 +13,14 @@
 
 struct struCommContext;
 
+// A request whose texts are the user's own (notes, actions): a cut is
+// logged with its length only.
+enum eRequestTexts { REQUEST_TEXTS_LOGGABLE, REQUEST_TEXTS_PRIVATE };
+
 class CRequestText {
 public:
-    explicit CRequestText(int nWideLimit = 0) : m_nWideLimit(nWideLimit) {}
+    explicit CRequestText(int nWideLimit = 0, eRequestTexts eTexts = REQUEST_TEXTS_LOGGABLE)
+        : m_nWideLimit(nWideLimit), m_eTexts(eTexts) {}
 
     CRequestText& Add(int nValue);
     CRequestText& Add(const std::wstring& strText);
@@ -34,5 +39,6 @@ public:
 private:
     std::wstring m_strWide;
     int m_nWideLimit;
+    eRequestTexts m_eTexts;
     bool m_bCut = false;
 };

@@ -91,14 +91,19 @@ int CSocketThread::GetMsgCount() {
 }
 
 int CSocketThread::ClearMsg() {
+    std::list<struCommContext*> dropped;
     EnterCriticalSection(&m_csQueue);
-    while (!m_listMsg.empty()) {
-        struCommContext* pContext = m_listMsg.front();
-        m_listMsg.pop_front();
-        if (pContext->nMode == COMM_MODE_ASYN)
-            m_pComm->FreeContext(pContext);
-    }
+    dropped.swap(m_listMsg);
     LeaveCriticalSection(&m_csQueue);
+    // A dropped request ends like a failed exchange, so that its owner (a
+    // pending profile upload, a queued row in flight) does not wait for it
+    // forever; outside the queue lock, as the owners take their own locks.
+    for (struCommContext* pContext : dropped) {
+        if (pContext->nMode != COMM_MODE_ASYN)
+            continue;
+        m_pComm->SendResultProc(-1, pContext);
+        m_pComm->FreeContext(pContext);
+    }
     return 0;
 }
 

@@ -7,7 +7,12 @@
 #include "core/Clock.h"
 #include "core/MainObjectTable.h"
 #include "health/HealthResources.h"
+#include "reminders/AssessReportColumns.h"
+#include "server/CommProtocol.h"
 #include "server/Communication.h"
+#include "server/healthNote.h"
+#include "server/parameter.h"
+#include "server/userAction.h"
 #include "server/userExInfo.h"
 #include "server/userInfo.h"
 
@@ -78,16 +83,36 @@ int CSyncTables::GetUserExpUserNo() {
     return g_pUserExInfo ? g_pUserExInfo->GetUserExp().userNo : GetUserNo();
 }
 int CSyncTables::GetParameterCount() {
-    return 0;
+    return g_pParameter ? g_pParameter->GetCount() : 0;
 }
-bool CSyncTables::GetParameter(int, int&, int&) {
-    return false;
+bool CSyncTables::GetParameter(int nIndex, int& nParameterNo, int& nLocalVersion) {
+    struParameter record;
+    if (!g_pParameter || !g_pParameter->GetAt(nIndex, record))
+        return false;
+    nParameterNo = record.parameterNo;
+    nLocalVersion = record.syncNo;
+    return true;
+}
+void CSyncTables::StartUploadQueues() {
+    if (g_pUserAction)
+        g_pUserAction->StartDrain();
+    if (g_pHealthNote)
+        g_pHealthNote->StartDrain();
+}
+void CSyncTables::UploadEnded(int nCommand, int nNumber) {
+    if (nCommand == COMMAND_USERACTIONOP_DATA && g_pUserAction)
+        g_pUserAction->UploadEnded(nNumber);
+    if (nCommand == COMMAND_HEALTHNOTEOP_DATA && g_pHealthNote)
+        g_pHealthNote->UploadEnded(nNumber);
 }
 int CSyncTables::GetAssessMark() {
-    return -1;
+    return g_pAssessInfo ? AssessMarkOf(g_pAssessInfo->GetLastAssessReport()) : -1;
 }
 int CSyncTables::GetAssessSyncNo() {
-    return -1;
+    return g_pAssessInfo ? g_pAssessInfo->GetLastAssessReport().syncNo : -1;
+}
+bool CSyncTables::GetAssessReportFields(std::vector<std::wstring>& vecFields) {
+    return g_pAssessInfo && AssessReportFields(g_pAssessInfo->GetLastAssessReport(), vecFields);
 }
 void CSyncTables::UserInfoUpFailed(const std::wstring& strMsg) {
     if (g_pUserInfo)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum eSyncTable {
     SYNC_USERINFO,
@@ -64,6 +65,14 @@ public:
     // -1 when there is none.
     virtual int GetAssessMark();
     virtual int GetAssessSyncNo();
+    // The latest report's 28 upload fields in column order; false when there is none.
+    virtual bool GetAssessReportFields(std::vector<std::wstring>& vecFields);
+
+    // The upload queues (user actions, health notes): the first heartbeat
+    // reply after login starts their backlog; the exchange of an upload of
+    // nCommand for row nNumber ended (replied or not).
+    virtual void StartUploadQueues();
+    virtual void UploadEnded(int nCommand, int nNumber);
 
     // The profile upload reached no server: the user record's update state
     // gets code -1, this message, and is no longer pending.

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,98 @@ std::wstring AsideName(const std::wstring& strPath, int nAttempt) {
     if (nAttempt > 0)
         strName += L"-" + std::to_wstring(nAttempt);
     return strName + strExt;
+}
+
+// The schema name the default database is attached under during an upgrade.
+const wchar_t kDefaultSchema[] = L"halvDefault";
+
+// A table or index of the default database that the user's lacks.
+struct struMissingObject {
+    std::wstring strType; // "table" or "index"
+    std::wstring strName;
+    std::wstring strSQL;  // the default's own "create" text
+};
+
+// "name" as an SQL identifier (names come from the default database).
+std::wstring QuotedName(const std::wstring& strName) {
+    std::wstring strQuoted = L"\"";
+    for (wchar_t c : strName)
+        strQuoted += c == L'"' ? std::wstring(L"\"\"") : std::wstring(1, c);
+    return strQuoted + L"\"";
+}
+
+// The default's tables, then its indexes, that the user's database lacks
+// under any kind. SQLite's own objects and the automatic indexes of
+// constraints (no text) come with their tables.
+std::vector<struMissingObject> MissingObjects(CppSQLite3DB& db) {
+    std::vector<struMissingObject> objects;
+    CppSQLite3Query q = db.RunQuery(std::wstring(L"select type,name,sql from ") + kDefaultSchema +
+                                    L".sqlite_master where type in ('table','index') and sql is not null "
+                                    L"and name not like 'sqlite\\_%' escape '\\' "
+                                    L"and name not in (select name from main.sqlite_master) "
+                                    L"order by type='index', rowid;");
+    while (!q.IsEof()) {
+        objects.push_back({q.GetFieldText(0), q.GetFieldText(1), q.GetFieldText(2)});
+        q.MoveNext();
+    }
+    q.Finalize();
+    return objects;
+}
+
+// The statements that make the objects: a table's text, then its rows
+// copied from the default (exactly as many as the default holds).
+SQLStatementList UpgradeStatements(CppSQLite3DB& db, const std::vector<struMissingObject>& objects) {
+    SQLStatementList list;
+    for (const struMissingObject& obj : objects) {
+        list.emplace_back(obj.strSQL);
+        if (obj.strType != L"table")
+            continue;
+        std::wstring strSource = std::wstring(kDefaultSchema) + L"." + QuotedName(obj.strName);
+        CppSQLite3Query q = db.RunQuery(L"select count(*) from " + strSource + L";");
+        int nRows = q.IsEof() ? 0 : TextToInt(q.GetFieldText(0));
+        q.Finalize();
+        struSQLStatement copy;
+        copy.strSQL = L"insert into main." + QuotedName(obj.strName) + L" select * from " + strSource + L";";
+        copy.nExpectChanges = nRows;
+        list.push_back(std::move(copy));
+    }
+    return list;
+}
+
+// The database layer's write lock while the layer is in use (before this
+// run's loading nothing writes and the lock is not yet given out).
+bool TakeWriteLock(bool& bTaken) {
+    bTaken = false;
+    if (!g_pMyDatabase || !g_pMyDatabase->IsInited())
+        return true;
+    bTaken = g_pMyDatabase->LockSqliteTable(L"UserDatabaseUpgrade", -1) == 0;
+    return bTaken;
+}
+
+int RunUpgrade(CppSQLite3DB& db, const std::wstring& strPath, std::wstring& strReason) {
+    std::vector<struMissingObject> objects = MissingObjects(db);
+    if (objects.empty())
+        return 0;
+    SQLStatementList list = UpgradeStatements(db, objects);
+    bool bLocked = false;
+    if (!TakeWriteLock(bLocked)) {
+        strReason = L"write lock not taken";
+        return -2;
+    }
+    int nResult = -1;
+    try {
+        nResult = db.RunTransaction(list, &strReason);
+    } catch (const CppSQLite3Exception& e) {
+        strReason = L"rollback: " + std::wstring(e.ErrorMessage());
+    }
+    if (bLocked)
+        g_pMyDatabase->UnLockSqliteTable(L"UserDatabaseUpgrade");
+    if (nResult != 0)
+        return -1;
+    for (const struMissingObject& obj : objects)
+        HLOG(LOG_LEVEL_MESSAGE, L"user database[%ls] upgraded: %ls %ls added", strPath.c_str(),
+             obj.strType.c_str(), obj.strName.c_str());
+    return static_cast<int>(objects.size());
 }
 
 } // namespace
@@ -155,11 +248,47 @@ bool CUserDatabaseFile::CreateFromDefault(const std::wstring& strDefaultDB, cons
     return true;
 }
 
+int CUserDatabaseFile::Upgrade(const std::wstring& strDefaultDB, const std::wstring& strPath,
+                               std::wstring& strReason) {
+    strReason.clear();
+    CppSQLite3DB db;
+    int nMade = -1;
+    try {
+        db.Open(strPath);
+        db.RunStatement(std::wstring(L"attach database ? as ") + kDefaultSchema + L";", {strDefaultDB});
+        nMade = RunUpgrade(db, strPath, strReason);
+        db.RunStatement(std::wstring(L"detach database ") + kDefaultSchema + L";");
+        db.Close();
+    } catch (const CppSQLite3Exception& e) {
+        // Outside the transaction: nothing was made. Only a file that SQLite
+        // calls bad is the user's database's fault.
+        if (strReason.empty())
+            strReason = e.ErrorMessage();
+        nMade = IsDamageCode(e.ErrorCode()) ? -1 : -2;
+    }
+    if (nMade == -2)
+        HLOG(LOG_LEVEL_WARNING, L"user database[%ls] not upgraded now: %ls", strPath.c_str(), strReason.c_str());
+    else if (nMade < 0)
+        HLOG(LOG_LEVEL_ERROR, L"user database[%ls] not upgraded: %ls", strPath.c_str(), strReason.c_str());
+    return nMade;
+}
+
 int CUserDatabaseFile::Prepare(const std::wstring& strDefaultDB, const std::wstring& strPath, bool bCheck,
                                std::wstring& strKeptAside) {
     strKeptAside.clear();
     std::wstring strReason;
     eCheck eState = bCheck ? Check(strPath, strReason) : (FileExists(strPath) ? DB_SOUND : DB_MISSING);
+    // A database that cannot take what this version adds is no more usable
+    // than a damaged one.
+    if (bCheck && eState == DB_SOUND) {
+        int nUpgrade = Upgrade(strDefaultDB, strPath, strReason);
+        if (nUpgrade == -1) {
+            strReason = L"upgrade failed: " + strReason;
+            eState = DB_DAMAGED;
+        } else if (nUpgrade == -2) {
+            eState = DB_UNREADABLE;
+        }
+    }
     if (eState == DB_SOUND)
         return 0;
     if (eState == DB_UNREADABLE) {

@@ -6,6 +6,14 @@
 // so a kill during the copy never leaves a half-copied database under the
 // real name.
 //
+// A sound database made by an earlier version lacks what later versions
+// added to the default database. Login upgrades it before the loading: each
+// table and index of the default database that the user's lacks is made
+// from the default's own schema text (sqlite_master), a new table with the
+// default's rows (the seeded lists), all in one transaction under the write
+// lock. Nothing the user's database already has is touched; a failed
+// upgrade rolls back whole and the file is then handled as a damaged one.
+//
 // The first-login work (the user's number stamped into the tables, the
 // stored values asked of the server) is remembered in the user's database
 // itself: the row "FirstLoginDone" of tConfig2 is written only once that
@@ -35,6 +43,13 @@ public:
     // the file is ready, -1 when it could not be made (logged).
     static int Prepare(const std::wstring& strDefaultDB, const std::wstring& strPath, bool bCheck,
                        std::wstring& strKeptAside);
+
+    // Adds to the user's database at strPath what the default database has
+    // and it lacks (see above): the number of tables and indexes made (0
+    // when nothing lacked); -1 when the upgrade failed and was rolled back
+    // (strReason says why; the file is as it was), -2 when it cannot run now
+    // (busy, locked, the write lock not had: nothing was made).
+    static int Upgrade(const std::wstring& strDefaultDB, const std::wstring& strPath, std::wstring& strReason);
 
     // Renames a file (and its journal) aside under a dated name in its own
     // folder; answers the new name, empty on failure (logged).

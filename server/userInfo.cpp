@@ -2,8 +2,8 @@
 // class "user"; see userInfo.h.
 #include "server/userInfo.h"
 
-#include "core/Clock.h"
 #include "core/CxLog.h"
+#include "core/DateTimeHelper.h"
 #include "core/MyDatabase.h"
 #include "core/ScriptClassBinder.h"
 #include "core/global.h"
@@ -57,14 +57,6 @@ std::wstring FirstRecord(const std::wstring& strReply) {
 
 std::wstring ReplyField(const std::wstring& strReply, int n) {
     return GetValue(FirstRecord(strReply), n, FIELD_SEPARATOR);
-}
-
-std::wstring LocalTimeText() {
-    SYSTEMTIME st = GetClock()->LocalTime();
-    wchar_t sz[32];
-    swprintf(sz, 32, L"%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
-             st.wSecond);
-    return sz;
 }
 
 // The server's fields of a record, userPass and modifyTime left as the
@@ -133,7 +125,7 @@ int CUserInfo::UserLoginDataProc(const std::wstring& strReply) {
     if (UserInfoColumns().Equal(reply, next, COLUMN_REPLY) && reply.userPass.empty())
         return 0;
     CopyServerFields(reply, next);
-    next.modifyTime = LocalTimeText();
+    next.modifyTime = GetCurDateTimeStr();
     int nChanged = g_pMyDatabase
                        ? g_pMyDatabase->ExecuteSQLCommandWithReturn(
                              UpdateUserAtLoginSQL(), UserInfoColumns().Params(next, USER_COLUMN_AT_LOGIN))
@@ -149,27 +141,37 @@ int CUserInfo::UserLoginDataProc(const std::wstring& strReply) {
 }
 
 int CUserInfo::BussDataProc(const std::wstring& strReply) {
-    struUserInfo reply = UserInfoFromReply(strReply, 1);
-    if (reply.syncNo == GetLocalVersion())
+    int nChanged = 0;
+    if (!StoreServerRecord(UserInfoFromReply(strReply, 1), nChanged))
         return 0;
-    SQLParams params = UserInfoColumns().Params(reply, COLUMN_UPDATE);
-    params.push_back(reply.userNo);
-    int nChanged =
-        g_pMyDatabase ? g_pMyDatabase->ExecuteSQLCommandWithReturn(UpdateUserRecordSQL(), params) : -1;
     if (nChanged != 1) {
         HLOG(LOG_LEVEL_WARNING, L"ExecuteSQLCommandWithReturn:[%d][%ls]", nChanged,
              UpdateUserRecordSQL().c_str());
         return 0;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_csUser);
-        std::wstring strPluse = m_UserInfo.lastPluseTime;
-        CopyServerFields(reply, m_UserInfo);
-        m_UserInfo.lastPluseTime = strPluse;
-        m_UserInfo.modifyTime = LocalTimeText();
-    }
     NotifyMainFrame();
     return 1;
+}
+
+bool CUserInfo::StoreServerRecord(const struUserInfo& reply, int& nChanged) {
+    nChanged = 0;
+    if (reply.syncNo == GetLocalVersion())
+        return false;
+    SQLParams params = UserInfoColumns().Params(reply, COLUMN_UPDATE);
+    params.push_back(reply.userNo);
+    nChanged = g_pMyDatabase ? g_pMyDatabase->ExecuteSQLCommandWithReturn(UpdateUserRecordSQL(), params) : -1;
+    if (nChanged != 1)
+        return true;
+    std::lock_guard<std::mutex> lock(m_csUser);
+    std::wstring strPluse = m_UserInfo.lastPluseTime;
+    CopyServerFields(reply, m_UserInfo);
+    m_UserInfo.lastPluseTime = strPluse;
+    m_UserInfo.modifyTime = GetCurDateTimeStr();
+    return true;
+}
+
+const std::wstring& CUserInfo::ServerRecordSQL() {
+    return UpdateUserRecordSQL();
 }
 
 int CUserInfo::UpdateUserInfo(const CScriptValue& value) {
@@ -282,6 +284,12 @@ void CUserInfo::NotifyMainFrame() {
 struUserInfo CUserInfo::GetUserInfo() const {
     std::lock_guard<std::mutex> lock(m_csUser);
     return m_UserInfo;
+}
+
+void CUserInfo::SetUserAssess(int nAssessPoint, int nAssessRank) {
+    std::lock_guard<std::mutex> lock(m_csUser);
+    m_UserInfo.assessPoint = nAssessPoint;
+    m_UserInfo.assessRank = nAssessRank;
 }
 
 int CUserInfo::GetLocalVersion() const {

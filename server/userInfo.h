@@ -71,6 +71,15 @@ public:
     int UserLoginDataProc(const std::wstring& strReply);
     // The user-record reply (4208): 1 when stored, 0 otherwise.
     int BussDataProc(const std::wstring& strReply) override;
+    // The server's record of the user as a reply carries it (4208, and the
+    // function-use reply): when its syncNo differs from the current one, the
+    // tUser row of its userNo takes the server's fields (userPass written
+    // empty, lastPluseTime kept), and the current record too once exactly
+    // one row changed. False when the syncNo is the current one (nothing
+    // ran); else true with the statement's changed-row count in nChanged.
+    bool StoreServerRecord(const struUserInfo& reply, int& nChanged);
+    // The statement StoreServerRecord runs (for the callers' logs).
+    static const std::wstring& ServerRecordSQL();
     // The profile upload's reply (4197): the transaction's result (0 stored),
     // or 0 after the server refused.
     int UserInfoUp_BussDataProc(const std::wstring& strReply);
@@ -84,6 +93,9 @@ public:
 
     // A copy of the current record.
     struUserInfo GetUserInfo() const;
+    // The newest assessment's overall score and rank (memory only; the
+    // server's record brings them to tUser).
+    void SetUserAssess(int nAssessPoint, int nAssessRank);
     int GetLocalVersion() const override;
     bool IsUpdatePending() const;
     int GetUpdateRetCode() const;

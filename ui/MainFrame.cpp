@@ -6,6 +6,7 @@
 #include "core/CxLog.h"
 #include "core/Halvora.h"
 #include "health/HealthResources.h"
+#include "reminders/assessInfo.h"
 #include "ui/AlertExpiredWin.h"
 #include "ui/AlertMessageWin.h"
 #include "ui/BmiTool.h"
@@ -225,6 +226,8 @@ void CMainFrame::Init() {
     if (!CreateChildWindows())
         return;
     CreateChartWriters();
+    if (g_pAssessInfo)
+        g_pAssessInfo->RefashLastAssessInfo();
     SetTimer(m_hWnd, MAIN_TIMER_HEARTBEAT, MAIN_HEARTBEAT_MS, nullptr);
     ResetBandTipsTimers();
     SetUserOpTimer();

@@ -154,15 +154,14 @@ bool ShellSetSystemSetting(const std::wstring& strID, const std::wstring& strVal
     return true;
 }
 
-// The server link has no page operations yet: nothing is queued.
-int ShellFuncOp(const std::wstring&, const std::wstring&) {
-    return -1;
+int ShellFuncOp(const std::wstring& strFuncID, const std::wstring& strNote) {
+    return g_pCommunication ? g_pCommunication->FuncOp(strFuncID, strNote) : -1;
 }
-int ShellHealthNoteOp(const CScriptValue&) {
-    return -1;
+int ShellHealthNoteOp(const CScriptValue& note) {
+    return g_pCommunication ? g_pCommunication->HealthNoteOp(note) : -1;
 }
-int ShellUserActionDataOp(const CScriptValue&) {
-    return -1;
+int ShellUserActionDataOp(const CScriptValue& actions) {
+    return g_pCommunication ? g_pCommunication->UserActionDataOp(actions) : -1;
 }
 
 void ShellSetHealthElementValueNo(const std::wstring& strID, int nValueNo, bool bRecordData,

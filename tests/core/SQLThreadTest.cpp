@@ -4,6 +4,7 @@
 #include "core/SQLThread.h"
 #include "core/Halvora.h"
 #include "core/MyDatabase.h"
+#include "tests/common/ProgramLog.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/common/WaitFor.h"
 #include "tests/core/CoreFixture.h"
@@ -87,6 +88,40 @@ TEST_F(SQLThreadTest, ShutdownDropsWhatTheGracePeriodCannotRun) {
     }
     m_db.UnLockSqliteTable(L"holder");
     EXPECT_EQ(thread.GetQueueSize(), 0u);
+    EXPECT_EQ(RowCount(L"tTest"), 0);
+}
+
+// Every statement the thread gives up on leaves a log line that names it,
+// whichever way it was dropped: the lock not had in time, the shutdown's
+// grace period over, or a post after the thread ended.
+TEST_F(SQLThreadTest, EachDroppedStatementIsLoggedByItsText) {
+    ASSERT_EQ(m_db.LockSqliteTable(L"page", -1), 0);
+    {
+        CScopedVirtualClock clock;
+        ASSERT_EQ(m_db.ExecSQL_asyn(L"insert into tTest(v) values('no lock 1');"), 0);
+        ASSERT_EQ(m_db.ExecSQL_asyn(L"insert into tTest(v) values('no lock 2');"), 0);
+        EXPECT_TRUE(WaitForLog(L"LockSqliteTable fail; dropped [insert into tTest(v) values('no lock 2');]"));
+    }
+    EXPECT_TRUE(WaitForLog(L"LockSqliteTable fail; dropped [insert into tTest(v) values('no lock 1');]"));
+    m_db.UnLockSqliteTable(L"page");
+
+    CSQLThread thread(&m_db);
+    ASSERT_EQ(m_db.LockSqliteTable(L"holder", -1), 0);
+    const wchar_t* const kLate[] = {L"insert into tTest(v) values('late 1');",
+                                    L"insert into tTest(v) values('late 2');",
+                                    L"insert into tTest(v) values('late 3');"};
+    for (const wchar_t* szSQL : kLate) thread.PostSQL({szSQL});
+    {
+        CScopedVirtualClock clock;
+        g_nRunState = RUN_STATE_ENDING;
+        ASSERT_EQ(thread.Star(m_strDB), 0);
+        ASSERT_TRUE(thread.WaitForEnd(5000));
+    }
+    m_db.UnLockSqliteTable(L"holder");
+    EXPECT_EQ(thread.PostSQL({L"insert into tTest(v) values('after the end');"}), -1);
+    for (const wchar_t* szSQL : kLate)
+        EXPECT_TRUE(WaitForLog(L"dropped [" + std::wstring(szSQL) + L"]")) << szSQL;
+    EXPECT_TRUE(WaitForLog(L"SQL thread has ended; dropped [insert into tTest(v) values('after the end');]"));
     EXPECT_EQ(RowCount(L"tTest"), 0);
 }
 

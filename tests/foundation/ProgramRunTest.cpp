@@ -2,6 +2,7 @@
 // first entry, and the warning box of a second instance.
 #include "core/Config.h"
 #include "core/global.h"
+#include "tests/common/ProgramIni.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
 #include "tools/testserver/TestServer.h"
@@ -160,33 +161,6 @@ std::wstring ProgramLogText(const std::wstring& strFolder) {
     FindClose(find);
     std::string bytes = ReadFileBytes(strFolder + L"\\Log\\" + data.cFileName);
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-}
-
-void WriteIniKey(const std::wstring& strIni, const wchar_t* szKey, const std::wstring& strValue) {
-    WritePrivateProfileStringW(L"Login", szKey, strValue.c_str(), strIni.c_str());
-}
-
-// An INI that logs the demo account in automatically against the server
-// at port strPort, with the stored password in its stored form.
-void WriteAutoLoginIni(const std::wstring& strIni, const std::wstring& strPort, const std::wstring& strStored) {
-    // UTF-16LE, so that every text round-trips.
-    HANDLE hIni = CreateFileW(strIni.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD nWritten = 0;
-    WriteFile(hIni, "\xFF\xFE", 2, &nWritten, nullptr);
-    CloseHandle(hIni);
-    const std::pair<const wchar_t*, std::wstring> keys[] = {
-        {L"LoginURL", L"127.0.0.1"}, {L"LoginPort", strPort},   {L"SocketType", L"TCP"},
-        {L"LoginURLBak", L"127.0.0.1"}, {L"LoginPortBak", strPort}, {L"SocketTypeBak", L"TCP"},
-        {L"LoginAccount", L"demo"},  {L"UserID", L"demo"},      {L"UserNo", L"10001"},
-        {L"RememberPassword", L"1"}, {L"AutoLoginWhenRun", L"1"}, {L"LoginPassword", strStored},
-    };
-    for (const auto& key : keys) WriteIniKey(strIni, key.first, key.second);
-}
-
-std::wstring IniValue(const std::wstring& strIni, const wchar_t* szKey) {
-    wchar_t sz[4096] = {0};
-    GetPrivateProfileStringW(L"Login", szKey, L"", sz, 4096, strIni.c_str());
-    return sz;
 }
 
 // The test server in-process on a port of its own, with the demo data.

@@ -131,6 +131,27 @@ TEST(Startup, MainObjectsAreCreatedInOrderAndStopAtTheFirstFailure) {
     SetMainObjectCreateHook(nullptr);
 }
 
+// The whole creation order, name by name: a row moved or added in the
+// object table shows here.
+TEST(Startup, MainObjectsAreMadeInThisOrderByName) {
+    const char* const kOrder[] = {
+        "CUserInfo",          "CUserExInfo",    "CUserOperation",
+        "CWeatherForecast",   "CRealWeather",   "CLifeIndex",
+        "CPublicMess",        "CUserTypeMess",  "CUserGroupMess",
+        "CUserMess",          "CUserEnv",       "CAssessInfo",
+        "CArticleNavigation", "CFocusArticle",  "CArticle",
+        "CParameter",         "CFuncOp",        "CUserAction",
+        "CHealthNote",        "CAlert",         "CTesting",
+        "CHealthElementSourceType", "CHealthElementSource", "CHealthElementType",
+        "CHealthResources",   "CMainFrame",
+    };
+    const int kCount = static_cast<int>(sizeof kOrder / sizeof kOrder[0]);
+    int count = 0;
+    const struMainObject* objects = GetMainObjects(count);
+    ASSERT_EQ(count, kCount);
+    for (int i = 0; i < kCount; ++i) EXPECT_STREQ(objects[i].szName, kOrder[i]) << "place " << i;
+}
+
 // A main frame that cannot be made ends the process with -1, and what was
 // logged before is in the day file: the exit writes the log first. The
 // check runs in a child process (a death test), which finds its folder in

@@ -20,7 +20,6 @@
 #include "ui/AlertMessageWin.h"
 #include "server/CommProtocol.h"
 #include "tests/common/MainFrameTestStop.h"
-#include "tests/common/ProgramLog.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/common/WaitFor.h"
 #include "tests/health/HealthFixture.h"
@@ -197,7 +196,6 @@ protected:
                 ASSERT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE));
             }
         }
-        KeepProgramLogHere();
         ASSERT_TRUE(SetCurrentDirectoryW(m_folder.Path().c_str()));
         CContentLoader::SetContentRoot(m_folder.Path());
         m_pFrame = new CMainFrame();

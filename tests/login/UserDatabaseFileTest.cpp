@@ -67,6 +67,14 @@ std::string Damaged(const std::string& good, const char* szHow) {
     return bytes;
 }
 
+// The messages the login gave the user.
+int TimesToldUser(CRecordingLoginHost& host) {
+    int nTold = 0;
+    for (const std::wstring& call : host.Calls())
+        nTold += call.compare(0, 9, L"TellUser:") == 0 ? 1 : 0;
+    return nTold;
+}
+
 void LogIn(CCommunication& comm) {
     comm.m_nLoginState = LOGIN_STATE_RUNNING;
     ASSERT_EQ(0, comm.LoginBussProc(MakeLoginReply(0, L"登录成功"), 1));
@@ -145,7 +153,7 @@ TEST_F(LoginTest, ASoundUserDatabaseIsKeptAndABusyOneIsNotTakenForDamaged) {
     LogIn(again);
     EXPECT_EQ(L"kept", QueryText(strDB, L"select value from tConfig2 where ID='marker';"));
     EXPECT_TRUE(FilesLike(FolderOf(strDB), L".damaged-").empty());
-    EXPECT_FALSE(m_host.Saw(L"TellUser:")) << "nothing to tell";
+    EXPECT_EQ(0, TimesToldUser(m_host)) << "nothing to tell";
 }
 
 TEST_F(LoginTest, ANewUserDatabaseAppearsOnlyWhole) {
@@ -274,4 +282,99 @@ TEST_F(LoginTest, LoadersOfADamagedDatabaseStopTheLoadingAtTheirStep) {
     g_pUserInfo = pOldUser;
     g_pCommunication = nullptr;
     g_pMyDatabase = pOldDatabase;
+}
+
+namespace {
+
+// "type name" of every table and index of a database, with its text.
+std::wstring SchemaOf(const std::wstring& strDB) {
+    return LoginTest::QueryText(strDB, L"select group_concat(type||' '||name||' '||coalesce(sql,''), '\n') from "
+                                       L"(select * from sqlite_master order by name);");
+}
+
+std::wstring RowCount(const std::wstring& strDB, const std::wstring& strTable) {
+    return LoginTest::QueryText(strDB, L"select count(*) from " + strTable + L";");
+}
+
+} // namespace
+
+TEST_F(LoginTest, AnOlderUserDatabaseGetsTheNewTablesWithTheirRowsAndKeepsItsOwn) {
+    CCommunication first;
+    LogIn(first);
+    std::wstring strDB = UserDB(L"demo");
+    const std::wstring& strDefault = g_Config.m_strDefaultDBName;
+    ASSERT_TRUE(Exec(strDB, L"insert into tConfig2 (ID, value) values ('marker', 'kept');"));
+    // As an earlier version made it: seeded lists, a dictionary and tables
+    // with indexes are not there yet.
+    const wchar_t* const kLater[] = {L"tArticleOpList", L"tFocusArticleOpList", L"tArticle",
+                                     L"tAlertList",     L"tAlertExpired",      L"tDictWeather",
+                                     L"tRealWeather"};
+    for (const wchar_t* szTable : kLater)
+        ASSERT_TRUE(Exec(strDB, std::wstring(L"drop table ") + szTable + L";")) << szTable;
+    std::wstring strUserRows = RowCount(strDB, L"tHealthElement");
+    first.m_nLoginState = LOGIN_STATE_DONE;
+
+    CCommunication again;
+    LogIn(again);
+    EXPECT_EQ(LOGIN_STATE_DONE, again.m_nLoginState.load());
+    // The schema is the default's again, to the text; the user's rows stay.
+    EXPECT_EQ(SchemaOf(strDefault), SchemaOf(strDB));
+    for (const wchar_t* szTable : kLater) {
+        SCOPED_TRACE(szTable);
+        EXPECT_EQ(RowCount(strDefault, szTable), RowCount(strDB, szTable));
+        EXPECT_TRUE(WaitForLog(L"upgraded: table " + std::wstring(szTable) + L" added"));
+    }
+    EXPECT_NE(L"0", RowCount(strDB, L"tArticleOpList")) << "the seeded list came along";
+    EXPECT_NE(L"0", RowCount(strDB, L"tDictWeather"));
+    EXPECT_EQ(L"-1", QueryText(strDB, L"select areaCodeNo from tRealWeather;")) << "its one seeded row";
+    EXPECT_TRUE(WaitForLog(L"upgraded: index idxAlertListDate added"));
+    EXPECT_EQ(L"kept", QueryText(strDB, L"select value from tConfig2 where ID='marker';"));
+    EXPECT_EQ(strUserRows, RowCount(strDB, L"tHealthElement"));
+    EXPECT_EQ(L"ok", QueryText(strDB, L"PRAGMA integrity_check;"));
+    EXPECT_TRUE(FilesLike(FolderOf(strDB), L".damaged-").empty());
+    EXPECT_EQ(0, TimesToldUser(m_host));
+
+    // Nothing lacks any more: a further upgrade makes nothing.
+    std::wstring strReason;
+    EXPECT_EQ(0, CUserDatabaseFile::Upgrade(strDefault, strDB, strReason)) << strReason.size();
+    // A default database that cannot be read is no fault of the user's file:
+    // the upgrade cannot run now, and the file stays as it is.
+    std::string before = ReadFileBytes(strDB);
+    EXPECT_EQ(-2, CUserDatabaseFile::Upgrade(m_folder.File(L"missing.db"), strDB, strReason));
+    EXPECT_EQ(before, ReadFileBytes(strDB));
+}
+
+TEST_F(LoginTest, AnUpgradeThatFailsHalfwayLeavesNothingMadeAndIsHandledAsDamage) {
+    CCommunication first;
+    LogIn(first);
+    std::wstring strDB = UserDB(L"demo");
+    const std::wstring& strDefault = g_Config.m_strDefaultDBName;
+    // A lacking table (made first) and an index on a table of the user's that
+    // has no column for it (made last, and failing).
+    ASSERT_TRUE(Exec(strDB, L"drop table tAlertExpired;"));
+    ASSERT_TRUE(Exec(strDB, L"drop table tAlertList;"));
+    ASSERT_TRUE(Exec(strDB, L"create table tAlertList (alertNo INTEGER, alertDate TEXT);"));
+    ASSERT_TRUE(Exec(strDB, L"insert into tAlertList values (7, '2026-12-01');"));
+    std::string before = ReadFileBytes(strDB);
+
+    std::wstring strReason;
+    EXPECT_EQ(-1, CUserDatabaseFile::Upgrade(strDefault, strDB, strReason));
+    EXPECT_NE(std::wstring::npos, strReason.find(L"idxAlertListDate")) << "the failing statement is named";
+    EXPECT_EQ(before, ReadFileBytes(strDB)) << "rolled back whole";
+    EXPECT_EQ(L"0", QueryText(strDB, L"select count(*) from sqlite_master where name='tAlertExpired';"));
+    EXPECT_TRUE(WaitForLog(L"not upgraded: "));
+
+    // At login the file is kept aside as it was and a sound one made.
+    first.m_nLoginState = LOGIN_STATE_DONE;
+    CRecordingLoginHost host;
+    SetLoginHost(&host);
+    CCommunication again;
+    LogIn(again);
+    SetLoginHost(&m_host);
+    std::vector<std::wstring> kept = FilesLike(FolderOf(strDB), L".damaged-");
+    ASSERT_EQ(1u, kept.size());
+    EXPECT_EQ(before, ReadFileBytes(kept[0]));
+    EXPECT_EQ(1, TimesToldUser(host));
+    EXPECT_TRUE(WaitForLog(L"(upgrade failed: "));
+    EXPECT_EQ(SchemaOf(strDefault), SchemaOf(strDB));
 }

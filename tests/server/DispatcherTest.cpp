@@ -114,6 +114,83 @@ TEST_F(DispatcherTest, ReloginForCodesMinusOneAndMinusTwo) {
     struServerRequest r = m_primary.Requests()[0];
     EXPECT_EQ(COMMAND_USERLOGIN, r.nCommand);
     EXPECT_EQ("asyn", r.vecFields.back());
+
+    // -1 as well, and with its versions ignored: the login alone is asked.
+    ASSERT_TRUE(WaitIdle());
+    m_primary.ClearRequests();
+    m_pComm->PluseCheckBussProc(Pluse({{2, 9}, {9, 4}, {20, 3}}, -1));
+    std::vector<struServerRequest> vecSeen = (Asked(), m_primary.Requests());
+    ASSERT_EQ(1u, vecSeen.size());
+    EXPECT_EQ(4128, vecSeen[0].nCommand);
+    EXPECT_EQ("demo", vecSeen[0].vecFields[0]);
+    EXPECT_EQ("asyn", vecSeen[0].vecFields.back());
+}
+
+// One heartbeat field at a time against its table's local version: the
+// "differs" fields (3 only from 1 up, 4 and 6 from 0 up) and the "above"
+// fields (8, 10), each with the request it must send or none.
+TEST_F(DispatcherTest, EachHeartbeatFieldAsksByItsOwnRule) {
+    struct {
+        int nField, nServer, nTable, nLocal;
+        int nCommand; // 0: nothing asked
+        std::vector<std::string> vecFields;
+    } cases[] = {
+        {3, 1, SYNC_USEREXP, 0, 4224, {"10001", "1", "0"}},
+        {3, 2, SYNC_USEREXP, 5, 4224, {"10001", "2", "5"}},
+        {3, 0, SYNC_USEREXP, 5, 0, {}},
+        {3, 4, SYNC_USEREXP, 4, 0, {}},
+        {4, 3, SYNC_WEATHERFORECAST, 0, 4353, {"10001", "101010100", "3", "0"}},
+        {4, 0, SYNC_WEATHERFORECAST, 2, 4353, {"10001", "101010100", "0", "2"}},
+        {4, -1, SYNC_WEATHERFORECAST, 2, 0, {}},
+        {6, 0, SYNC_LIFEINDEX, 7, 4354, {"10001", "101010100", "0", "7"}},
+        {6, -1, SYNC_LIFEINDEX, 7, 0, {}},
+        {6, 7, SYNC_LIFEINDEX, 7, 0, {}},
+        {8, 1, SYNC_USERTYPEMESS, 0, 4370, {"A", "1", "0"}},
+        {8, 2, SYNC_USERTYPEMESS, 3, 0, {}},
+        {8, 3, SYNC_USERTYPEMESS, 3, 0, {}},
+        {10, 4, SYNC_USERGROUPMESS, 3, 4371, {"7", "4", "3"}},
+        {10, 3, SYNC_USERGROUPMESS, 3, 0, {}},
+        {10, 0, SYNC_USERGROUPMESS, -1, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("field " + std::to_string(c.nField) + " = " + std::to_string(c.nServer) + ", local " +
+                     std::to_string(c.nLocal));
+        for (auto& n : m_tables.m_nLocal)
+            n = 0;
+        m_tables.m_nLocal[c.nTable] = c.nLocal;
+        std::map<int, int> v = InStep();
+        v[c.nField] = c.nServer;
+        m_primary.ClearRequests();
+        m_pComm->PluseCheckBussProc(Pluse(v));
+        std::vector<struServerRequest> vecSeen = (Asked(), m_primary.Requests());
+        if (c.nCommand == 0) {
+            EXPECT_TRUE(vecSeen.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, vecSeen.size());
+        EXPECT_EQ(c.nCommand, vecSeen[0].nCommand);
+        EXPECT_EQ(Fields(c.vecFields), vecSeen[0].strPayload);
+    }
+}
+
+// Every table behind at once: the requests leave in the heartbeat's order.
+TEST_F(DispatcherTest, TablesAreAskedInTheHeartbeatsOrder) {
+    m_tables.m_vecParameters = {{12, 3}};
+    std::map<int, int> v;
+    for (int n = 2; n <= 20; ++n)
+        v[n] = 50;
+    v[14] = v[15] = v[18] = 0;
+    v[16] = -1;
+    v[21] = 1;
+    v[22] = 4;
+    m_pComm->PluseCheckBussProc(Pluse(v));
+    ASSERT_TRUE(WaitIdle());
+    std::vector<int> vecOrder;
+    for (const struServerRequest& r : m_primary.Requests())
+        vecOrder.push_back(r.nCommand);
+    const std::vector<int> kOrder = {4208, 4224, 4353, 4352, 4354, 4368, 4370, 4369,
+                                     4371, 4384, 4385, 4389, 4432, 4435, 4434, 4229};
+    EXPECT_EQ(kOrder, vecOrder);
 }
 
 TEST_F(DispatcherTest, UpdateDemandEndsTheProgramThroughTheHost) {

@@ -4,6 +4,7 @@
 
 #include "core/Halvora.h"
 #include "health/HealthResources.h"
+#include "server/userInfo.h"
 
 #include <algorithm>
 #include <functional>
@@ -13,7 +14,7 @@ namespace {
 struct struBuilderCase {
     const char* pszName;
     std::function<int(CCommunication&)> fnBuild;
-    int nCommand;
+    int nCommand; // the wire's number, written out: a wrong constant must not pass
     std::vector<std::string> vecFields;
 };
 
@@ -43,108 +44,108 @@ std::vector<struBuilderCase> BuilderCases() {
     return {
         {"PluseCheck",
          [](CCommunication& c) { return c.PluseCheck_asyn(-1); },
-         COMMAND_PLUSECHECK,
+         4112,
          {"10001", "A", "7", "9", "101010100", "13", "00-11-22-33-44-55", "4", "5", "6"}},
         {"UserLoginAsyn",
          [](CCommunication& c) { return c.UserLogin_asyn(L"demo", L"secret"); },
-         COMMAND_USERLOGIN,
+         4128,
          {"demo", "secret", "1.0.0", "0", "00-11-22-33-44-55", "7E2A9C04B15F3D86",
           "Windows[" + std::to_string(g_nOSVersion) + "]", "asyn"}},
         {"QuestUserInfo",
          [](CCommunication& c) { return c.QuestUserInfo_asyn(-1, 8, 3); },
-         COMMAND_QUEST_USERINFO,
+         4208,
          {"10001", "8", "3"}},
         {"QuestUserExpInfo",
          [](CCommunication& c) { return c.QuestUserExpInfo_asyn(42, 8, 3); },
-         COMMAND_QUEST_USEREXPINFO,
+         4224,
          {"42", "8", "3"}},
         {"QuestParameter",
          [](CCommunication& c) { return c.QuestParameter_asyn(-1, 12, 30); },
-         COMMAND_QUEST_PARAMETER,
+         4229,
          {"10001", "12", "30"}},
         {"QuestHealthElementValue",
          [](CCommunication& c) { return c.QuestHealthElementValue_asyn(-1); },
-         COMMAND_QUEST_HEALTHELEMENTVALUE,
+         4242,
          {"10001"}},
         {"QuestWeatherLive",
          [](CCommunication& c) { return c.QuestWeatherLive_asyn(-1, -1, 9, 5); },
-         COMMAND_QUEST_WEATHERLIVE,
+         4352,
          {"10001", "101010100", "9", "5"}},
         {"QuestWeatherForecast",
          [](CCommunication& c) { return c.QuestWeatherForecast_asyn(-1, 7, 9, 4); },
-         COMMAND_QUEST_WEATHERFORECAST,
+         4353,
          {"10001", "7", "9", "4"}},
         {"QuestLifeIndex",
          [](CCommunication& c) { return c.QuestLifeIndex_asyn(-1, -1, -2, 6); },
-         COMMAND_QUEST_LIFEINDEX,
+         4354,
          {"10001", "101010100", "-2", "6"}},
         {"QuestPublicMess",
          [](CCommunication& c) { return c.QuestPublicMess_asyn(-1, 20, 10); },
-         COMMAND_QUEST_PUBLICMESS,
+         4368,
          {"10001", "20", "10"}},
         {"QuestUserMess",
          [](CCommunication& c) { return c.QuestUserMess_asyn(-1, 21, 11); },
-         COMMAND_QUEST_USERMESS,
+         4369,
          {"10001", "21", "11"}},
         {"QuestUserTypeMessGivenLetter",
          [](CCommunication& c) { return c.QuestUserTypeMess_asyn(L'B', 22, 12); },
-         COMMAND_QUEST_USERTYPEMESS,
+         4370,
          {"B", "22", "12"}},
         {"QuestUserTypeMessRecordLetter",
          [](CCommunication& c) { return c.QuestUserTypeMess_asyn(0, 22, 12); },
-         COMMAND_QUEST_USERTYPEMESS,
+         4370,
          {"A", "22", "12"}},
         {"QuestUserGroupMessRecordGroup",
          [](CCommunication& c) { return c.QuestUserGroupMess_asyn(0, 23, 13); },
-         COMMAND_QUEST_USERGROUPMESS,
+         4371,
          {"7", "23", "13"}},
         {"QuestUserGroupMessGivenGroup",
          [](CCommunication& c) { return c.QuestUserGroupMess_asyn(3, 23, 13); },
-         COMMAND_QUEST_USERGROUPMESS,
+         4371,
          {"3", "23", "13"}},
         {"QuestArticleNavigation",
          [](CCommunication& c) { return c.QuestArticleNavigation_asyn(-1, 30, 14); },
-         COMMAND_QUEST_ARTICLENAVIGATION,
+         4384,
          {"10001", "30", "14"}},
         {"QuestFocusArticle",
          [](CCommunication& c) { return c.QuestFocusArticle_asyn(-1, 31, 15); },
-         COMMAND_QUEST_FOCUSARTICLE,
+         4385,
          {"10001", "31", "15"}},
         {"QuestArticle",
          [](CCommunication& c) { return c.QuestArticle_asyn(-1, 32, 16); },
-         COMMAND_QUEST_ARTICLE,
+         4389,
          {"10001", "9", "32", "16"}},
         {"QuestDictHealthElement",
          [](CCommunication& c) { return c.QuestDictHealthElement_asyn(-1, 40, 17); },
-         COMMAND_QUEST_DICTHEALTHELEMENT,
+         4432,
          {"10001", "40", "17"}},
         {"QuestHealthElementSource",
          [](CCommunication& c) { return c.QuestHealthElementSource_asyn(-1, 41, 18); },
-         COMMAND_QUEST_HEALTHELEMENTSOURCE,
+         4434,
          {"10001", "41", "18"}},
         {"QuestHealthElementSourceType",
          [](CCommunication& c) { return c.QuestHealthElementSourceType_asyn(-1, 42, 19); },
-         COMMAND_QUEST_HEALTHELEMENTSOURCETYPE,
+         4435,
          {"10001", "42", "19"}},
         {"FuncOpUpLoad",
          [](CCommunication& c) { return c.FuncOpUpLoad_asyn(-1, L"fn01", 3, 1, L"备注"); },
-         COMMAND_FUNCOP_DATA,
+         4416,
          {"10001", "fn01", "3", "1", Ansi(L"备注")}},
         {"UploadElementValue",
          [element](CCommunication& c) { return c.UploadElementValue_asyn(element); },
-         COMMAND_ELEMENTVALUE_DATA,
+         4436,
          {"10001", "devTemperature", "235", "23.5", "300", "10", "3", "2012-05-01 10:00:00.000", "1", ""}},
         {"HealthNoteOpUpLoad",
          [vecNote](CCommunication& c) { return c.HealthNoteOpUpLoad_asyn(vecNote); },
-         COMMAND_HEALTHNOTEOP_DATA,
+         4417,
          {"10001", "5", "20120501", Ansi(L"标题"), Ansi(L"内容"), "1", "2012-05-01", "1", "0", "0", "0", "0",
           "1", ""}},
         {"UserActionOpUpLoad",
          [vecAction](CCommunication& c) { return c.UserActionOpUpLoad_asyn(vecAction); },
-         COMMAND_USERACTIONOP_DATA,
+         4418,
          {"10001", "2", "20120501", "4", "1", "2", "0", "0", "0", "1", ""}},
         {"UserInfoUpLoad", [vecUser](CCommunication& c) { return c.UserInfoUpLoad_asyn(vecUser); },
-         COMMAND_USERINFO_DATA, std::vector<std::string>(15, "u")},
+         4197, std::vector<std::string>(15, "u")},
     };
 }
 
@@ -173,6 +174,40 @@ TEST_F(RequestBuilderTest, EveryBuilderSendsItsFieldsInOrder) {
         EXPECT_EQ(c.nCommand, vecSeen[0].nCommand);
         EXPECT_EQ(Fields(c.vecFields), vecSeen[0].strPayload);
     }
+}
+
+// The profile upload (4197) as the user record builds it: every field a
+// value of its own, so two fields swapped or shifted show.
+TEST_F(RequestBuilderTest, TheProfileUploadCarriesItsFieldsInTheServersOrder) {
+    const struct {
+        const wchar_t* szKey;
+        const char* szSent;
+    } kFields[] = {
+        {L"userRegName", "reg"},   {L"userArticleGroupNo", "4"}, {L"note", "note"},
+        {L"userPhone", "phone"},   {L"userMobile", "mobile"},    {L"userEmail", "mail"},
+        {L"userQQ", "qq"},         {L"userMSN", "msn"},          {L"userLinkAddr", "addr"},
+        {L"userBlog", "blog"},     {L"userMicroBlog", "micro"},  {L"userName", "name"},
+        {L"userSex", "2"},         {L"userBirthday", "19800101"},
+    };
+    CScriptValue map = CScriptValue::MakeMap();
+    std::vector<std::string> vecExpected = {"-1"}; // the record's user: none read yet
+    for (const auto& f : kFields) {
+        std::string strSent = f.szSent;
+        map.SetItem(f.szKey, CScriptValue(std::wstring(strSent.begin(), strSent.end())));
+        vecExpected.push_back(strSent);
+    }
+    CUserInfo user;
+    CCommunication* pOld = g_pCommunication;
+    g_pCommunication = m_pComm.get();
+    EXPECT_EQ(0, user.UpdateUserInfo(map));
+    bool bSeen = m_primary.WaitForRequests(1, 5000);
+    EXPECT_TRUE(WaitIdle());
+    g_pCommunication = pOld;
+    ASSERT_TRUE(bSeen);
+    std::vector<struServerRequest> vecSeen = m_primary.Requests();
+    ASSERT_EQ(1u, vecSeen.size());
+    EXPECT_EQ(4197, vecSeen[0].nCommand);
+    EXPECT_EQ(Fields(vecExpected), vecSeen[0].strPayload);
 }
 
 TEST_F(RequestBuilderTest, SeparatorsAndNulInTextsCannotShiftFields) {

@@ -6,7 +6,6 @@
 // thread of its own here, so the test thread can wait and use the mouse.
 #include "core/WindowThreadCall.h"
 #include "health/HealthLink.h"
-#include "tests/common/ProgramLog.h"
 #include "tests/common/ScreenInput.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
@@ -29,7 +28,6 @@ protected:
         GetCurrentDirectoryW(MAX_PATH, folder);
         m_strOldFolder = folder;
         ASSERT_TRUE(CopyFolder(WindowsPathOf(HALVORA_DIST_DIR) + L"\\content", m_folder.File(L"content")));
-        KeepProgramLogHere();
         ASSERT_TRUE(SetCurrentDirectoryW(m_folder.Path().c_str()));
         CContentLoader::SetContentRoot(m_folder.Path());
         m_pBar = new CFloatBarWin();

@@ -11,7 +11,6 @@
 #include "server/Communication.h"
 #include "server/SocketThread.h"
 #include "tests/common/MainFrameTestStop.h"
-#include "tests/common/ProgramLog.h"
 #include "tests/common/ScreenInput.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
@@ -48,7 +47,6 @@ protected:
         // in the install folder.
         std::wstring dist = WindowsPathOf(HALVORA_DIST_DIR);
         ASSERT_TRUE(CopyFolder(dist + L"\\content", m_folder.File(L"content")));
-        KeepProgramLogHere();
         ASSERT_TRUE(SetCurrentDirectoryW(m_folder.Path().c_str()));
         CContentLoader::SetContentRoot(m_folder.Path());
         m_pFrame = new CMainFrame();

@@ -232,7 +232,6 @@ protected:
         GetCurrentDirectoryW(MAX_PATH, folder);
         m_strOldFolder = folder;
         ASSERT_TRUE(CopyFolder(WindowsPathOf(HALVORA_DIST_DIR) + L"\\content", m_folder.File(L"content")));
-        KeepProgramLogHere();
         ASSERT_TRUE(SetCurrentDirectoryW(m_folder.Path().c_str()));
         CContentLoader::SetContentRoot(m_folder.Path());
     }

@@ -216,7 +216,8 @@ TEST_F(ShareTest, SetLoadPageStateKnowsOnlyHealthElement) {
 }
 
 TEST_F(ShareTest, UploadsCheckTheirArguments) {
-    // Nothing is queued without the server link's page operations.
+    // Without a server link nothing is queued (the operations themselves
+    // are tested with the link in tests/params).
     EXPECT_EQ(Try(L"share.FuncOp('F1', 'note')"), L"-1");
     EXPECT_EQ(Try(L"share.HealthNoteOp([{noteNo:1}])"), L"-1");
     EXPECT_EQ(Try(L"share.UserActionDataOp([{actionNo:1}])"), L"-1");

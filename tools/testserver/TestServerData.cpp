@@ -20,6 +20,7 @@ enum {
     CMD_QUEST_WEATHERFORECAST = 4353,
     CMD_QUEST_LIFEINDEX = 4354,
     CMD_QUEST_USEREXPINFO = 4224,
+    CMD_QUEST_PARAMETER = 4229,
     CMD_USEROP_DATA = 4241,
     CMD_QUEST_HEALTHELEMENTVALUE = 4242,
     CMD_USERASSESSREPORT_DATA = 4245,
@@ -249,6 +250,14 @@ std::string CTestServerData::Answer(int nCommand, const std::vector<std::string>
         return PluseCheck(f);
     case CMD_QUEST_USERINFO:
         return UserRecord(IntField(f, 1));
+    case CMD_QUEST_PARAMETER:
+        return Parameter(IntField(f, 2));
+    case CMD_FUNCOP_DATA:
+        return FuncUse(f);
+    case CMD_HEALTHNOTEOP_DATA:
+        return OwnRow("tNoteUpload", "noteNo", 14, nCommand, f);
+    case CMD_USERACTIONOP_DATA:
+        return OwnRow("tActionUpload", "recNo", 11, nCommand, f);
     case CMD_QUEST_HEALTHELEMENTVALUE:
         return ElementValues(IntField(f, 1));
     case CMD_QUEST_WEATHERLIVE:
@@ -294,9 +303,6 @@ std::string CTestServerData::Answer(int nCommand, const std::vector<std::string>
     case CMD_USERINFO_DATA:
     case CMD_USEROP_DATA:
     case CMD_USERASSESSREPORT_DATA:
-    case CMD_FUNCOP_DATA:
-    case CMD_HEALTHNOTEOP_DATA:
-    case CMD_USERACTIONOP_DATA:
     case CMD_ELEMENTVALUE_DATA:
         return StoreUpload(nCommand, f);
     default: {
@@ -364,13 +370,97 @@ std::string CTestServerData::PluseCheck(const std::vector<std::string>& f) {
     v[11] = LastChange(kArticleNavigationLog, "");
     v[12] = LastChange(kFocusArticleLog, "");
     v[13] = LastChange(kArticleLog, Field(f, 4));
+    // The newest uploaded assessment report, once the user has one.
+    int nAssessMark =
+        QueryInt("select coalesce(max(assessDate*100+syncNo),-1) from tAssessReport where userNo=?;", Field(f, 1));
+    if (nAssessMark != -1)
+        v[16] = nAssessMark;
     v[17] = MaxRecNo("tSourceTypeOp");
     v[19] = MaxRecNo("tSourceOp");
     v[20] = MaxRecNo("tDictHealthElementOp");
     std::string out = std::string("0") + kSep;
-    for (int n = 2; n <= 21; ++n)
+    for (int n = 2; n <= 20; ++n)
         out += std::to_string(v[n]) + kSep;
-    return out;
+    // Field 21 counts the parameter versions that follow, lowest number first.
+    CStatement versions(m_pDb, "select syncNo from tParameter order by parameterNo;");
+    std::string strVersions;
+    int nCount = 0;
+    while (versions.Step()) {
+        strVersions += versions.Text(0) + kSep;
+        ++nCount;
+    }
+    return out + std::to_string(nCount) + kSep + strVersions;
+}
+
+std::string CTestServerData::Parameter(int nParameterNo) {
+    CStatement query(m_pDb, "select parameterNo,parameterID,value,syncNo,status,note from tParameter "
+                            "where parameterNo=?;");
+    query.Bind(1, nParameterNo);
+    return query.Step() ? query.RowFields() : std::string(kNoData) + kSep;
+}
+
+bool CTestServerData::IsAccount(int nUserNo) {
+    CStatement query(m_pDb, "select count(*) from tAccount where userNo=?;");
+    query.Bind(1, nUserNo);
+    return query.Step() && query.Int(0) > 0;
+}
+
+// A function use: the user earns the range's value in points, and the
+// answer carries the updated record (without lastPluseTime).
+std::string CTestServerData::FuncUse(const std::vector<std::string>& f) {
+    if (f.size() != 5 || !IsAccount(IntField(f, 1)) || Field(f, 2).empty())
+        return std::string("-1") + kSep;
+    StoreUpload(CMD_FUNCOP_DATA, f);
+    CStatement earn(m_pDb, "update tAccount set pointNo=pointNo+?,syncNo=syncNo+1 where userNo=?;");
+    earn.Bind(1, IntField(f, 3)).Bind(2, IntField(f, 1));
+    earn.Done();
+    CStatement query(
+        m_pDb, "select userNo,userID,userRegName,'',userRegDate,deviceID,loginStatus,lastLoginTime,"
+               "lastOpTime,ipAddr,areaNo,areaCodeNo,userType,userGroupNo,userArticleGroupNo,userMessNo,"
+               "experienceNo,experienceRank,pointNo,pointRank,assessPoint,assessRank,syncNo,status,note "
+               "from tAccount where userNo=?;");
+    query.Bind(1, IntField(f, 1));
+    if (!query.Step())
+        return std::string("-1") + kSep;
+    return std::string("0") + kSep + "ok" + kSep + Field(f, 2) + kSep + Field(f, 3) + kSep + Field(f, 4) + kSep +
+           query.RowFields();
+}
+
+// A health note or user action: refused unless it has all its fields, a
+// known user, a number and a change code. Each change of a row is stored
+// once and numbered; a repeat is answered with the same number.
+std::string CTestServerData::OwnRow(const char* pszTable, const char* pszNumber, size_t nFields, int nCommand,
+                                    const std::vector<std::string>& f) {
+    const size_t kOpCodeField = nFields == 14 ? 10 : 7;
+    int nUserNo = IntField(f, 1), nNumber = IntField(f, 2);
+    std::string strOp = Field(f, kOpCodeField);
+    if (f.size() != nFields || !IsAccount(nUserNo) || Field(f, 2).empty() || nNumber < 1 || strOp.empty() ||
+        strOp == " ")
+        return std::string("-1") + kSep;
+    StoreUpload(nCommand, f);
+    std::string strKey = std::string(" where userNo=? and ") + pszNumber + "=? and lastOpCode=?;";
+    CStatement known(m_pDb, (std::string("select syncNo from ") + pszTable + strKey).c_str());
+    known.Bind(1, nUserNo).Bind(2, nNumber).Bind(3, AnsiToUtf8(strOp));
+    std::string strSyncNo;
+    if (known.Step()) {
+        strSyncNo = known.Text(0);
+    } else {
+        std::string strFields;
+        for (const std::string& s : f)
+            strFields += AnsiToUtf8(s) + kSep;
+        CStatement insert(m_pDb, (std::string("insert into ") + pszTable + "(userNo," + pszNumber +
+                                  ",lastOpCode,syncNo,fields) select ?,?,?,coalesce(max(syncNo),0)+1,? from " +
+                                  pszTable + ";")
+                                     .c_str());
+        insert.Bind(1, nUserNo).Bind(2, nNumber).Bind(3, AnsiToUtf8(strOp)).Bind(4, strFields);
+        if (!insert.Done())
+            return std::string("-1") + kSep;
+        CStatement stored(m_pDb, (std::string("select syncNo from ") + pszTable + strKey).c_str());
+        stored.Bind(1, nUserNo).Bind(2, nNumber).Bind(3, AnsiToUtf8(strOp));
+        strSyncNo = stored.Step() ? stored.Text(0) : "0";
+    }
+    return std::string("0") + kSep + "ok" + kSep + Field(f, 1) + kSep + Field(f, 2) + kSep + strOp + kSep +
+           strSyncNo + kSep;
 }
 
 int CTestServerData::AreaVersion(const char* pszSql, int nAreaCodeNo) {
@@ -550,6 +640,8 @@ std::string CTestServerData::StoreUpload(int nCommand, const std::vector<std::st
         value.Done();
         return std::string("0") + kSep + "ok" + kSep + Field(f, 1) + kSep + Field(f, 2) + kSep;
     }
+    if (nCommand == CMD_USERASSESSREPORT_DATA)
+        return StoreAssessReport(f);
     if (nCommand == CMD_USERINFO_DATA) {
         CStatement bump(m_pDb, "update tAccount set syncNo=syncNo+1 where userNo=?;");
         bump.Bind(1, IntField(f, 1));
@@ -560,4 +652,14 @@ std::string CTestServerData::StoreUpload(int nCommand, const std::vector<std::st
         return std::string("0") + kSep + Utf8ToAnsi("修改成功") + kSep + strSync + kSep + "0" + kSep;
     }
     return std::string("0") + kSep + "ok" + kSep + Field(f, 1) + kSep + Field(f, 2) + kSep;
+}
+
+// The report's fields: userNo first, assessDate second, syncNo 26th. The
+// answer's field 4 is the report's syncNo, the server's synchronised mark.
+std::string CTestServerData::StoreAssessReport(const std::vector<std::string>& f) {
+    CStatement insert(m_pDb, "insert into tAssessReport(userNo,assessDate,syncNo) values(?,?,?);");
+    insert.Bind(1, IntField(f, 1)).Bind(2, IntField(f, 2)).Bind(3, IntField(f, 26));
+    if (!insert.Done())
+        return std::string("-1") + kSep;
+    return std::string("0") + kSep + "ok" + kSep + Field(f, 1) + kSep + Field(f, 26) + kSep;
 }

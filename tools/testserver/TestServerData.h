@@ -4,7 +4,9 @@
 // logs, the messages of the four levels and the weather of the demo area),
 // and the answer to every request the
 // client makes: login and logout, the heartbeat with the table versions,
-// the table requests, and the uploads, each of which is stored.
+// the table requests, and the uploads, each of which is stored (health
+// notes and user actions also once per row and change, with the server's
+// number for it).
 //
 // Texts arrive and leave in the system's ANSI code page (the wire's); the
 // database holds UTF-8. One lock guards the connection, so the primary and
@@ -49,6 +51,11 @@ private:
     std::string Login(const std::vector<std::string>& f);
     std::string PluseCheck(const std::vector<std::string>& f);
     std::string UserRecord(int nUserNo);
+    std::string Parameter(int nParameterNo);
+    bool IsAccount(int nUserNo);
+    std::string FuncUse(const std::vector<std::string>& f);
+    std::string OwnRow(const char* pszTable, const char* pszNumber, size_t nFields, int nCommand,
+                       const std::vector<std::string>& f);
     std::string NextOp(const char* pszTable, const char* pszColumns, int nLocal);
     std::string ElementValues(int nUserNo);
     struct struChangeLog;
@@ -71,6 +78,8 @@ private:
     int AreaVersion(const char* pszSql, int nAreaCodeNo);
     std::string StoreUpload(int nCommand, const std::vector<std::string>& f);
     int MaxRecNo(const char* pszTable);
+    // Stores an assessment report upload (after the upload row itself).
+    std::string StoreAssessReport(const std::vector<std::string>& f);
 
     std::mutex m_mutex;
     sqlite3* m_pDb = nullptr;

@@ -43,6 +43,10 @@ CREATE TABLE tElementValue (
 CREATE TABLE tTableVersion (field INTEGER PRIMARY KEY, version INTEGER);
 INSERT INTO tTableVersion VALUES (16, -1);
 
+-- The assessment reports uploaded (4245): what the heartbeat's assessment
+-- mark (field 16) is made of once the user has one.
+CREATE TABLE tAssessReport (userNo INTEGER, assessDate INTEGER, syncNo INTEGER);
+
 -- Every upload, as it came: the command and its fields joined by U+0002.
 CREATE TABLE tUpload (
     id INTEGER PRIMARY KEY, command INTEGER, userNo TEXT, fields TEXT,
@@ -99,6 +103,34 @@ INSERT INTO tSourceOp VALUES
     (11, 'computerUseSecond', 0, 1, '0', '1', ''),
     (12, 'mskbUseSecond', 0, 1, '0', '1', ''),
     (13, 'browerUseSecond', 0, 1, '0', '1', '');
+
+-- The parameters: the assessment's eleven score-to-rank tables (entry s is
+-- the rank of score s), each at version 1. The heartbeat reports their
+-- versions in parameterNo order.
+CREATE TABLE tParameter (
+    parameterNo INTEGER PRIMARY KEY, parameterID TEXT, value TEXT, syncNo INTEGER, status TEXT, note TEXT);
+INSERT INTO tParameter VALUES
+    (1, 'assessPoint_all', '5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,4,4,4,4,4,4,4,4,4,4,3,3,3,3,3,3,3,3,3,3,2,2,2,2,2,2,2,2,2,2,1,1,1,1,1,1,1,1,1,1,1', 1, '1', ''),
+    (2, 'assessPoint_type0', '5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,4,4,4,4,4,4,4,4,4,4,3,3,3,3,3,3,3,3,3,3,2,2,2,2,2,2,2,2,2,2,1,1,1,1,1,1,1,1,1,1,1', 1, '1', ''),
+    (3, 'assessPoint_type1', '5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,4,4,4,4,4,4,4,4,4,4,3,3,3,3,3,3,3,3,3,3,2,2,2,2,2,2,2,2,2,2,1,1,1,1,1,1,1,1,1,1,1', 1, '1', ''),
+    (4, 'assessPoint_type2', '5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,4,4,4,4,4,4,4,4,4,4,3,3,3,3,3,3,3,3,3,3,2,2,2,2,2,2,2,2,2,2,1,1,1,1,1,1,1,1,1,1,1', 1, '1', ''),
+    (5, 'assessPoint_type3', '5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,4,4,4,4,4,4,4,4,4,4,3,3,3,3,3,3,3,3,3,3,2,2,2,2,2,2,2,2,2,2,1,1,1,1,1,1,1,1,1,1,1', 1, '1', ''),
+    (6, 'assessPoint_type4', '5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,4,4,4,4,4,4,4,4,4,4,3,3,3,3,3,3,3,3,3,3,2,2,2,2,2,2,2,2,2,2,1,1,1,1,1,1,1,1,1,1,1', 1, '1', ''),
+    (7, 'assessPoint_type5', '5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,4,4,4,4,4,4,4,4,4,4,3,3,3,3,3,3,3,3,3,3,2,2,2,2,2,2,2,2,2,2,1,1,1,1,1,1,1,1,1,1,1', 1, '1', ''),
+    (8, 'assessPoint_type6', '5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,4,4,4,4,4,4,4,4,4,4,3,3,3,3,3,3,3,3,3,3,2,2,2,2,2,2,2,2,2,2,1,1,1,1,1,1,1,1,1,1,1', 1, '1', ''),
+    (9, 'assessPoint_type7', '5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,4,4,4,4,4,4,4,4,4,4,3,3,3,3,3,3,3,3,3,3,2,2,2,2,2,2,2,2,2,2,1,1,1,1,1,1,1,1,1,1,1', 1, '1', ''),
+    (10, 'assessPoint_type8', '5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,4,4,4,4,4,4,4,4,4,4,3,3,3,3,3,3,3,3,3,3,2,2,2,2,2,2,2,2,2,2,1,1,1,1,1,1,1,1,1,1,1', 1, '1', ''),
+    (11, 'assessPoint_type9', '5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,4,4,4,4,4,4,4,4,4,4,3,3,3,3,3,3,3,3,3,3,2,2,2,2,2,2,2,2,2,2,1,1,1,1,1,1,1,1,1,1,1', 1, '1', '');
+
+-- The health notes and user actions received, one row per user, number and
+-- change (lastOpCode), with the number the server gave it: a repeated
+-- upload of the same change is answered alike and not stored again.
+CREATE TABLE tNoteUpload (
+    userNo INTEGER, noteNo INTEGER, lastOpCode TEXT, syncNo INTEGER, fields TEXT,
+    PRIMARY KEY (userNo, noteNo, lastOpCode));
+CREATE TABLE tActionUpload (
+    userNo INTEGER, recNo INTEGER, lastOpCode TEXT, syncNo INTEGER, fields TEXT,
+    PRIMARY KEY (userNo, recNo, lastOpCode));
 
 -- The extended profiles, one per account; syncNo is the profile's version.
 CREATE TABLE tUserExpSrv (

@@ -1,0 +1,109 @@
+// The reminder and assessment tests' fixture; see RemindersFixture.h.
+#include "tests/reminders/RemindersFixture.h"
+
+#include "core/Config.h"
+#include "core/MyDatabase.h"
+#include "reminders/Testing.h"
+#include "reminders/assessInfo.h"
+
+#include <windows.h>
+
+bool CRecordingReminderLink::BuildAssessGraphXML(const std::vector<std::vector<std::wstring>>& rows,
+                                                 std::wstring& strXML) {
+    strXML = L"<chart rows='" + std::to_wstring(rows.size()) + L"'/>";
+    return m_bGraph;
+}
+
+void CRecordingReminderLink::SetUserAssess(int nAssessPoint, int nAssessRank) {
+    Note(L"SetUserAssess:" + std::to_wstring(nAssessPoint) + L"," + std::to_wstring(nAssessRank));
+}
+
+std::vector<std::wstring> CRecordingReminderLink::Posts() {
+    std::lock_guard<std::mutex> lock(m_cs);
+    return m_vecPosts;
+}
+
+void CRecordingReminderLink::Note(const std::wstring& strPost) {
+    std::lock_guard<std::mutex> lock(m_cs);
+    m_vecPosts.push_back(strPost);
+}
+
+SYSTEMTIME TestTime(int nMinutes) {
+    SYSTEMTIME t{};
+    t.wYear = 2012;
+    t.wMonth = 3;
+    t.wDay = 5;
+    t.wHour = 9;
+    t.wMinute = 30;
+    FILETIME ft;
+    SystemTimeToFileTime(&t, &ft);
+    ULARGE_INTEGER u;
+    u.LowPart = ft.dwLowDateTime;
+    u.HighPart = ft.dwHighDateTime;
+    u.QuadPart += static_cast<ULONGLONG>(nMinutes) * 60 * 10000000ULL;
+    ft.dwLowDateTime = u.LowPart;
+    ft.dwHighDateTime = u.HighPart;
+    FileTimeToSystemTime(&ft, &t);
+    return t;
+}
+
+void UseFreshUserDatabase(const CTempFolder& folder) {
+    std::wstring strDB = folder.File(L"Nimbo10_test.db");
+    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
+    ASSERT_TRUE(CopyFileW(strDefault.c_str(), strDB.c_str(), FALSE)) << "default database missing";
+    g_Config.m_strUserDBName = strDB;
+    // One database layer for the whole run, as in the program; each test's
+    // database is taken as a login's loading takes it.
+    static CMyDatabase* s_pDatabase = new CMyDatabase();
+    s_pDatabase->Init();
+    g_pMyDatabase = s_pDatabase;
+}
+
+void RemindersTest::SetUp() {
+    m_clock->SetLocalTime(TestTime());
+    UseFreshUserDatabase(m_folder);
+    SetReminderLink(&m_link);
+}
+
+void RemindersTest::TearDown() {
+    if (m_pVM) {
+        m_pVM->DestroyEnv(m_nEnv);
+        m_pVM->Release();
+        m_pVM = nullptr;
+    }
+    SetReminderLink(nullptr);
+    g_Config.m_strUserDBName.clear();
+}
+
+int RemindersTest::Exec(const std::wstring& strSql) {
+    return g_pMyDatabase->ExecuteSQLCommandWithReturn(strSql);
+}
+
+std::wstring RemindersTest::QueryText(const std::wstring& strSql) {
+    SQLResultTable rows;
+    if (g_pMyDatabase->SelectTableWithReturn(strSql, rows) != 0 || rows.empty() || rows[0].empty())
+        return L"";
+    return rows[0][0];
+}
+
+void RemindersTest::OpenPage() {
+    m_pVM = CScriptVM::AcquireForThread();
+    ASSERT_TRUE(m_pVM);
+    ASSERT_TRUE(g_pTesting || g_pAssessInfo);
+    if (g_pTesting) {
+        ASSERT_EQ(g_pTesting->RegisterScriptClass(m_pVM), 1);
+    }
+    if (g_pAssessInfo) {
+        ASSERT_EQ(g_pAssessInfo->RegisterScriptClass(m_pVM), 1);
+    }
+    m_pDoc = std::make_shared<CDomDocument>();
+    m_nEnv = m_pVM->CreateEnv(m_pDoc);
+    ASSERT_GT(m_nEnv, 0);
+}
+
+std::wstring RemindersTest::Eval(const std::wstring& strCode) {
+    CScriptValue result;
+    if (m_pVM->Eval(m_nEnv, strCode, L"test.js", &result) != NIMBO_OK)
+        return L"<script error>";
+    return result.ToString();
+}
