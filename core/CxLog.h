@@ -36,8 +36,7 @@ struct struLogItem {
 
 class CxLog {
 public:
-    // The program's logger, on the ".\Log" folder of the directory that is
-    // current when it is first used.
+    // The program's logger, on the current directory's ".\Log" folder.
     static CxLog* GetInstance();
 
     // A logger writing under folder (tests use their own folders).
