@@ -138,11 +138,17 @@ TEST_F(MainFrameStartTest, InitMakesChildWindowsTimersAndTrayIconAndShowsThePage
     // The page is on the screen: the caption bar's colour at its place.
     RECT rect;
     ASSERT_TRUE(GetWindowRect(hWnd, &rect));
-    OnFrameThread(
-        [&] { RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); });
-    HDC screen = GetDC(nullptr);
-    COLORREF caption = GetPixel(screen, rect.left + 300, rect.top + 15);
-    ReleaseDC(nullptr, screen);
+    // The display shows the window only once it mapped it, which can come
+    // after the window reports itself shown.
+    COLORREF caption = 0;
+    WaitFor([&] {
+        OnFrameThread(
+            [&] { RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); });
+        HDC screen = GetDC(nullptr);
+        caption = GetPixel(screen, rect.left + 300, rect.top + 15);
+        ReleaseDC(nullptr, screen);
+        return caption == RGB(0x20, 0x60, 0xa0);
+    });
     EXPECT_EQ(caption, RGB(0x20, 0x60, 0xa0));
     EXPECT_TRUE(SaveScreenshot(WindowsPathOf(HALVORA_DIST_DIR) + L"\\..\\tests\\mainframe-screenshot.bmp"));
 }

@@ -293,6 +293,20 @@ TEST_F(ResPlayerWindowTest, OpenCloseWithItsButtonAndOpenAgain) {
     POINT close{rc.left + 383, rc.top + 12};
     ASSERT_TRUE(
         WaitFor([&] { return GetAncestor(WindowFromPoint(close), GA_ROOT) == pPlayer->m_hWnd; }, 20000));
+    // The display delivers the pointer to the window only once it mapped it,
+    // which can come after the window reports itself shown: a click sent
+    // before would land on whatever the display still shows there.
+    ASSERT_TRUE(MovePointerUntil(close, [&] {
+        UINT state = 0;
+        return CWindowThreadCall::Run(
+                   pPlayer->m_hWnd,
+                   [&] {
+                       state = SciterGetElementState(
+                           SciterSelectElement(pPlayer->GetRootElement(), L"#window-close"));
+                   },
+                   1000) &&
+               (state & NIMBO_STATE_HOVER) != 0;
+    }));
     ClickAt(close);
     EXPECT_TRUE(WaitForLog(L"media player stopped")) << "the movie was stopped";
     EXPECT_EQ(WaitForSingleObject(hThread, 10000), WAIT_OBJECT_0) << "its thread ended";
