@@ -7,9 +7,7 @@
 // two passes over the elements (WatchOnce): the display poll asks each due
 // element's module for its latest reading and shows it (cache and page list
 // only); the record poll asks for the average of the buffered readings and
-// records it, and records -29999 for values older than their validity. The
-// short pause between elements is paid only before an element that is due
-// and has a present source: an idle pass costs one wake-up.
+// records it, and records -29999 for values older than their validity.
 //
 // Threads and locks: record fields are read as copies under the element lock
 // and written through the store's own operations; module calls, recordings
@@ -37,8 +35,9 @@ namespace {
 
 enum {
     WAIT_STEP_MS = 500, // the wait for the main frame and the monitor page, at the pass rhythm
-    PASS_PAUSE_MS = 500,
-    ELEMENT_STEP_MS = 1, // before each element that is due
+    PAUSE_SLICES = 10,
+    PAUSE_SLICE_MS = 50,
+    ELEMENT_STEP_MS = 1,
     EXIT_PAUSE_MS = 500,
 };
 
@@ -93,8 +92,8 @@ DWORD WINAPI CHealthResources::RunHealthResourcesWatch(LPVOID pParam) {
     pThis->m_bWatchRunning = 1;
     while (!Ending() && !pThis->m_bStopWatch && pThis->m_bWatchRunning) {
         pThis->WatchOnce();
-        if (!Ending() && !pThis->m_bStopWatch)
-            GetClock()->SleepMs(PASS_PAUSE_MS);
+        for (int i = 0; i < PAUSE_SLICES && !Ending() && !pThis->m_bStopWatch; ++i)
+            GetClock()->SleepMs(PAUSE_SLICE_MS);
     }
     HLOG(LOG_LEVEL_WARNING, L"CHealthResources::RunHealthResourcesWatch exit...");
     if (Ending())
@@ -129,6 +128,7 @@ int CHealthResources::RefashDevElementValue() {
     for (const HealthElementPtr& p : GetHealthElementList()) {
         if (Ending())
             break;
+        GetClock()->SleepMs(ELEMENT_STEP_MS);
         std::wstring strID;
         int nSourceNo, nDecLen;
         {
@@ -143,7 +143,6 @@ int CHealthResources::RefashDevElementValue() {
         HealthElementSourceTypePtr pSource = PresentSourceType(nSourceNo);
         if (!pSource)
             continue;
-        GetClock()->SleepMs(ELEMENT_STEP_MS);
         if (IsSourceType(pSource, kSourceTypeDevice)) {
             std::wstring strValue;
             if (!pSource->module || !g_pModuleBinder ||
@@ -165,6 +164,7 @@ int CHealthResources::RecordDevElementValue() {
     for (const HealthElementPtr& p : GetHealthElementList()) {
         if (Ending())
             break;
+        GetClock()->SleepMs(ELEMENT_STEP_MS);
         struHealthElementW r;
         {
             std::lock_guard<std::mutex> lock(m_csHealthElement);
@@ -189,7 +189,6 @@ int CHealthResources::RecordDevElementValue() {
         HealthElementSourceTypePtr pSource = PresentSourceType(r.sourceNo);
         if (!pSource)
             continue;
-        GetClock()->SleepMs(ELEMENT_STEP_MS);
         if (IsSourceType(pSource, kSourceTypeDevice)) {
             std::wstring strValue, strTime;
             if (!pSource->module || !g_pModuleBinder ||

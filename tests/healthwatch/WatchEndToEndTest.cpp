@@ -359,14 +359,15 @@ TEST_F(WatchEndToEndTest, APluggedSensorsValueReachesPageDatabaseAndServerAndExp
     EXPECT_EQ(pSource->sourceStatus.load(), SOURCE_STATUS_ABSENT);
     EXPECT_EQ(m_pHealth->GetDevDataThreadCount(), 0);
     ASSERT_TRUE(WaitFor([this] { return MonitorShowed(L"devTemperature", INT_MIN, SOURCE_STATUS_ABSENT); }));
+    // Both columns in one read: the server's stored-value reply may write the
+    // row between two reads.
     ASSERT_TRUE(WaitFor(
         [this] {
-            return DbInt(L"select valueNo from tHealthElement where healthElementID='devTemperature';") ==
-                   NODATA_VALUE;
+            return DbText(L"select valueNo||'/'||value from tHealthElement where "
+                          L"healthElementID='devTemperature';") == L"-29999/-29999";
         },
         60000));
     EXPECT_GE(DbInt(L"select count(*) from tHealthElementDataList where valueNo=-29999;"), 1);
-    EXPECT_EQ(DbText(L"select value from tHealthElement where healthElementID='devTemperature';"), L"-29999");
     ASSERT_TRUE(WaitFor(
         [this] {
             for (const auto& u : Uploads())
