@@ -24,6 +24,7 @@
 #include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
 #include "health/HealthElementSourceType.h"
+#include "health/HealthResourcesDeviceReader.h"
 
 #include <windows.h>
 
@@ -277,6 +278,11 @@ public:
     // Ends the watch thread and waits for it within the limit (tests; the
     // program ends it through the run state). True when it ended.
     bool StopWatch(DWORD nTimeoutMs);
+    // Waits within the limit for the watch thread to end by itself; true when
+    // it ended (or never started).
+    bool WaitWatchEnd(DWORD nTimeoutMs);
+    // True while a device reading handed over by the watch is still under way.
+    bool IsDeviceReadingUnderWay();
 
 private:
     static DWORD WINAPI RunHealthResourcesWatch(LPVOID pParam);
@@ -291,6 +297,12 @@ private:
     void CheckListedDevSource(const HealthElementSourceTypePtr& pSource);
     int ApplyDictReply(const struHealthElementW& reply, HealthElementPtr& pPushed);
     int ApplyDictRecord(const struHealthElementW& reply, HealthElementPtr& pPushed);
+    // A due device element's reading through its module's reader (skipped
+    // while that module is busy); applied within the pass when it is quick.
+    void ReadDeviceElement(const void* pModule, const HealthElementPtr& pRecord, const std::wstring& strID,
+                           char cMode);
+    CHealthResourcesDeviceReader* DeviceReaderOf(const void* pModule);
+    void ApplyDeviceReading(const struDeviceReading& reading);
 
     HANDLE m_hThread = nullptr;
     std::deque<CScriptValue> m_dequeElementList;
@@ -310,6 +322,10 @@ private:
     mutable std::mutex m_csHealthElement;
     std::mutex m_csRecord;
     std::mutex m_csStartWork;
+    // One reader per loaded module, made on its first reading; last, so
+    // that the readers end before the element maps they update go.
+    std::map<const void*, std::unique_ptr<CHealthResourcesDeviceReader>> m_mapDeviceReader;
+    std::mutex m_csDeviceReader;
 };
 
 extern CHealthResources* g_pHealthResources;

@@ -8,6 +8,9 @@
 // element's module for its latest reading and shows it (cache and page list
 // only); the record poll asks for the average of the buffered readings and
 // records it, and records -29999 for values older than their validity.
+// Device modules are asked through one reader thread per module
+// (HealthResourcesDeviceReader.h): a slow or silent device costs a pass at
+// most a short wait, never its seconds of retries.
 //
 // Threads and locks: record fields are read as copies under the element lock
 // and written through the store's own operations; module calls, recordings
@@ -39,7 +42,15 @@ enum {
     PAUSE_SLICE_MS = 50,
     ELEMENT_STEP_MS = 1,
     EXIT_PAUSE_MS = 500,
+    // How long a pass waits for a module's reading before leaving it to the
+    // module's reader: a quick module's value still lands within the pass,
+    // and the three modules together stay well within one pause.
+    READING_WAIT_MS = 50,
 };
+
+// The modes of a module request: the latest reading, the buffered average.
+const char MODE_LATEST = '1';
+const char MODE_AVERAGE = '2';
 
 const wchar_t kHealthElementPage[] = L"healthElement";
 const char kSourceTypeDevice[] = "3";
@@ -104,6 +115,10 @@ DWORD WINAPI CHealthResources::RunHealthResourcesWatch(LPVOID pParam) {
 
 bool CHealthResources::StopWatch(DWORD nTimeoutMs) {
     m_bStopWatch = true;
+    return WaitWatchEnd(nTimeoutMs);
+}
+
+bool CHealthResources::WaitWatchEnd(DWORD nTimeoutMs) {
     HANDLE hThread;
     {
         std::lock_guard<std::mutex> lock(m_csStartWork);
@@ -130,7 +145,7 @@ int CHealthResources::RefashDevElementValue() {
             break;
         GetClock()->SleepMs(ELEMENT_STEP_MS);
         std::wstring strID;
-        int nSourceNo, nDecLen;
+        int nSourceNo;
         {
             std::lock_guard<std::mutex> lock(m_csHealthElement);
             if (p->reDispCycle <= 0 || SecondsSince(p->lastDispTick) < static_cast<uint64_t>(p->reDispCycle))
@@ -138,19 +153,13 @@ int CHealthResources::RefashDevElementValue() {
             p->lastDispTick = GetClock()->Tick64();
             strID = p->healthElementID;
             nSourceNo = p->sourceNo;
-            nDecLen = p->decLen;
         }
         HealthElementSourceTypePtr pSource = PresentSourceType(nSourceNo);
         if (!pSource)
             continue;
         if (IsSourceType(pSource, kSourceTypeDevice)) {
-            std::wstring strValue;
-            if (!pSource->module || !g_pModuleBinder ||
-                g_pModuleBinder->ReadModuleValue(strID, '1', &strValue, nullptr) != 0)
-                continue;
-            UpdateElementValue(p, ValueToValueNo(nDecLen, strValue), strValue);
-            if (IsRoomEnvironmentElement(strID))
-                GetHealthLink()->PostFloatUserEnvUserEnv();
+            if (pSource->module && g_pModuleBinder)
+                ReadDeviceElement(pSource->module, p, strID, MODE_LATEST);
         } else if (IsSourceType(pSource, kSourceTypeComputer)) {
             int nSeconds = 0;
             if (GetComputerUseValue(strID, nSeconds))
@@ -190,11 +199,8 @@ int CHealthResources::RecordDevElementValue() {
         if (!pSource)
             continue;
         if (IsSourceType(pSource, kSourceTypeDevice)) {
-            std::wstring strValue, strTime;
-            if (!pSource->module || !g_pModuleBinder ||
-                g_pModuleBinder->ReadModuleValue(r.healthElementID, '2', &strValue, &strTime) != 0)
-                continue;
-            RecordElementValueNo(p, ValueToValueNo(r.decLen, strValue), strTime, true);
+            if (pSource->module && g_pModuleBinder)
+                ReadDeviceElement(pSource->module, p, r.healthElementID, MODE_AVERAGE);
         } else if (IsSourceType(pSource, kSourceTypeComputer)) {
             // Computer-use values are recorded by the computer-use monitor;
             // here they are only shown.
@@ -204,6 +210,61 @@ int CHealthResources::RecordDevElementValue() {
         }
     }
     return 0;
+}
+
+void CHealthResources::ReadDeviceElement(const void* pModule, const HealthElementPtr& pRecord,
+                                         const std::wstring& strID, char cMode) {
+    CHealthResourcesDeviceReader* pReader = DeviceReaderOf(pModule);
+    struDeviceReading reading;
+    reading.pElement = pRecord;
+    reading.strID = strID;
+    reading.cMode = cMode;
+    // A busy module skips the element for this period, as its own busy
+    // answer would.
+    if (pReader && pReader->Start(reading))
+        pReader->WaitIdle(READING_WAIT_MS);
+}
+
+CHealthResourcesDeviceReader* CHealthResources::DeviceReaderOf(const void* pModule) {
+    std::lock_guard<std::mutex> lock(m_csDeviceReader);
+    std::unique_ptr<CHealthResourcesDeviceReader>& pReader = m_mapDeviceReader[pModule];
+    if (!pReader)
+        pReader = std::make_unique<CHealthResourcesDeviceReader>(
+            [](struDeviceReading& r) {
+                r.nResult = g_pModuleBinder ? g_pModuleBinder->ReadModuleValue(r.strID, r.cMode, &r.strValue,
+                                                                               &r.strTime)
+                                            : -1;
+            },
+            [this](const struDeviceReading& r) { ApplyDeviceReading(r); });
+    return pReader.get();
+}
+
+// Only an answer of exactly 0 counts; a failed call leaves the element as it
+// was until its next period.
+void CHealthResources::ApplyDeviceReading(const struDeviceReading& reading) {
+    if (reading.nResult != 0)
+        return;
+    int nDecLen;
+    {
+        std::lock_guard<std::mutex> lock(m_csHealthElement);
+        nDecLen = reading.pElement->decLen;
+    }
+    int nValueNo = ValueToValueNo(nDecLen, reading.strValue);
+    if (reading.cMode == MODE_AVERAGE) {
+        RecordElementValueNo(reading.pElement, nValueNo, reading.strTime, true);
+        return;
+    }
+    UpdateElementValue(reading.pElement, nValueNo, reading.strValue);
+    if (IsRoomEnvironmentElement(reading.strID))
+        GetHealthLink()->PostFloatUserEnvUserEnv();
+}
+
+bool CHealthResources::IsDeviceReadingUnderWay() {
+    std::lock_guard<std::mutex> lock(m_csDeviceReader);
+    for (const auto& entry : m_mapDeviceReader)
+        if (entry.second->IsBusy())
+            return true;
+    return false;
 }
 
 int CHealthResources::ValueToValueNo(int nDecLen, const std::wstring& strValue) {

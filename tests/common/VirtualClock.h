@@ -40,8 +40,9 @@ public:
 
 // A virtual clock whose sleeps wait while it is held (within a real time
 // limit), so a device read that sleeps through it stays pending until the
-// test lets time go on.
-class CHeldClock : public CVirtualClock {
+// test lets time go on. Over the paced clock for threads that loop on it.
+template <class TBase>
+class CHeldClockOver : public TBase {
 public:
     void SleepMs(DWORD ms) override {
         {
@@ -50,7 +51,7 @@ public:
             m_cv.wait_for(lock, std::chrono::seconds(20), [this] { return !m_bHeld; });
             --m_nSleepers;
         }
-        CVirtualClock::SleepMs(ms);
+        TBase::SleepMs(ms);
     }
     void Hold(bool bHeld) {
         {
@@ -70,6 +71,8 @@ private:
     bool m_bHeld = false;
     int m_nSleepers = 0;
 };
+using CHeldClock = CHeldClockOver<CVirtualClock>;
+using CHeldPacedClock = CHeldClockOver<CPacedClock>;
 
 // Installs a virtual clock for the scope of a test.
 class CScopedVirtualClock {

@@ -8,8 +8,8 @@
 // expires to -29999. Also the script class "healthResources" called from the
 // monitor page's script, and the value formatting.
 //
-// Time: one paced virtual clock for the program's threads and the module
-// DLL's reading thread; each sleep passes 1 ms of real time, so minutes of
+// Time: one paced virtual clock (WatchWorld.h) for the program's threads and
+// the module DLL's reading thread; each sleep passes 1 ms of real time, so minutes of
 // virtual time pass in seconds, and the test waits on conditions only.
 #include "core/Config.h"
 #include "core/Halvora.h"
@@ -20,6 +20,7 @@
 #include "ui/AlertMessageWin.h"
 #include "server/CommProtocol.h"
 #include "tests/common/MainFrameTestStop.h"
+#include "tests/healthwatch/WatchWorld.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/common/WaitFor.h"
 #include "tests/health/HealthFixture.h"
@@ -43,23 +44,9 @@
 
 namespace {
 
-const int kVendorID = 0xFFFF;
-const int kProductID = 0x0002;
+const int kVendorID = struWatchWorld::kSensorVendorID;
+const int kProductID = struWatchWorld::kSensorProductID;
 const int kSourceNo = 7;
-
-// The simulated USB world; never freed, since the module's reading thread
-// keeps using it until the process ends.
-struct struWatchWorld {
-    CPacedClock clock;
-    CSimHidBackend sim{&clock};
-    int nSensor = CSimEnvSensor::AddSensor(sim, L"\\\\?\\hid#vid_ffff&pid_0002", kVendorID, kProductID);
-    CModuleBinder* pBinder = new CModuleBinder(WindowsPathOf(HALVORA_DIST_DIR));
-};
-
-struWatchWorld* World() {
-    static struWatchWorld* s_pWorld = new struWatchWorld;
-    return s_pWorld;
-}
 
 // The USB listing the platform would give: a root hub and, while plugged,
 // the sensor under the id prefix style "VID_" (any case matches).

@@ -1,0 +1,64 @@
+// CHealthResourcesDeviceReader: one device module's readings, taken on a
+// thread of their own so that a slow device never stalls the health watch.
+//
+// A module call can take seconds (a plugged but silent pedometer retries its
+// block reads for about 6 s per request). The watch hands each due reading of
+// a module to that module's reader and waits for it only briefly: a quick
+// module's reading is applied within the pass, in element order, as before; a
+// slow one is applied by the reader itself when it arrives. While a reading
+// is under way the module is busy, and the watch skips its other due elements
+// for their period, as a busy module's own answer would.
+//
+// Threads and locks: m_pState->cs guards the pending reading and the busy
+// mark; the module call and the application of its answer run on the
+// reader's thread with no lock held. The thread waits for work through the
+// program's clock and ends with the run state 4 or the reader's destruction.
+// The state is shared with the thread, so a thread that outlives its reader
+// (a module call still running at the end) never touches freed memory, and
+// it applies nothing once the reader is gone.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct struHealthElementW;
+
+// One reading of one element: what to ask, and the module's answer.
+struct struDeviceReading {
+    std::shared_ptr<struHealthElementW> pElement;
+    std::wstring strID;
+    char cMode = 0;   // '1' the latest reading (display poll), '2' the average (record poll)
+    int nResult = -1; // 0 when the module answered a value
+    std::wstring strValue;
+    std::wstring strTime;
+};
+
+class CHealthResourcesDeviceReader {
+public:
+    // Asks the module for a reading (fills nResult, strValue, strTime).
+    using ReadFunc = std::function<void(struDeviceReading&)>;
+    // Shows or records an answered reading.
+    using ApplyFunc = std::function<void(const struDeviceReading&)>;
+
+    CHealthResourcesDeviceReader(ReadFunc read, ApplyFunc apply);
+    ~CHealthResourcesDeviceReader();
+    CHealthResourcesDeviceReader(const CHealthResourcesDeviceReader&) = delete;
+    CHealthResourcesDeviceReader& operator=(const CHealthResourcesDeviceReader&) = delete;
+
+    // Hands a reading to the reader's thread. False when a reading is still
+    // under way (the module is busy) or the thread could not be started.
+    bool Start(const struDeviceReading& reading);
+    // Waits through the clock until no reading is under way, at most ms;
+    // true when the reader is idle.
+    bool WaitIdle(DWORD ms);
+    bool IsBusy() const;
+
+    struct struState;
+
+private:
+    std::shared_ptr<struState> m_pState;
+    HANDLE m_hThread = nullptr;
+};
