@@ -139,13 +139,16 @@ protected:
         SetClock(&m_clock.Get());
         HealthTest::TearDown();
     }
-    // The watch thread's sleeps so far (each 50 ms slice of its pause is one).
+    // The watch thread's sleeps so far (each 50 ms slice of its pause is
+    // one); the thread is found by its name while it runs, then by its id.
     int WatchSleeps() {
-        for (const auto& c : m_counting.Counts())
-            if (ThreadNameOf(c.first).rfind("health watch", 0) == 0)
-                return c.second;
-        return 0;
+        std::map<DWORD, int> counts = m_counting.Counts();
+        for (const auto& c : counts)
+            if (!m_dwWatchThread && ThreadNameOf(c.first).rfind("health watch", 0) == 0)
+                m_dwWatchThread = c.first;
+        return m_dwWatchThread ? counts[m_dwWatchThread] : 0;
     }
+    DWORD m_dwWatchThread = 0;
     CCountingClock m_counting;
     CReadyLink m_readyLink;
 };
