@@ -164,6 +164,28 @@ std::wstring ProgramLogText(const std::wstring& strFolder) {
 }
 
 
+// A missing default database ends the start with its box and -1, and the
+// log names the file and the failed configuration.
+TEST_F(ProgramRun, AMissingDefaultDatabaseEndsWithItsBoxAndLogLine) {
+    ASSERT_TRUE(DeleteFileW(m_folder.File(L"Nimbo10.db").c_str()));
+    Start();
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindWindowW(nullptr, L"警示")) != nullptr; }, 30000));
+    wchar_t text[1024] = {0};
+    GetDlgItemTextW(box, 0xFFFF, text, 1024);
+    EXPECT_EQ(0u, std::wstring(text).find(L"Halvora无法启动")) << WideToCodePage(text, CP_UTF8);
+    HWND ok = GetDlgItem(box, IDOK);
+    ASSERT_NE(ok, nullptr);
+    SendMessageW(ok, BM_CLICK, 0, 0);
+    EXPECT_EQ(static_cast<DWORD>(-1), WaitExit(30000));
+    std::wstring strLog = ProgramLogText(m_folder.Path());
+    EXPECT_NE(std::wstring::npos, strLog.find(L"ReadDBConfigToMap:[")) << WideToCodePage(strLog, CP_UTF8);
+    EXPECT_NE(std::wstring::npos, strLog.find(L"Nimbo10.db]fail!!!")) << WideToCodePage(strLog, CP_UTF8);
+    EXPECT_NE(std::wstring::npos, strLog.find(L"g_Config.InitConfig() < 0 !!!")) << WideToCodePage(strLog, CP_UTF8);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(m_folder.File(L"Nimbo10.db").c_str()))
+        << "no database is made in its place";
+}
+
 // Clicks the left button at a point of a window's client area.
 void ClickClient(HWND hWnd, int x, int y) {
     POINT point = {x, y};
