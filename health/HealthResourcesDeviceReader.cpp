@@ -94,7 +94,8 @@ CHealthResourcesDeviceReader::~CHealthResourcesDeviceReader() {
         return;
     m_pState->bStop = true;
     SetEvent(m_pState->hWork);
-    if (GetClock()->WaitMs(m_hThread, END_WAIT_MS) != WAIT_OBJECT_0)
+    // Real time on purpose: a test's virtual clock may no longer move.
+    if (WaitForSingleObject(m_hThread, END_WAIT_MS) != WAIT_OBJECT_0)
         HLOG(LOG_LEVEL_WARNING, L"device reader still in a module call at its end; its answer is dropped");
     CloseHandle(m_hThread);
 }
