@@ -1,16 +1,21 @@
 // The start-up spine: program folder, version codes, the version text, the
 // automatic-login decision, the creation order of the long-lived objects,
-// the loading steps' stop rules and the shutdown hand-over.
+// the loading steps' stop rules, the parameters' step with its two loaders
+// and the shutdown hand-over.
 #include "core/CxLog.h"
 #include "core/Halvora.h"
+#include "core/MyDatabase.h"
 #include "core/WindowThreadCall.h"
 #include "server/Communication.h"
+#include "server/funcOp.h"
+#include "server/parameter.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/common/WaitFor.h"
 #include "ui/MainFrame.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -250,6 +255,64 @@ TEST(Startup, LoadingStopsExactlyWhereItsStopRuleMatches) {
     EXPECT_EQ(RunLoadSteps(steps.data(), 1), 0);
     EXPECT_TRUE(g_loadedSteps.empty());
     EXPECT_EQ(g_pCommunication->GetLoginRetMsg(), L"加载用户基本信息...");
+}
+
+// Step 22 has one text and two loaders: the parameters, then the function
+// switches, from the user's database; only the parameters' 0 (their table
+// could not be read) stops the loading, the switches are loaded either way.
+TEST(Startup, TheParametersStepLoadsBothTablesAndStopsOnlyOnTheParameters) {
+    struct {
+        const char* szName;
+        const char* szDamage;
+        int nResult;
+        bool bParameters;
+        bool bSwitches;
+    } cases[] = {
+        {"both tables", "", 0, true, true},
+        {"parameters unreadable", "drop table tParameter;", -1, false, true},
+        {"function switches unreadable", "drop table tFuncOp;", 0, true, false},
+    };
+    int count = 0;
+    const struLoadStep* steps = GetLoadSteps(count);
+    ASSERT_EQ(count, 25);
+    ASSERT_STREQ(steps[21].szText, L"加载系统参数信息");
+    if (!g_pCommunication) g_pCommunication = new CCommunication();
+    CParameter* pOldParameter = g_pParameter;
+    CFuncOp* pOldFuncOp = g_pFuncOp;
+    CMyDatabase* pOldDatabase = g_pMyDatabase;
+    std::wstring strOldDB = g_Config.m_strUserDBName;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CTempFolder folder;
+        std::wstring strDB = folder.File(L"Nimbo10_10001.db");
+        ASSERT_TRUE(CopyFileW((WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db").c_str(), strDB.c_str(), FALSE));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open16(strDB.c_str(), &db));
+        std::string strSql = std::string("insert into tFuncOp (funcID,funcName,totalCount,status) values "
+                                         "('probeFunc','probe',3,'1');") +
+                             c.szDamage;
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, strSql.c_str(), nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+        g_Config.m_strUserDBName = strDB;
+        CMyDatabase layer;
+        layer.Init();
+        g_pMyDatabase = &layer;
+        CParameter parameters;
+        CFuncOp switches;
+        g_pParameter = &parameters;
+        g_pFuncOp = &switches;
+
+        EXPECT_EQ(RunLoadSteps(steps + 21, 1), c.nResult);
+
+        EXPECT_EQ(parameters.GetCount() > 0, c.bParameters) << parameters.GetCount();
+        struFuncOp record;
+        EXPECT_EQ(switches.FindFuncOp(L"probeFunc", record), c.bSwitches);
+        EXPECT_EQ(g_pCommunication->GetLoginRetMsg(), L"加载系统参数信息...");
+        g_pParameter = pOldParameter;
+        g_pFuncOp = pOldFuncOp;
+        g_pMyDatabase = pOldDatabase;
+    }
+    g_Config.m_strUserDBName = strOldDB;
 }
 
 TEST(Startup, LoadUserDataRunsOnce) {
