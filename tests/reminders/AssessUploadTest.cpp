@@ -77,6 +77,10 @@ TEST_F(AssessUploadTest, TheNewReportIsUploadedWhenTheServersMarkIsOlder) {
     // The server now holds it: the next heartbeat uploads nothing more.
     ASSERT_EQ(Heartbeat(), 0);
     EXPECT_EQ(m_data.CountUploads(4245), 1);
+    // A server mark above the local one (a report made elsewhere) takes nothing either.
+    ASSERT_TRUE(m_data.Exec("update tTableVersion set version=2099010101 where field=16;"));
+    ASSERT_EQ(Heartbeat(), 0);
+    EXPECT_EQ(m_data.CountUploads(4245), 1);
 }
 
 } // namespace

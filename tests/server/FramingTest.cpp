@@ -3,6 +3,7 @@
 #include "tests/server/ServerLinkFixture.h"
 
 #include "core/Clock.h"
+#include "tests/common/VirtualClock.h"
 
 namespace {
 
@@ -25,6 +26,35 @@ TEST_F(FramingTest, SequenceNumbersStrictlyIncreaseInOneMillisecond) {
     uint32_t nThird = m_pComm->MakeSequenceNo();
     EXPECT_EQ(nFirst + 1, nSecond);
     EXPECT_EQ(nSecond + 1, nThird);
+}
+
+// On the program's clock: the numbers follow the clock while requests are
+// rare, run on one past the last while they come faster than it moves, and
+// carry on past the 32-bit wrap of the tick instead of stopping there.
+TEST_F(FramingTest, SequenceNumbersFollowTheVirtualClockAndNeverRepeat) {
+    CScopedVirtualClock clock;
+    const uint64_t kStart = 5000000;
+    clock->Advance(kStart - clock->Tick64());
+    CCommunication comm; // its last number is the tick at its making
+    struct {
+        uint64_t nAdvanceMs;
+        uint32_t nExpected;
+    } steps[] = {
+        {0, kStart + 1},          // the clock has not moved since the making
+        {100, kStart + 100},      // rare requests follow the clock
+        {0, kStart + 101},        // two in one millisecond
+        {0, kStart + 102},
+        {1, kStart + 103},        // the clock behind the last number
+        {50, kStart + 151},
+        {0xFFFFFFFFull - (kStart + 151), 0xFFFFFFFFu},
+        {5, 0},                   // past the wrap: one past the last
+        {0, 4},                   // and with the clock again
+        {0, 5},
+    };
+    for (const auto& s : steps) {
+        clock->Advance(s.nAdvanceMs);
+        EXPECT_EQ(comm.MakeSequenceNo(), s.nExpected) << clock->Tick64();
+    }
 }
 
 TEST_F(FramingTest, RequestOf2048BytesIsSentAnd2049IsRefusedWithNothingOnTheWire) {
