@@ -302,10 +302,11 @@ private:
     void CheckListedDevSource(const HealthElementSourceTypePtr& pSource);
     int ApplyDictReply(const struHealthElementW& reply, HealthElementPtr& pPushed);
     int ApplyDictRecord(const struHealthElementW& reply, HealthElementPtr& pPushed);
-    // A due device element's reading through its module's reader (skipped
-    // while that module is busy); applied within the pass when it is quick.
+    // A due device element's reading through its module's reader, applied
+    // within the pass when it is quick; while the module is busy the element
+    // gets its period tick nPeriodTick back and is asked on the next pass.
     void ReadDeviceElement(const void* pModule, const HealthElementPtr& pRecord, const std::wstring& strID,
-                           char cMode);
+                           char cMode, uint64_t nPeriodTick);
     CHealthResourcesDeviceReader* DeviceReaderOf(const void* pModule);
     void ApplyDeviceReading(const struDeviceReading& reading);
 

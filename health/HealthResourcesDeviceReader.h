@@ -6,8 +6,8 @@
 // a module to that module's reader and waits for it only briefly: a quick
 // module's reading is applied within the pass, in element order, as before; a
 // slow one is applied by the reader itself when it arrives. While a reading
-// is under way the module is busy, and the watch skips its other due elements
-// for their period, as a busy module's own answer would.
+// is under way the module is busy: the watch passes its other due elements
+// by and asks them on a later pass.
 //
 // Threads and locks: m_pState->cs guards the pending reading and the busy
 // mark; the module call and the application of its answer run on the

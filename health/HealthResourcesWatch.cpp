@@ -158,10 +158,12 @@ int CHealthResources::RefashDevElementValue() {
         GetClock()->SleepMs(ELEMENT_STEP_MS);
         std::wstring strID;
         int nSourceNo;
+        uint64_t nPeriodTick;
         {
             std::lock_guard<std::mutex> lock(m_csHealthElement);
             if (p->reDispCycle <= 0 || SecondsSince(p->lastDispTick) < static_cast<uint64_t>(p->reDispCycle))
                 continue;
+            nPeriodTick = p->lastDispTick;
             p->lastDispTick = GetClock()->Tick64();
             strID = p->healthElementID;
             nSourceNo = p->sourceNo;
@@ -171,7 +173,7 @@ int CHealthResources::RefashDevElementValue() {
             continue;
         if (IsSourceType(pSource, kSourceTypeDevice)) {
             if (pSource->module && g_pModuleBinder)
-                ReadDeviceElement(pSource->module, p, strID, MODE_LATEST);
+                ReadDeviceElement(pSource->module, p, strID, MODE_LATEST, nPeriodTick);
         } else if (IsSourceType(pSource, kSourceTypeComputer)) {
             int nSeconds = 0;
             if (GetComputerUseValue(strID, nSeconds))
@@ -200,11 +202,13 @@ int CHealthResources::RecordDevElementValue() {
             DateDiffSysTime("minute", generated, GetClock()->LocalTime(), nMinutes) &&
             nMinutes > r.valueValidity)
             SetHealthElementValueNo(r.healthElementID, NODATA_VALUE, RECORD_DATA, REFASH_DISP);
+        uint64_t nPeriodTick;
         {
             std::lock_guard<std::mutex> lock(m_csHealthElement);
             if (p->changeCycle <= 0 ||
                 SecondsSince(p->lastRecordTick) < static_cast<uint64_t>(p->changeCycle))
                 continue;
+            nPeriodTick = p->lastRecordTick;
             p->lastRecordTick = GetClock()->Tick64();
         }
         HealthElementSourceTypePtr pSource = PresentSourceType(r.sourceNo);
@@ -212,7 +216,7 @@ int CHealthResources::RecordDevElementValue() {
             continue;
         if (IsSourceType(pSource, kSourceTypeDevice)) {
             if (pSource->module && g_pModuleBinder)
-                ReadDeviceElement(pSource->module, p, r.healthElementID, MODE_AVERAGE);
+                ReadDeviceElement(pSource->module, p, r.healthElementID, MODE_AVERAGE, nPeriodTick);
         } else if (IsSourceType(pSource, kSourceTypeComputer)) {
             // Computer-use values are recorded by the computer-use monitor;
             // here they are only shown.
@@ -225,16 +229,21 @@ int CHealthResources::RecordDevElementValue() {
 }
 
 void CHealthResources::ReadDeviceElement(const void* pModule, const HealthElementPtr& pRecord,
-                                         const std::wstring& strID, char cMode) {
+                                         const std::wstring& strID, char cMode, uint64_t nPeriodTick) {
     CHealthResourcesDeviceReader* pReader = DeviceReaderOf(pModule);
     struDeviceReading reading;
     reading.pElement = pRecord;
     reading.strID = strID;
     reading.cMode = cMode;
-    // A busy module skips the element for this period, as its own busy
-    // answer would.
-    if (pReader && pReader->Start(reading))
+    if (pReader && pReader->Start(reading)) {
         pReader->WaitIdle(READING_WAIT_MS);
+        return;
+    }
+    // The module is busy with another element's reading: this element keeps
+    // its period and is asked on the next pass, so that a slow module's
+    // first element never starves the others.
+    std::lock_guard<std::mutex> lock(m_csHealthElement);
+    (cMode == MODE_AVERAGE ? pRecord->lastRecordTick : pRecord->lastDispTick) = nPeriodTick;
 }
 
 CHealthResourcesDeviceReader* CHealthResources::DeviceReaderOf(const void* pModule) {

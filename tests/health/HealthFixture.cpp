@@ -111,6 +111,9 @@ std::wstring HealthTest::QueryText(const std::wstring& strSql) {
     std::wstring strResult;
     if (sqlite3_open16(m_strDB.c_str(), &db) != SQLITE_OK)
         return strResult;
+    // The engine's writers may hold the database for a moment (a device
+    // reading recorded on its reader's thread): wait for them.
+    sqlite3_busy_timeout(db, 10000);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare16_v2(db, strSql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
         if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text16(st, 0))

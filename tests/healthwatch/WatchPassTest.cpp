@@ -60,6 +60,27 @@ protected:
         return QueryInt(L"select valueNo from tHealthElement where healthElementID='" + strID + L"';");
     }
 
+    // Today's figures of the simulated pedometer, shown and recorded.
+    bool AllShownAndStored() {
+        return ShownValueNo(L"pedoNumberOfSteps") == 1234 && ShownValueNo(L"pedoCalorieExpenditure") == 56 &&
+               ShownValueNo(L"pedoValidTime") == 78 && StoredValueNo(L"pedoNumberOfSteps") == 1234 &&
+               StoredValueNo(L"pedoCalorieExpenditure") == 56 && StoredValueNo(L"pedoValidTime") == 78;
+    }
+    // One pass on a thread of its own, so that a pass that waited on the
+    // held device fails the test instead of holding it up; true when it ended at once.
+    bool PassEndsAtOnce() {
+        std::atomic<bool> bPassDone{false};
+        std::thread pass([&] {
+            m_pHealth->WatchOnce();
+            bPassDone = true;
+        });
+        bool bQuick = WaitFor([&] { return bPassDone.load(); }, 3000);
+        if (!bQuick)
+            World()->clock.Hold(false);
+        pass.join();
+        return bQuick;
+    }
+
     CModuleBinder* m_pSavedBinder = nullptr;
 };
 
@@ -73,19 +94,7 @@ TEST_F(WatchPassTest, ASilentPedometerNeverHoldsUpAPass) {
     int nRequestsBefore = World()->pedometer.RequestCount();
     m_clock->Advance(6000); // both periods (5 s) are due
     uint64_t nStart = m_clock->Tick64();
-    std::atomic<bool> bPassDone{false};
-    std::thread pass([&] {
-        m_pHealth->WatchOnce();
-        bPassDone = true;
-    });
-    bool bQuick = WaitFor([&] { return bPassDone.load(); }, 3000);
-    EXPECT_TRUE(bQuick) << "the pass waited for the silent pedometer";
-    if (!bQuick) {
-        World()->clock.Hold(false);
-        pass.join();
-        return;
-    }
-    pass.join();
+    ASSERT_TRUE(PassEndsAtOnce()) << "the pass waited for the silent pedometer";
     EXPECT_LT(m_clock->Tick64() - nStart, 500u) << "a pass stays within one pause";
     EXPECT_TRUE(m_pHealth->IsDeviceReadingUnderWay());
     EXPECT_TRUE(WaitFor([&] { return World()->pedometer.RequestCount() == nRequestsBefore + 1; }));
@@ -106,20 +115,40 @@ TEST_F(WatchPassTest, ASilentPedometerNeverHoldsUpAPass) {
     // The device answers again: over the next periods every element is shown
     // and recorded with today's figures.
     World()->pedometer.SetSilent(false);
-    auto allThere = [this] {
-        return ShownValueNo(L"pedoNumberOfSteps") == 1234 && ShownValueNo(L"pedoCalorieExpenditure") == 56 &&
-               ShownValueNo(L"pedoValidTime") == 78 && StoredValueNo(L"pedoNumberOfSteps") == 1234 &&
-               StoredValueNo(L"pedoCalorieExpenditure") == 56 && StoredValueNo(L"pedoValidTime") == 78;
-    };
     EXPECT_TRUE(WaitFor(
         [&] {
-            if (allThere())
+            if (AllShownAndStored())
                 return true;
             m_clock->Advance(6000);
             m_pHealth->WatchOnce();
             return false;
         },
         20000));
+}
+
+// A slow module serves one reading at a time: the elements passed by while
+// it was busy are asked on the next pass, not a whole period (5 s) later, so
+// the module's first element never starves the others.
+TEST_F(WatchPassTest, ElementsPassedByWhileTheModuleIsBusyAreAskedOnTheNextPass) {
+    World()->clock.Hold(true);
+    m_clock->Advance(6000);
+    ASSERT_TRUE(PassEndsAtOnce()) << "the pass waited for the silent pedometer";
+    ASSERT_TRUE(m_pHealth->IsDeviceReadingUnderWay());
+    // The device speaks again: the pending reading (the first element by id,
+    // the calories) ends with today's figures.
+    World()->pedometer.SetSilent(false);
+    World()->clock.Hold(false);
+    ASSERT_TRUE(WaitFor([this] { return !m_pHealth->IsDeviceReadingUnderWay(); }, 20000));
+    EXPECT_EQ(56, ShownValueNo(L"pedoCalorieExpenditure"));
+    EXPECT_EQ(NODATA_VALUE, ShownValueNo(L"pedoNumberOfSteps")) << "passed by while the module was busy";
+    // Passes half a second apart, all within the period: the rest come now.
+    for (int i = 0; i < 5 && !AllShownAndStored(); ++i) {
+        m_clock->Advance(600);
+        m_pHealth->WatchOnce();
+        ASSERT_TRUE(WaitFor([this] { return !m_pHealth->IsDeviceReadingUnderWay(); }, 20000));
+    }
+    EXPECT_TRUE(AllShownAndStored()) << ShownValueNo(L"pedoCalorieExpenditure") << " "
+                                     << ShownValueNo(L"pedoValidTime") << " " << StoredValueNo(L"pedoNumberOfSteps");
 }
 
 class WatchLoopEndTest : public HealthTest {
