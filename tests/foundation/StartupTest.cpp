@@ -6,6 +6,7 @@
 #include "core/Halvora.h"
 #include "core/MyDatabase.h"
 #include "core/WindowThreadCall.h"
+#include "engine/ScriptVM.h"
 #include "server/Communication.h"
 #include "server/funcOp.h"
 #include "server/parameter.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -155,6 +157,81 @@ TEST(Startup, MainObjectsAreMadeInThisOrderByName) {
     const struMainObject* objects = GetMainObjects(count);
     ASSERT_EQ(count, kCount);
     for (int i = 0; i < kCount; ++i) EXPECT_STREQ(objects[i].szName, kOrder[i]) << "place " << i;
+}
+
+// Each data object's script class, by its object's class, in binding order.
+const struct {
+    const char* szObject;
+    const char* szClass;
+} kScriptClasses[] = {
+    {"CUserOperation", "userOp"},
+    {"CUserInfo", "user"},
+    {"CUserExInfo", "userExp"},
+    {"CUserEnv", "userEnv"},
+    {"CAssessInfo", "assess"},
+    {"CWeatherForecast", "weatherForecast"},
+    {"CRealWeather", "realWeather"},
+    {"CLifeIndex", "lifeIndex"},
+    {"CAlert", "alert"},
+    {"CTesting", "testing"},
+    {"CArticleNavigation", "articleNavigation"},
+    {"CFocusArticle", "focusArticle"},
+    {"CPublicMess", "publicMess"},
+    {"CUserMess", "userMess"},
+    {"CUserTypeMess", "userTypeMess"},
+    {"CUserGroupMess", "userGroupMess"},
+    {"CHealthElementSourceType", "healthElementSourceType"},
+    {"CHealthElementSource", "healthElementSource"},
+    {"CHealthElementType", "healthElementType"},
+    {"CHealthResources", "healthResources"},
+};
+
+void** MainObjectPointer(const char* szName) {
+    int count = 0;
+    const struMainObject* objects = GetMainObjects(count);
+    for (int i = 0; i < count; ++i)
+        if (strcmp(objects[i].szName, szName) == 0) return objects[i].ppObject;
+    return nullptr;
+}
+
+// A window made while some objects are missing gets the classes of the
+// objects that exist, "share" always. Each case binds on a fresh script
+// engine (one per thread, so on a thread of its own).
+TEST(Startup, ScriptClassesAreBoundOnlyForObjectsThatExist) {
+    ClearMainObjects();
+    SetMainObjectCreateHook(nullptr);
+    ASSERT_EQ(InitMainObiect(), 0);
+    const std::vector<std::vector<const char*>> cases = {
+        {},
+        {"CUserOperation", "CAlert", "CHealthResources"},
+        {"CUserInfo", "CUserEnv", "CUserGroupMess", "CHealthElementType"},
+    };
+    for (std::vector<const char*> missing : cases) {
+        SCOPED_TRACE(missing.size());
+        std::vector<std::pair<void**, void*>> kept;
+        for (const char* szName : missing) {
+            void** ppObject = MainObjectPointer(szName);
+            ASSERT_NE(ppObject, nullptr) << szName;
+            kept.push_back({ppObject, *ppObject});
+            *ppObject = nullptr;
+        }
+        std::vector<std::string> bound;
+        std::thread window([&] {
+            CScriptVM* vm = CScriptVM::AcquireForThread();
+            EXPECT_EQ(RegisterScriptClasses(vm), 1);
+            if (vm->HasClass("share")) bound.push_back("share");
+            for (const auto& c : kScriptClasses)
+                if (vm->HasClass(c.szClass)) bound.push_back(c.szClass);
+            vm->Release();
+        });
+        window.join();
+        std::vector<std::string> expected = {"share"};
+        for (const auto& c : kScriptClasses)
+            if (*MainObjectPointer(c.szObject)) expected.push_back(c.szClass);
+        EXPECT_EQ(bound, expected);
+        EXPECT_EQ(bound.size(), 21 - missing.size());
+        for (const auto& k : kept) *k.first = k.second;
+    }
 }
 
 // A main frame that cannot be made ends the process with -1, and what was
