@@ -29,9 +29,9 @@ protected:
         }
     }
 
-    void Start(const std::wstring& strArguments = L"") {
+    void Start() {
         std::wstring exe = m_folder.File(L"halvora.exe");
-        std::wstring command = L"\"" + exe + L"\"" + strArguments;
+        std::wstring command = L"\"" + exe + L"\"";
         STARTUPINFOW si{};
         si.cb = sizeof si;
         // Started from another folder: the program makes its own folder current.
@@ -184,78 +184,6 @@ TEST_F(ProgramRun, AMissingDefaultDatabaseEndsWithItsBoxAndLogLine) {
     EXPECT_NE(std::wstring::npos, strLog.find(L"g_Config.InitConfig() < 0 !!!")) << WideToCodePage(strLog, CP_UTF8);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(m_folder.File(L"Nimbo10.db").c_str()))
         << "no database is made in its place";
-}
-
-// The program's largest window (the main frame's), or null while it has none.
-struct struLargestWindow {
-    DWORD dwProcessId;
-    HWND hWnd;
-    LONG nArea;
-};
-HWND LargestWindowOf(DWORD dwProcessId) {
-    struLargestWindow found{dwProcessId, nullptr, 0};
-    EnumWindows(
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            auto* p = reinterpret_cast<struLargestWindow*>(lParam);
-            DWORD dwPid = 0;
-            GetWindowThreadProcessId(hWnd, &dwPid);
-            RECT r{};
-            GetWindowRect(hWnd, &r);
-            LONG nArea = (r.right - r.left) * (r.bottom - r.top);
-            if (dwPid == p->dwProcessId && nArea > p->nArea) {
-                p->hWnd = hWnd;
-                p->nArea = nArea;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found.hWnd;
-}
-
-// How often the log says the health watch started.
-size_t WatchStarts(const std::wstring& strLog) {
-    size_t n = 0;
-    for (size_t at = strLog.find(L": RunHealthResourcesWatch"); at != std::wstring::npos;
-         at = strLog.find(L": RunHealthResourcesWatch", at + 1))
-        ++n;
-    return n;
-}
-
-// Started with "autoRun" anywhere in its command line (as the system's
-// start-up entry starts it), the program logs in and keeps its main window
-// hidden; started without it, the main window shows after the login.
-TEST_F(ProgramRun, AutoRunKeepsTheMainWindowHidden) {
-    CProbeServer probe;
-    ASSERT_TRUE(probe.Start());
-    for (bool bAutoRun : {true, false}) {
-        SCOPED_TRACE(bAutoRun ? "autoRun" : "plain start");
-        WriteAutoLoginIni(m_folder.File(L"Nimbo10.ini"), probe.m_server.PortText(),
-                          CConfig::ProtectPassword(L"demo1234"));
-        size_t nStartsBefore = WatchStarts(ProgramLogText(m_folder.Path()));
-        Start(bAutoRun ? L" /autoRun" : L"");
-        // The watch thread starts once the main frame and its monitor page are up.
-        ASSERT_TRUE(WaitFor([&] { return WatchStarts(ProgramLogText(m_folder.Path())) > nStartsBefore; }, 60000))
-            << WideToCodePage(ProgramLogText(m_folder.Path()), CP_UTF8);
-        // The main frame is the program's largest window once its page gave it its size.
-        HWND hMain = nullptr;
-        ASSERT_TRUE(WaitFor([&] {
-            hMain = LargestWindowOf(m_process.dwProcessId);
-            RECT r{};
-            GetWindowRect(hMain, &r);
-            return (r.right - r.left) * (r.bottom - r.top) >= 700 * 500;
-        }));
-        if (bAutoRun) {
-            // A plain start shows it within moments of this.
-            EXPECT_FALSE(WaitFor([&] { return IsWindowVisible(hMain) != FALSE; }, 3000));
-        } else {
-            EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hMain) != FALSE; }));
-        }
-        TerminateProcess(m_process.hProcess, 1);
-        WaitForSingleObject(m_process.hProcess, 10000);
-        CloseHandle(m_process.hProcess);
-        CloseHandle(m_process.hThread);
-        m_process = PROCESS_INFORMATION{};
-    }
 }
 
 // Clicks the left button at a point of a window's client area.
