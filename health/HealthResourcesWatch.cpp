@@ -252,9 +252,9 @@ CHealthResourcesDeviceReader* CHealthResources::DeviceReaderOf(const void* pModu
     if (!pReader)
         pReader = std::make_unique<CHealthResourcesDeviceReader>(
             [](struDeviceReading& r) {
-                r.nResult = g_pModuleBinder ? g_pModuleBinder->ReadModuleValue(r.strID, r.cMode, &r.strValue,
-                                                                               &r.strTime)
-                                            : -1;
+                r.nResult = g_pModuleBinder
+                                ? g_pModuleBinder->ReadModuleValue(r.strID, r.cMode, &r.strValue, &r.strTime)
+                                : -1;
             },
             [this](const struDeviceReading& r) { ApplyDeviceReading(r); });
     return pReader.get();

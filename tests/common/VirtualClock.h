@@ -41,8 +41,7 @@ public:
 // A virtual clock whose sleeps wait while it is held (within a real time
 // limit), so a device read that sleeps through it stays pending until the
 // test lets time go on. Over the paced clock for threads that loop on it.
-template <class TBase>
-class CHeldClockOver : public TBase {
+template <class TBase> class CHeldClockOver : public TBase {
 public:
     void SleepMs(DWORD ms) override {
         {

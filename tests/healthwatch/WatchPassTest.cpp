@@ -17,7 +17,8 @@
 namespace {
 
 const int kPedometerSource = 8;
-const wchar_t* const kPedometerElements[] = {L"pedoNumberOfSteps", L"pedoCalorieExpenditure", L"pedoValidTime"};
+const wchar_t* const kPedometerElements[] = {L"pedoNumberOfSteps", L"pedoCalorieExpenditure",
+                                             L"pedoValidTime"};
 
 // The recording link with a main frame that is up, so the watch thread runs.
 class CReadyLink : public CRecordingLink {
@@ -148,7 +149,8 @@ TEST_F(WatchPassTest, ElementsPassedByWhileTheModuleIsBusyAreAskedOnTheNextPass)
         ASSERT_TRUE(WaitFor([this] { return !m_pHealth->IsDeviceReadingUnderWay(); }, 20000));
     }
     EXPECT_TRUE(AllShownAndStored()) << ShownValueNo(L"pedoCalorieExpenditure") << " "
-                                     << ShownValueNo(L"pedoValidTime") << " " << StoredValueNo(L"pedoNumberOfSteps");
+                                     << ShownValueNo(L"pedoValidTime") << " "
+                                     << StoredValueNo(L"pedoNumberOfSteps");
 }
 
 class WatchLoopEndTest : public HealthTest {

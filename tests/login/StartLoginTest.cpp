@@ -41,7 +41,8 @@ protected:
     void NewWindow(bool bPageThere) {
         EndWindow();
         m_pWin.reset(new CLoginWin());
-        std::wstring strPage = bPageThere ? L"\\content\\user-login\\default.htm" : L"\\content\\no-such-page.htm";
+        std::wstring strPage =
+            bPageThere ? L"\\content\\user-login\\default.htm" : L"\\content\\no-such-page.htm";
         m_pWin->m_strPagePath = WindowsPathOf(HALVORA_SOURCE_DIR) + strPage;
         m_pWin->m_bMessageOnly = true;
         SetLoginHost(&m_env.m_host);

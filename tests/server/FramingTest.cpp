@@ -40,15 +40,15 @@ TEST_F(FramingTest, SequenceNumbersFollowTheVirtualClockAndNeverRepeat) {
         uint64_t nAdvanceMs;
         uint32_t nExpected;
     } steps[] = {
-        {0, kStart + 1},          // the clock has not moved since the making
-        {100, kStart + 100},      // rare requests follow the clock
-        {0, kStart + 101},        // two in one millisecond
+        {0, kStart + 1},     // the clock has not moved since the making
+        {100, kStart + 100}, // rare requests follow the clock
+        {0, kStart + 101},   // two in one millisecond
         {0, kStart + 102},
-        {1, kStart + 103},        // the clock behind the last number
+        {1, kStart + 103}, // the clock behind the last number
         {50, kStart + 151},
         {0xFFFFFFFFull - (kStart + 151), 0xFFFFFFFFu},
-        {5, 0},                   // past the wrap: one past the last
-        {0, 4},                   // and with the clock again
+        {5, 0}, // past the wrap: one past the last
+        {0, 4}, // and with the clock again
         {0, 5},
     };
     for (const auto& s : steps) {
