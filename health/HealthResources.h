@@ -286,7 +286,7 @@ public:
     // Waits within the limit for the watch thread to end by itself; true when
     // it ended (or never started).
     bool WaitWatchEnd(DWORD nTimeoutMs);
-    // True while a device reading handed over by the watch is still under way.
+    // True while a device reading handed over by the watch waits or runs.
     bool IsDeviceReadingUnderWay();
 
 private:
@@ -302,11 +302,10 @@ private:
     void CheckListedDevSource(const HealthElementSourceTypePtr& pSource);
     int ApplyDictReply(const struHealthElementW& reply, HealthElementPtr& pPushed);
     int ApplyDictRecord(const struHealthElementW& reply, HealthElementPtr& pPushed);
-    // A due device element's reading through its module's reader, applied
-    // within the pass when it is quick; while the module is busy the element
-    // gets its period tick nPeriodTick back and is asked on the next pass.
+    // A due device element's reading through its module's reader: applied
+    // within the pass when the module is quick, else when its turn comes.
     void ReadDeviceElement(const void* pModule, const HealthElementPtr& pRecord, const std::wstring& strID,
-                           char cMode, uint64_t nPeriodTick);
+                           char cMode);
     CHealthResourcesDeviceReader* DeviceReaderOf(const void* pModule);
     void ApplyDeviceReading(const struDeviceReading& reading);
 

@@ -1,4 +1,4 @@
-// The device reader's thread: one reading at a time; see
+// The device reader's thread: its readings one after another; see
 // HealthResourcesDeviceReader.h.
 #include "health/HealthResourcesDeviceReader.h"
 
@@ -8,6 +8,7 @@
 #include "core/ThreadName.h"
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 
 namespace {
@@ -23,12 +24,12 @@ struct CHealthResourcesDeviceReader::struState {
     ReadFunc read;
     ApplyFunc apply;
     std::mutex cs;
-    bool bBusy = false;
-    bool bPending = false;
-    struDeviceReading pending;
+    // Waiting readings in hand-over order; the front one is under way while bRunning.
+    std::deque<struDeviceReading> queue;
+    bool bRunning = false;
     std::atomic<bool> bStop{false};
     HANDLE hWork = CreateEventW(nullptr, FALSE, FALSE, nullptr); // a reading was handed over
-    HANDLE hIdle = CreateEventW(nullptr, TRUE, TRUE, nullptr);   // set while no reading is under way
+    HANDLE hIdle = CreateEventW(nullptr, TRUE, TRUE, nullptr);   // set while no reading waits or runs
 
     ~struState() {
         if (hWork)
@@ -37,23 +38,32 @@ struct CHealthResourcesDeviceReader::struState {
             CloseHandle(hIdle);
     }
 
-    // The thread's step: takes the reading handed over, if any, asks the
-    // module and applies the answer; true when a reading ran.
+    bool IsWaitingLocked(const struDeviceReading& reading) const {
+        for (const struDeviceReading& r : queue)
+            if (r.pElement == reading.pElement && r.cMode == reading.cMode)
+                return true;
+        return false;
+    }
+
+    // The thread's step: asks the module for the front reading, if any, and
+    // applies the answer; true when a reading ran.
     bool ReadOnce() {
         struDeviceReading reading;
         {
             std::lock_guard<std::mutex> lock(cs);
-            if (!bPending)
+            if (queue.empty())
                 return false;
-            reading = std::move(pending);
-            bPending = false;
+            reading = queue.front();
+            bRunning = true;
         }
         read(reading);
         if (!bStop)
             apply(reading);
         std::lock_guard<std::mutex> lock(cs);
-        bBusy = false;
-        SetEvent(hIdle);
+        queue.pop_front();
+        bRunning = false;
+        if (queue.empty())
+            SetEvent(hIdle);
         return true;
     }
 };
@@ -67,7 +77,8 @@ DWORD WINAPI DeviceReaderThread(LPVOID pParam) {
     CHealthResourcesDeviceReader::struState& state = **pHolder;
     while (!state.bStop && g_nRunState != RUN_STATE_ENDING) {
         GetClock()->WaitMs(state.hWork, WORK_WAIT_MS);
-        state.ReadOnce();
+        while (!state.bStop && g_nRunState != RUN_STATE_ENDING && state.ReadOnce()) {
+        }
     }
     return 0;
 }
@@ -100,19 +111,18 @@ CHealthResourcesDeviceReader::~CHealthResourcesDeviceReader() {
     CloseHandle(m_hThread);
 }
 
-bool CHealthResourcesDeviceReader::Start(const struDeviceReading& reading) {
+CHealthResourcesDeviceReader::HandOver CHealthResourcesDeviceReader::Start(const struDeviceReading& reading) {
     // A thread that ended with the run state takes no more work.
     if (!m_hThread || WaitForSingleObject(m_hThread, 0) == WAIT_OBJECT_0)
-        return false;
+        return NOT_HANDED;
     std::lock_guard<std::mutex> lock(m_pState->cs);
-    if (m_pState->bBusy)
-        return false;
-    m_pState->bBusy = true;
-    m_pState->pending = reading;
-    m_pState->bPending = true;
+    if (m_pState->IsWaitingLocked(reading))
+        return ALREADY_WAITING;
+    bool bIdle = m_pState->queue.empty();
+    m_pState->queue.push_back(reading);
     ResetEvent(m_pState->hIdle);
     SetEvent(m_pState->hWork);
-    return true;
+    return bIdle ? HANDED_TO_IDLE : HANDED_BEHIND_OTHERS;
 }
 
 bool CHealthResourcesDeviceReader::WaitIdle(DWORD ms) {
@@ -121,5 +131,5 @@ bool CHealthResourcesDeviceReader::WaitIdle(DWORD ms) {
 
 bool CHealthResourcesDeviceReader::IsBusy() const {
     std::lock_guard<std::mutex> lock(m_pState->cs);
-    return m_pState->bBusy;
+    return !m_pState->queue.empty();
 }

@@ -10,7 +10,7 @@
 // records it, and records -29999 for values older than their validity.
 // Device modules are asked through one reader thread per module
 // (HealthResourcesDeviceReader.h): a slow or silent device costs a pass at
-// most a short wait, never its seconds of retries.
+// most one short wait, never its seconds of retries.
 //
 // Threads and locks: record fields are read as copies under the element lock
 // and written through the store's own operations; module calls, recordings
@@ -158,12 +158,10 @@ int CHealthResources::RefashDevElementValue() {
         GetClock()->SleepMs(ELEMENT_STEP_MS);
         std::wstring strID;
         int nSourceNo;
-        uint64_t nPeriodTick;
         {
             std::lock_guard<std::mutex> lock(m_csHealthElement);
             if (p->reDispCycle <= 0 || SecondsSince(p->lastDispTick) < static_cast<uint64_t>(p->reDispCycle))
                 continue;
-            nPeriodTick = p->lastDispTick;
             p->lastDispTick = GetClock()->Tick64();
             strID = p->healthElementID;
             nSourceNo = p->sourceNo;
@@ -173,7 +171,7 @@ int CHealthResources::RefashDevElementValue() {
             continue;
         if (IsSourceType(pSource, kSourceTypeDevice)) {
             if (pSource->module && g_pModuleBinder)
-                ReadDeviceElement(pSource->module, p, strID, MODE_LATEST, nPeriodTick);
+                ReadDeviceElement(pSource->module, p, strID, MODE_LATEST);
         } else if (IsSourceType(pSource, kSourceTypeComputer)) {
             int nSeconds = 0;
             if (GetComputerUseValue(strID, nSeconds))
@@ -202,13 +200,11 @@ int CHealthResources::RecordDevElementValue() {
             DateDiffSysTime("minute", generated, GetClock()->LocalTime(), nMinutes) &&
             nMinutes > r.valueValidity)
             SetHealthElementValueNo(r.healthElementID, NODATA_VALUE, RECORD_DATA, REFASH_DISP);
-        uint64_t nPeriodTick;
         {
             std::lock_guard<std::mutex> lock(m_csHealthElement);
             if (p->changeCycle <= 0 ||
                 SecondsSince(p->lastRecordTick) < static_cast<uint64_t>(p->changeCycle))
                 continue;
-            nPeriodTick = p->lastRecordTick;
             p->lastRecordTick = GetClock()->Tick64();
         }
         HealthElementSourceTypePtr pSource = PresentSourceType(r.sourceNo);
@@ -216,7 +212,7 @@ int CHealthResources::RecordDevElementValue() {
             continue;
         if (IsSourceType(pSource, kSourceTypeDevice)) {
             if (pSource->module && g_pModuleBinder)
-                ReadDeviceElement(pSource->module, p, r.healthElementID, MODE_AVERAGE, nPeriodTick);
+                ReadDeviceElement(pSource->module, p, r.healthElementID, MODE_AVERAGE);
         } else if (IsSourceType(pSource, kSourceTypeComputer)) {
             // Computer-use values are recorded by the computer-use monitor;
             // here they are only shown.
@@ -229,21 +225,18 @@ int CHealthResources::RecordDevElementValue() {
 }
 
 void CHealthResources::ReadDeviceElement(const void* pModule, const HealthElementPtr& pRecord,
-                                         const std::wstring& strID, char cMode, uint64_t nPeriodTick) {
+                                         const std::wstring& strID, char cMode) {
     CHealthResourcesDeviceReader* pReader = DeviceReaderOf(pModule);
+    if (!pReader)
+        return;
     struDeviceReading reading;
     reading.pElement = pRecord;
     reading.strID = strID;
     reading.cMode = cMode;
-    if (pReader && pReader->Start(reading)) {
+    // Only a reading that found the module idle is waited for: behind a slow
+    // one the pass would wait in vain.
+    if (pReader->Start(reading) == CHealthResourcesDeviceReader::HANDED_TO_IDLE)
         pReader->WaitIdle(READING_WAIT_MS);
-        return;
-    }
-    // The module is busy with another element's reading: this element keeps
-    // its period and is asked on the next pass, so that a slow module's
-    // first element never starves the others.
-    std::lock_guard<std::mutex> lock(m_csHealthElement);
-    (cMode == MODE_AVERAGE ? pRecord->lastRecordTick : pRecord->lastDispTick) = nPeriodTick;
 }
 
 CHealthResourcesDeviceReader* CHealthResources::DeviceReaderOf(const void* pModule) {

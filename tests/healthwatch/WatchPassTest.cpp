@@ -127,30 +127,27 @@ TEST_F(WatchPassTest, ASilentPedometerNeverHoldsUpAPass) {
         20000));
 }
 
-// A slow module serves one reading at a time: the elements passed by while
-// it was busy are asked on the next pass, not a whole period (5 s) later, so
-// the module's first element never starves the others.
-TEST_F(WatchPassTest, ElementsPassedByWhileTheModuleIsBusyAreAskedOnTheNextPass) {
+// A slow module's readings wait their turn: every reading handed over while
+// the module was busy is applied when the device answers, without another
+// pass, and none is handed over twice.
+TEST_F(WatchPassTest, ReadingsOfABusyModuleWaitTheirTurnAndNoneIsLost) {
     World()->clock.Hold(true);
     m_clock->Advance(6000);
     ASSERT_TRUE(PassEndsAtOnce()) << "the pass waited for the silent pedometer";
     ASSERT_TRUE(m_pHealth->IsDeviceReadingUnderWay());
-    // The device speaks again: the pending reading (the first element by id,
-    // the calories) ends with today's figures.
+    // The device answers again: the display and the record readings of all
+    // three elements are applied one after another.
     World()->pedometer.SetSilent(false);
+    int nRequestsBefore = World()->pedometer.RequestCount();
     World()->clock.Hold(false);
     ASSERT_TRUE(WaitFor([this] { return !m_pHealth->IsDeviceReadingUnderWay(); }, 20000));
-    EXPECT_EQ(56, ShownValueNo(L"pedoCalorieExpenditure"));
-    EXPECT_EQ(NODATA_VALUE, ShownValueNo(L"pedoNumberOfSteps")) << "passed by while the module was busy";
-    // Passes half a second apart, all within the period: the rest come now.
-    for (int i = 0; i < 5 && !AllShownAndStored(); ++i) {
-        m_clock->Advance(600);
-        m_pHealth->WatchOnce();
-        ASSERT_TRUE(WaitFor([this] { return !m_pHealth->IsDeviceReadingUnderWay(); }, 20000));
-    }
     EXPECT_TRUE(AllShownAndStored()) << ShownValueNo(L"pedoCalorieExpenditure") << " "
-                                     << ShownValueNo(L"pedoValidTime") << " "
-                                     << StoredValueNo(L"pedoNumberOfSteps");
+                                     << ShownValueNo(L"pedoValidTime") << " " << StoredValueNo(L"pedoNumberOfSteps");
+    // Six readings of 24 blocks each, plus the retries of the one that was
+    // under way when the device went quiet.
+    int nRequests = World()->pedometer.RequestCount() - nRequestsBefore;
+    EXPECT_GE(nRequests, 6 * 24);
+    EXPECT_LT(nRequests, 7 * 24 + 30);
 }
 
 class WatchLoopEndTest : public HealthTest {

@@ -297,15 +297,21 @@ TEST_F(ModuleBinderTest, WatchPassesKeepTheDisplayAndRecordPeriodsApart) {
                         L"'");
     };
 
+    // The module's readings run on its reader: each pass is followed by the
+    // wait for them.
+    auto pass = [this] {
+        m_pHealth->WatchOnce();
+        ASSERT_TRUE(WaitFor([this] { return !m_pHealth->IsDeviceReadingUnderWay(); }));
+    };
     m_clock->Advance(6000); // past the display period (5 s), within the record period (60 s)
-    m_pHealth->WatchOnce();
+    pass();
     EXPECT_EQ(1009, Element(L"fakeSteps").valueNo) << "the latest value is shown";
     EXPECT_EQ(-29999, row(L"fakeSteps")) << "and not stored";
     EXPECT_EQ(0, history(L"fakeSteps"));
     EXPECT_EQ(-29999, Element(L"fakeNoDisplay").valueNo) << "no display period";
 
     m_clock->Advance(55000); // past the record period
-    m_pHealth->WatchOnce();
+    pass();
     EXPECT_EQ(2009, row(L"fakeSteps")) << "the average is stored";
     EXPECT_EQ(1, history(L"fakeSteps"));
     EXPECT_EQ(-29999, row(L"fakeNoRecord")) << "no record period";
