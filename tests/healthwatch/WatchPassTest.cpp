@@ -142,7 +142,8 @@ TEST_F(WatchPassTest, ReadingsOfABusyModuleWaitTheirTurnAndNoneIsLost) {
     World()->clock.Hold(false);
     ASSERT_TRUE(WaitFor([this] { return !m_pHealth->IsDeviceReadingUnderWay(); }, 20000));
     EXPECT_TRUE(AllShownAndStored()) << ShownValueNo(L"pedoCalorieExpenditure") << " "
-                                     << ShownValueNo(L"pedoValidTime") << " " << StoredValueNo(L"pedoNumberOfSteps");
+                                     << ShownValueNo(L"pedoValidTime") << " "
+                                     << StoredValueNo(L"pedoNumberOfSteps");
     // Six readings of 24 blocks each, plus the retries of the one that was
     // under way when the device went quiet.
     int nRequests = World()->pedometer.RequestCount() - nRequestsBefore;
