@@ -72,6 +72,33 @@ std::wstring CGraphFlash::Format(const wchar_t* szFormat, ...) {
     return std::wstring();
 }
 
+tinyxml2::XMLElement* CGraphFlash::NewRoot(tinyxml2::XMLDocument& doc, const char* szName,
+                                          std::initializer_list<std::vector<GraphAttribute>> attrs) {
+    tinyxml2::XMLElement* pRoot = doc.NewElement(szName);
+    doc.InsertEndChild(pRoot);
+    for (const std::vector<GraphAttribute>& list : attrs)
+        SetAttributes(pRoot, list);
+    return pRoot;
+}
+
+std::vector<GraphAttribute> CGraphFlash::PlainChartFrame(const std::wstring& strCaption, const wchar_t* szShowValues,
+                                                         const wchar_t* szNumDivLines) {
+    return {{"caption", strCaption},
+            {"animation", L"1"},
+            {"showValues", szShowValues},
+            {"bgColor", L"0"},
+            {"bgAlpha", L"0"},
+            {"showBorder", L"0"},
+            {"numDivLines", szNumDivLines},
+            {"showCanvasBg", L"0"},
+            {"showCanvasBase", L"0"},
+            {"canvasBaseDepth", L"0"},
+            {"chartLeftMargin", L"4"},
+            {"chartRightMargin", L"4"},
+            {"chartTopMargin", L"4"},
+            {"chartBottomMargin", L"4"}};
+}
+
 void CGraphFlash::SetAttributes(tinyxml2::XMLElement* pElement, const std::vector<GraphAttribute>& attrs) {
     for (const GraphAttribute& attr : attrs)
         SetAttribute(pElement, attr.first, attr.second);
