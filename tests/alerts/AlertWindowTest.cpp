@@ -1,8 +1,8 @@
 // The two reminder windows with their installed pages, on this thread and
 // on the test display: the pop-up's queue shown one alert after another,
 // its place at the bottom right of the work area and its filled page (a
-// screenshot is kept beside the tests), a real click on an answer button,
-// and the missed-alert window opened from the tray.
+// screenshot is kept beside the tests), real clicks on an answer button and
+// on the close box, and the missed-alert window opened from the tray.
 #include "tests/alerts/AlertFixture.h"
 
 #include "engine/ScriptVM.h"
@@ -174,6 +174,48 @@ TEST_F(AlertWindowTest, ScreenClickOnAnAnswerButton) {
         },
         5000));
     EXPECT_EQ(Detail(1, 1).lastResponseType, L"1");
+}
+
+// A real click on the close box, which sits on the dragging caption, moves
+// the pop-up on without an answer; the last close hides it.
+TEST_F(AlertWindowTest, ScreenClickOnTheCloseBoxShowsTheNextAlert) {
+    AddTimedPart(1, 1, 830);
+    Load();
+    StartPopup();
+    m_popup.AddAlertInfo(PopupInfo(1, L"第一"));
+    m_popup.AddAlertInfo(PopupInfo(2, L"第二"));
+    Pump();
+    ASSERT_EQ(Shown(), L"第一");
+    SetWindowPos(m_popup.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    HELEMENT close = SciterSelectElement(m_popup.GetRootElement(), L"[id='window-close']");
+    ASSERT_TRUE(close);
+    RECT box;
+    ASSERT_TRUE(SciterGetElementLocation(close, &box));
+    POINT pt = ClientToScreenPoint(m_popup.m_hWnd, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    ASSERT_TRUE(WaitFor([&] {
+        Pump();
+        return WindowOwnsPoint(m_popup.m_hWnd, pt);
+    }));
+    // The display delivers the pointer to the window once it mapped it.
+    ASSERT_TRUE(MovePointerUntil(pt, [&] {
+        Pump();
+        return (SciterGetElementState(close) & NIMBO_STATE_HOVER) != 0;
+    }));
+    ClickAt(pt);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            Pump();
+            return Shown() == L"第二";
+        },
+        5000));
+    EXPECT_EQ(Detail(1, 1).lastResponseType, L"") << "a close records no answer";
+    ClickAt(pt);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            Pump();
+            return !Visible();
+        },
+        5000));
 }
 
 // The missed-alert window opens from the tray with the count and the list,
