@@ -1,6 +1,7 @@
 // CGraphFlash; see GraphFlash.h.
 #include "ui/GraphFlash.h"
 
+#include "core/ScriptMapInt.h"
 #include "core/TextToInt.h"
 #include "core/global.h"
 #include "engine/ScriptValue.h"
@@ -26,16 +27,7 @@ std::wstring CGraphFlash::MapText(const CScriptValue& map, const wchar_t* szKey,
 }
 
 int CGraphFlash::MapInt(const CScriptValue& map, const wchar_t* szKey, int nDefault) {
-    if (!map.IsMap() || !map.HasKey(szKey))
-        return nDefault;
-    const CScriptValue& value = map.GetItem(szKey);
-    if (value.IsInt())
-        return value.GetInt();
-    if (value.IsFloat())
-        return static_cast<int>(value.GetFloat());
-    if (value.IsString())
-        return TextToInt(value.GetString());
-    return nDefault;
+    return ScriptMapInt(map, szKey, nDefault);
 }
 
 std::wstring CGraphFlash::RowField(const std::vector<std::wstring>& row, size_t i) {
