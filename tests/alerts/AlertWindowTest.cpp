@@ -85,6 +85,16 @@ protected:
         return result.ToString();
     }
     std::wstring Shown() { return Page(m_popup, L"document.$('#alert_message').text"); }
+    // A timed part's two alerts queued on the started pop-up; the first shown.
+    void ShowTwoAlerts() {
+        AddTimedPart(1, 1, 830);
+        Load();
+        StartPopup();
+        m_popup.AddAlertInfo(PopupInfo(1, L"第一"));
+        m_popup.AddAlertInfo(PopupInfo(2, L"第二"));
+        Pump();
+        ASSERT_EQ(Shown(), L"第一");
+    }
     bool Visible() { return IsWindowVisible(m_popup.m_hWnd) != FALSE; }
 
     CScriptVM* m_pVM = nullptr;
@@ -154,13 +164,7 @@ TEST_F(AlertWindowTest, ScreenShowsThePopupAtTheBottomRightWithItsPageFilled) {
 // A real mouse click on "知道了" acknowledges the shown part through the
 // class "alert" and moves the pop-up on.
 TEST_F(AlertWindowTest, ScreenClickOnAnAnswerButton) {
-    AddTimedPart(1, 1, 830);
-    Load();
-    StartPopup();
-    m_popup.AddAlertInfo(PopupInfo(1, L"第一"));
-    m_popup.AddAlertInfo(PopupInfo(2, L"第二"));
-    Pump();
-    ASSERT_EQ(Shown(), L"第一");
+    ASSERT_NO_FATAL_FAILURE(ShowTwoAlerts());
     SetForegroundWindow(m_popup.m_hWnd);
     HELEMENT button = SciterSelectElement(m_popup.GetRootElement(), L"[id='alert_response']");
     ASSERT_TRUE(button);
@@ -179,13 +183,7 @@ TEST_F(AlertWindowTest, ScreenClickOnAnAnswerButton) {
 // A real click on the close box, which sits on the dragging caption, moves
 // the pop-up on without an answer; the last close hides it.
 TEST_F(AlertWindowTest, ScreenClickOnTheCloseBoxShowsTheNextAlert) {
-    AddTimedPart(1, 1, 830);
-    Load();
-    StartPopup();
-    m_popup.AddAlertInfo(PopupInfo(1, L"第一"));
-    m_popup.AddAlertInfo(PopupInfo(2, L"第二"));
-    Pump();
-    ASSERT_EQ(Shown(), L"第一");
+    ASSERT_NO_FATAL_FAILURE(ShowTwoAlerts());
     SetWindowPos(m_popup.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     HELEMENT close = SciterSelectElement(m_popup.GetRootElement(), L"[id='window-close']");
     ASSERT_TRUE(close);
