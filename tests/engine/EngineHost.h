@@ -49,3 +49,6 @@ void ClearDebugOutput();
 bool DebugOutputContains(const std::wstring& strPart);
 // Dispatches the calling thread's pending messages.
 void PumpMessages();
+
+// A 24-bit BMP file of the size, every pixel the colour.
+std::string SolidBmp(int nWidth, int nHeight, COLORREF color);
