@@ -1,6 +1,8 @@
 // The engine tests' host window; see EngineHost.h.
 #include "tests/engine/EngineHost.h"
 
+#include "tests/common/ScreenInput.h"
+
 #include <mutex>
 
 namespace {
@@ -120,7 +122,7 @@ bool CEngineHost::HandleScriptCall(HELEMENT, const char* szName, int nArgc, cons
 }
 
 std::string SolidBmp(int nWidth, int nHeight, COLORREF color) {
-    int stride = (nWidth * 3 + 3) & ~3;
+    int stride = Bmp24Stride(nWidth);
     std::string pixels(static_cast<size_t>(stride * nHeight), '\0');
     for (int y = 0; y < nHeight; ++y)
         for (int x = 0; x < nWidth; ++x) {
@@ -129,17 +131,5 @@ std::string SolidBmp(int nWidth, int nHeight, COLORREF color) {
             pixels[at + 1] = static_cast<char>(GetGValue(color));
             pixels[at + 2] = static_cast<char>(GetRValue(color));
         }
-    BITMAPFILEHEADER file{};
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof info;
-    info.biWidth = nWidth;
-    info.biHeight = nHeight;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels.size());
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-    return bytes + pixels;
+    return Bmp24File(Bmp24Info(nWidth, nHeight), pixels);
 }
