@@ -56,14 +56,6 @@ bool DebugOutputContains(const std::wstring& strPart) {
     return false;
 }
 
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 CEngineHost::CEngineHost(bool bVisible, int nWidth, int nHeight) {
     m_hWnd = CreateWindowExW(0, HostClass(), L"engine test", bVisible ? WS_POPUP : 0, 0, 0, nWidth, nHeight,
                              bVisible ? nullptr : HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
