@@ -66,8 +66,8 @@ public:
     // logged database failure (slots and count then stay).
     int ReadFromDB(int nAreaCodeNo) {
         SQLResultTable table;
-        if (!g_pMyDatabase ||
-            g_pMyDatabase->SelectTableWithReturn(m_strSelectSQL, table, {nAreaCodeNo, GetCurDateInt()}) != 0) {
+        if (!g_pMyDatabase || g_pMyDatabase->SelectTableWithReturn(m_strSelectSQL, table,
+                                                                   {nAreaCodeNo, GetCurDateInt()}) != 0) {
             HLOG(LOG_LEVEL_ERROR, L"%ls: %ls could not be read", m_table.szLoader, m_table.szTable);
             return 0;
         }
@@ -105,7 +105,9 @@ public:
     }
 
     // True when the record's version differs from the slot's.
-    bool IsChanged(const R& entry, const R& slot) const { return entry.*m_table.pVersion != slot.*m_table.pVersion; }
+    bool IsChanged(const R& entry, const R& slot) const {
+        return entry.*m_table.pVersion != slot.*m_table.pVersion;
+    }
 
     // The statement that writes a changed record: an update of its row (all
     // but the key, and modifyTime) when the table holds one, else an insert;

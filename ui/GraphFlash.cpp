@@ -65,7 +65,7 @@ std::wstring CGraphFlash::Format(const wchar_t* szFormat, ...) {
 }
 
 tinyxml2::XMLElement* CGraphFlash::NewRoot(tinyxml2::XMLDocument& doc, const char* szName,
-                                          std::initializer_list<std::vector<GraphAttribute>> attrs) {
+                                           std::initializer_list<std::vector<GraphAttribute>> attrs) {
     tinyxml2::XMLElement* pRoot = doc.NewElement(szName);
     doc.InsertEndChild(pRoot);
     for (const std::vector<GraphAttribute>& list : attrs)
@@ -73,7 +73,8 @@ tinyxml2::XMLElement* CGraphFlash::NewRoot(tinyxml2::XMLDocument& doc, const cha
     return pRoot;
 }
 
-std::vector<GraphAttribute> CGraphFlash::PlainChartFrame(const std::wstring& strCaption, const wchar_t* szShowValues,
+std::vector<GraphAttribute> CGraphFlash::PlainChartFrame(const std::wstring& strCaption,
+                                                         const wchar_t* szShowValues,
                                                          const wchar_t* szNumDivLines) {
     return {{"caption", strCaption},
             {"animation", L"1"},

@@ -67,7 +67,8 @@ protected:
     // canvas or canvas base, 4-pixel margins), from "caption" to
     // "chartBottomMargin", with the writer's caption, showValues and
     // numDivLines.
-    static std::vector<GraphAttribute> PlainChartFrame(const std::wstring& strCaption, const wchar_t* szShowValues,
+    static std::vector<GraphAttribute> PlainChartFrame(const std::wstring& strCaption,
+                                                       const wchar_t* szShowValues,
                                                        const wchar_t* szNumDivLines);
     // Sets each attribute on the element, in order.
     static void SetAttributes(tinyxml2::XMLElement* pElement, const std::vector<GraphAttribute>& attrs);

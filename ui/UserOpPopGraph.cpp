@@ -10,10 +10,8 @@ void CUserOpPopGraph::Init() {
 
 int CUserOpPopGraph::BuildXMLData(const GraphRows& rows, std::wstring& strXML) {
     tinyxml2::XMLDocument doc;
-    tinyxml2::XMLElement* pRoot = NewRoot(doc, "chart",
-                                          {{{"baseFont", L"宋体"}},
-                                           PlainChartFrame(L"", L"", L""),
-                                           {{"numberSuffix", L"%25"}}});
+    tinyxml2::XMLElement* pRoot = NewRoot(
+        doc, "chart", {{{"baseFont", L"宋体"}}, PlainChartFrame(L"", L"", L""), {{"numberSuffix", L"%25"}}});
     for (const auto& row : rows) {
         std::wstring strName = RowField(row, 0);
         int nShare = RowInt(row, 1);

@@ -24,7 +24,8 @@ public:
                           bool* pBadQuery = nullptr);
 };
 
-inline bool CDirectDatabase::Exec(const std::wstring& strFile, const std::wstring& strSql, std::string* pError) {
+inline bool CDirectDatabase::Exec(const std::wstring& strFile, const std::wstring& strSql,
+                                  std::string* pError) {
     sqlite3* db = nullptr;
     if (sqlite3_open16(strFile.c_str(), &db) != SQLITE_OK) {
         if (pError)
@@ -41,8 +42,8 @@ inline bool CDirectDatabase::Exec(const std::wstring& strFile, const std::wstrin
     return rc == SQLITE_OK;
 }
 
-inline bool CDirectDatabase::QueryText(const std::wstring& strFile, const std::wstring& strSql, std::wstring* pText,
-                                bool* pBadQuery) {
+inline bool CDirectDatabase::QueryText(const std::wstring& strFile, const std::wstring& strSql,
+                                       std::wstring* pText, bool* pBadQuery) {
     if (pBadQuery)
         *pBadQuery = false;
     sqlite3* db = nullptr;

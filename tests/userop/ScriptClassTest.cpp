@@ -11,7 +11,8 @@ class ScriptClassTest : public UserOpTest {
 protected:
     void SetUp() override {
         UserOpTest::SetUp();
-        ASSERT_TRUE(m_page.Open([this](CScriptVM* pVM) { return m_pMonitor->RegisterScriptClass(pVM) == 1; }));
+        ASSERT_TRUE(
+            m_page.Open([this](CScriptVM* pVM) { return m_pMonitor->RegisterScriptClass(pVM) == 1; }));
     }
     void TearDown() override {
         m_page.Close();

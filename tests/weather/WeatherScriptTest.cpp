@@ -13,7 +13,8 @@ protected:
         WeatherTest::SetUp();
         g_pUserEnv = &m_userEnv;
         ASSERT_TRUE(m_page.Open([this](CScriptVM* pVM) {
-            return m_pRealWeather->RegisterScriptClass(pVM) == 1 && m_pForecast->RegisterScriptClass(pVM) == 1 &&
+            return m_pRealWeather->RegisterScriptClass(pVM) == 1 &&
+                   m_pForecast->RegisterScriptClass(pVM) == 1 &&
                    m_pLifeIndex->RegisterScriptClass(pVM) == 1 && m_userEnv.RegisterScriptClass(pVM) == 1;
         }));
     }
