@@ -108,6 +108,8 @@ TEST_F(ScreenTest, TypedTextIsWhatThePageReadsAndAClickRunsTheButtonsHandler) {
     m_pWin->Eval(L"ClickedAccount = null");
     POINT beside = ClientToScreenPoint(m_pWin->m_hWnd, 20, 150);
     ASSERT_TRUE(WaitFor([&] { return OwnsPoints({beside}); }, 20000));
+    ASSERT_TRUE(MovePointerUntil(
+        beside, [&] { return (m_pWin->Eval(L"document.$('#go').state").GetInt() & 1) == 0; }));
     ClickAt(beside);
     EXPECT_FALSE(WaitFor([&] { return m_pWin->Eval(L"ClickedAccount").IsString(); }, 300));
 }
