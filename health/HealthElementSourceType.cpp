@@ -192,11 +192,19 @@ int CHealthElementSourceType::BussDataProc(const std::wstring& strReply) {
                             CSQLValue(f[14]), CSQLValue(f[15]), CSQLValue(nLastRecNo)}};
 
     HealthElementSourceTypePtr pInserted;
-    int nResult = ApplyServerRecord(record, m_version, nLastRecNo, [&] { pInserted = ApplyToMemory(f); });
+    bool bApplied = false;
+    int nResult = ApplyServerRecord(record, m_version, nLastRecNo, [&] {
+        pInserted = ApplyToMemory(f);
+        bApplied = true;
+    });
     // On a fresh database the catalogue arrives after the start-up device
     // check: a device already plugged in is found here instead.
     if (pInserted && g_pHealthResources)
         g_pHealthResources->CheckDevSource(pInserted);
+    // The source's elements are listed only while their source type exists:
+    // a new or changed one brings them to the monitor page at once.
+    if (bApplied && g_pHealthResources)
+        g_pHealthResources->RefashAllElementList(nSourceNo);
     return nResult;
 }
 

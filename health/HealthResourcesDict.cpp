@@ -10,6 +10,8 @@
 //
 // Memory follows the database: a record changes only after its write
 // committed, and an update gives the record exactly the columns it wrote.
+// An inserted or updated element's page list is pushed, so the monitor page
+// shows it at once.
 #include "health/HealthResources.h"
 
 #include "core/Clock.h"
@@ -166,7 +168,10 @@ int CHealthResources::ApplyDictRecord(const struHealthElementW& reply, HealthEle
         }
         pNew->sourceStatus = 1;
         pNew->lastRecordTick = pNew->lastDispTick = nTick;
-        AddHealthElement(pNew);
+        // A new element joins the lists at once (the first login brings the
+        // whole dictionary while the monitor page is shown).
+        if (AddHealthElement(pNew))
+            pPushed = pNew;
     } else if (eOp == SERVER_OP_UPDATE) {
         {
             std::lock_guard<std::mutex> lock(ElementLock());
@@ -225,6 +230,11 @@ int CHealthResources::BussDataProc_HealthElementValue(const std::wstring& strRep
             pRecord->valueGeneratedTime = v.valueGeneratedTime;
         }
     }
-    GetHealthLink()->PostMonitorPageInit();
+    // Every page that shows element values reads them again: the monitor
+    // page, and the home page's user and environment boxes.
+    CHealthLink* pLink = GetHealthLink();
+    pLink->PostMonitorPageInit();
+    pLink->PostHomePageUserInfo();
+    pLink->PostHomePageUserEnv();
     return static_cast<int>(values.size());
 }
