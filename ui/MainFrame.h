@@ -149,6 +149,9 @@ protected:
     virtual bool IsTargetValid(int nTarget) const;
     // True when the main window is visible.
     virtual bool IsMainVisible() const;
+    // Opens the posts: from now on they go straight to the window, and the
+    // ones kept until now are posted (Init, before it asks the pages).
+    void OpenPosts();
 
 private:
     void FindElements();
@@ -157,9 +160,6 @@ private:
     void CreateChartWriters();
     bool IsOverElement(const HELEMENT& he, POINT point) const;
     void Post(UINT nId, LPARAM lParam = 0);
-    // Opens the posts: from now on they go straight to the window; the
-    // ones kept until now are posted (Init, after its page refreshes).
-    void OpenPosts();
     bool KeepsPosts() const;
     int PostElementValueNow(const std::wstring& strElementID, int nValueNo, bool bRecordData, bool bRefashDisp);
     bool OnTrayCommand(UINT nId);
