@@ -51,6 +51,12 @@ bool CHealthResources::InsertLocked(const HealthElementPtr& pRecord) {
     return true;
 }
 
+void CHealthResources::InsertLoadedLocked(const HealthElementPtr& pRecord) {
+    if (!InsertLocked(pRecord))
+        HLOG(LOG_LEVEL_WARNING, L"tHealthElement repeats healthElementID[%ls]; the first row is kept",
+             pRecord->healthElementID.c_str());
+}
+
 int CHealthResources::ReadHealthElementFromDB() {
     ClearHealthElement();
     int nResult = HealthReadRows(SelectElementsSQL().c_str(), L"ReadHealthElementFromDB",
@@ -58,10 +64,7 @@ int CHealthResources::ReadHealthElementFromDB() {
                                  [this](const std::vector<std::wstring>& row) {
                                      HealthElementPtr p = ElementFromRow(row);
                                      std::lock_guard<std::mutex> lock(m_csHealthElement);
-                                     if (!InsertLocked(p))
-                                         HLOG(LOG_LEVEL_WARNING,
-                                              L"tHealthElement repeats healthElementID[%ls]; the first row is kept",
-                                              p->healthElementID.c_str());
+                                     InsertLoadedLocked(p);
                                  });
     if (nResult < 0)
         return -1;

@@ -288,6 +288,7 @@ private:
     // Adds an element to both maps, the order map after every element it
     // holds; false (nothing added) for an id already held. m_csHealthElement held.
     bool InsertLocked(const HealthElementPtr& pRecord);
+    void InsertLoadedLocked(const HealthElementPtr& pRecord);
     void PostValueRefresh(const struHealthElementW& record);
     int RecordBatch(const CScriptValue& list);
     // The database and memory halves of a dictionary record; pPushed gets

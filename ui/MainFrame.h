@@ -161,7 +161,8 @@ private:
     bool IsOverElement(const HELEMENT& he, POINT point) const;
     void Post(UINT nId, LPARAM lParam = 0);
     bool KeepsPosts() const;
-    int PostElementValueNow(const std::wstring& strElementID, int nValueNo, bool bRecordData, bool bRefashDisp);
+    int PostElementValueNow(const std::wstring& strElementID, int nValueNo, bool bRecordData,
+                            bool bRefashDisp);
     bool OnTrayCommand(UINT nId);
     bool OnPageCommand(UINT nId, LPARAM lParam);
     bool OnListCommand(UINT nId, LPARAM lParam);
