@@ -78,6 +78,10 @@ int struHealthElementSourceTypeW::InitialSourceStatus() const {
     return sourceType == L"3" ? SOURCE_STATUS_ABSENT : SOURCE_STATUS_PRESENT;
 }
 
+int struHealthElementSourceTypeW::ElementSourceStatus() const {
+    return sourceType == L"3" ? sourceStatus.load() : SOURCE_STATUS_PRESENT;
+}
+
 int CHealthElementSourceType::LoadFromDB() {
     m_version.LoadFromDB();
     return ReadHealthElementSourceTypeFromDB();

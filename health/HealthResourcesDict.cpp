@@ -18,6 +18,7 @@
 #include "core/CxLog.h"
 #include "core/global.h"
 #include "health/HealthElementColumns.h"
+#include "health/HealthElementSourceType.h"
 #include "health/HealthLink.h"
 #include "health/HealthTable.h"
 
@@ -166,7 +167,11 @@ int CHealthResources::ApplyDictRecord(const struHealthElementW& reply, HealthEle
             HLOG(LOG_LEVEL_ERROR, L"new struHealthElementW err!");
             return -1;
         }
-        pNew->sourceStatus = 1;
+        // A device's element shows the device's state, which the start-up
+        // check or the device's arrival set before the element came.
+        HealthElementSourceTypePtr pSource =
+            g_pHealthElementSourceType ? g_pHealthElementSourceType->FindBySourceNo(reply.sourceNo) : nullptr;
+        pNew->sourceStatus = pSource ? pSource->ElementSourceStatus() : SOURCE_STATUS_PRESENT;
         pNew->lastRecordTick = pNew->lastDispTick = nTick;
         // A new element joins the lists at once (the first login brings the
         // whole dictionary while the monitor page is shown).

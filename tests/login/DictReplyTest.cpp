@@ -135,13 +135,20 @@ TEST_F(DictReplyTest, InsertTakesTheLoginUserAndUpdateKeepsTheUsersValues) {
 
 namespace {
 
-// A source type record of number 3 named "传感器".
-std::wstring SourceType3() {
+// A source type record of number 3 named "传感器": the computer's own kind
+// (1), or with bDevice a USB device (kind 3) that is not plugged in.
+std::wstring SourceType3(bool bDevice = false) {
     std::wstring strSource;
-    for (const wchar_t* f :
-         {L"3", L"传感器", L"1", L"", L"", L"", L"-1", L"-1", L"", L"1", L"", L"", L"1", L"0", L"1", L""})
+    for (const wchar_t* f : {L"3", L"传感器", bDevice ? L"3" : L"1", L"", L"", L"", bDevice ? L"65000" : L"-1",
+                             bDevice ? L"65001" : L"-1", L"", L"1", L"", L"", L"1", L"0", L"1", L""})
         strSource += std::wstring(f) + kSep;
     return strSource;
+}
+
+// The sourceStatus of an element's full object (what the monitor page lists).
+int ListedSourceStatus(CHealthResources& health, const std::wstring& strID) {
+    CScriptValue list = health.MakeHealthElementList(strID);
+    return list.Length() == 1 ? list.GetItem(0).GetItem(L"sourceStatus").GetInt(-1) : -1;
 }
 
 // The one element of the front page list, by its id, name and source name.
@@ -195,6 +202,17 @@ TEST_F(DictListTest, ASourceTypeStoredLaterListsItsElements) {
     EXPECT_EQ(L"devX 甲 传感器", ListedElement(*m_pHealth));
     ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"2", 2)));
     EXPECT_TRUE(m_pHealth->GetHealthElementOrderList().empty());
+}
+
+// An element that arrives after its device's source type shows the device's
+// state (absent here), not "present".
+TEST_F(DictListTest, AnElementOfAnAbsentDeviceIsListedAsAbsent) {
+    ASSERT_LE(0, m_sourceTypes.BussDataProc(SourceType3(true)));
+    ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"0", 1)));
+    EXPECT_EQ(SOURCE_STATUS_ABSENT, ListedSourceStatus(*m_pHealth, L"devX"));
+    CScriptValue list = m_pHealth->PopElementList();
+    ASSERT_EQ(1, list.Length());
+    EXPECT_EQ(SOURCE_STATUS_ABSENT, list.GetItem(0).GetItem(L"sourceStatus").GetInt(-1));
 }
 
 TEST_F(DictReplyTest, FailedTransactionChangesNothing) {
