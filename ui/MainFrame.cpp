@@ -292,7 +292,11 @@ void CMainFrame::Post(UINT nId, LPARAM lParam) {
     {
         std::lock_guard<std::mutex> lock(m_csPosts);
         if (KeepsPosts()) {
-            m_mapKeptCommands[nId] = lParam;
+            try {
+                m_mapKeptCommands[nId] = lParam;
+            } catch (const std::bad_alloc&) {
+                HLOG(LOG_LEVEL_ERROR, L"no memory to keep command %u for the main window", nId);
+            }
             return;
         }
     }
