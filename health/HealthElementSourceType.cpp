@@ -78,6 +78,10 @@ int struHealthElementSourceTypeW::InitialSourceStatus() const {
     return sourceType == L"3" ? SOURCE_STATUS_ABSENT : SOURCE_STATUS_PRESENT;
 }
 
+int struHealthElementSourceTypeW::ElementSourceStatus() const {
+    return sourceType == L"3" ? sourceStatus.load() : SOURCE_STATUS_PRESENT;
+}
+
 int CHealthElementSourceType::LoadFromDB() {
     m_version.LoadFromDB();
     return ReadHealthElementSourceTypeFromDB();
@@ -192,11 +196,19 @@ int CHealthElementSourceType::BussDataProc(const std::wstring& strReply) {
                             CSQLValue(f[14]), CSQLValue(f[15]), CSQLValue(nLastRecNo)}};
 
     HealthElementSourceTypePtr pInserted;
-    int nResult = ApplyServerRecord(record, m_version, nLastRecNo, [&] { pInserted = ApplyToMemory(f); });
+    bool bApplied = false;
+    int nResult = ApplyServerRecord(record, m_version, nLastRecNo, [&] {
+        pInserted = ApplyToMemory(f);
+        bApplied = true;
+    });
     // On a fresh database the catalogue arrives after the start-up device
     // check: a device already plugged in is found here instead.
     if (pInserted && g_pHealthResources)
         g_pHealthResources->CheckDevSource(pInserted);
+    // The source's elements are listed only while their source type exists:
+    // a new or changed one brings them to the monitor page at once.
+    if (bApplied && g_pHealthResources)
+        g_pHealthResources->RefashAllElementList(nSourceNo);
     return nResult;
 }
 

@@ -55,6 +55,8 @@ struct struHealthElementSourceTypeW {
     struHealthElementSourceTypeW& operator=(const struHealthElementSourceTypeW&) = delete;
     // The status a freshly loaded record starts with: a device is absent until seen.
     int InitialSourceStatus() const;
+    // The status its elements show: a device's own, the computer always present.
+    int ElementSourceStatus() const;
 };
 
 using HealthElementSourceTypePtr = std::shared_ptr<struHealthElementSourceTypeW>;

@@ -37,6 +37,8 @@ public:
     virtual void PostFloatUserEnvRealWeather();
     virtual void PostFloatUserEnvUserEnv();
     virtual void PostHomePageUserInfo();
+    // The home page's environment box (room and outdoor values) reads them again.
+    virtual void PostHomePageUserEnv();
     // ID_MONITOR_PAGEINIT to the main frame: the monitor page reads the elements again.
     virtual void PostMonitorPageInit();
     // The main frame's window, null while there is none (device notifications

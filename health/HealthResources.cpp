@@ -43,25 +43,28 @@ int CHealthResources::InitHealthElement() {
     return nRead < 0 ? -1 : 1;
 }
 
-void CHealthResources::InsertLoadedLocked(const HealthElementPtr& pRecord, int& nLoadIndex) {
+bool CHealthResources::InsertLocked(const HealthElementPtr& pRecord) {
     // A repeated id keeps its first row, in both maps, so the two never disagree.
-    if (!m_mapHealthElement.emplace(pRecord->healthElementID, pRecord).second) {
+    if (!m_mapHealthElement.emplace(pRecord->healthElementID, pRecord).second)
+        return false;
+    m_mapHealthElementOrder[++m_nLastOrderIndex] = pRecord;
+    return true;
+}
+
+void CHealthResources::InsertLoadedLocked(const HealthElementPtr& pRecord) {
+    if (!InsertLocked(pRecord))
         HLOG(LOG_LEVEL_WARNING, L"tHealthElement repeats healthElementID[%ls]; the first row is kept",
              pRecord->healthElementID.c_str());
-        return;
-    }
-    m_mapHealthElementOrder[++nLoadIndex] = pRecord;
 }
 
 int CHealthResources::ReadHealthElementFromDB() {
     ClearHealthElement();
-    int nLoadIndex = 0;
     int nResult = HealthReadRows(SelectElementsSQL().c_str(), L"ReadHealthElementFromDB",
                                  HealthElementColumns().Count(COLUMN_TABLE),
-                                 [this, &nLoadIndex](const std::vector<std::wstring>& row) {
+                                 [this](const std::vector<std::wstring>& row) {
                                      HealthElementPtr p = ElementFromRow(row);
                                      std::lock_guard<std::mutex> lock(m_csHealthElement);
-                                     InsertLoadedLocked(p, nLoadIndex);
+                                     InsertLoadedLocked(p);
                                  });
     if (nResult < 0)
         return -1;
@@ -72,6 +75,7 @@ void CHealthResources::ClearHealthElement() {
     std::lock_guard<std::mutex> lock(m_csHealthElement);
     m_mapHealthElement.clear();
     m_mapHealthElementOrder.clear();
+    m_nLastOrderIndex = 0;
 }
 
 int CHealthResources::StartWork() {
@@ -146,7 +150,7 @@ bool CHealthResources::AddHealthElement(const HealthElementPtr& pRecord) {
     if (!pRecord)
         return false;
     std::lock_guard<std::mutex> lock(m_csHealthElement);
-    return m_mapHealthElement.emplace(pRecord->healthElementID, pRecord).second;
+    return InsertLocked(pRecord);
 }
 
 bool CHealthResources::RemoveHealthElement(const std::wstring& strID) {

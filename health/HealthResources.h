@@ -150,7 +150,7 @@ public:
     std::vector<HealthElementPtr> GetHealthElementList() const;
     std::vector<HealthElementPtr> GetHealthElementOrderList() const;
     int GetCount() const;
-    // Adds a record under its id (not to the load order); false when the id exists.
+    // Adds a record under its id, after the loaded ones in the order map; false when the id exists.
     bool AddHealthElement(const HealthElementPtr& pRecord);
     // Takes the element out of both maps; false when no element has the id.
     bool RemoveHealthElement(const std::wstring& strID);
@@ -294,7 +294,10 @@ public:
 
 private:
     static DWORD WINAPI RunHealthResourcesWatch(LPVOID pParam);
-    void InsertLoadedLocked(const HealthElementPtr& pRecord, int& nLoadIndex);
+    // Adds an element to both maps, the order map after every element it
+    // holds; false (nothing added) for an id already held. m_csHealthElement held.
+    bool InsertLocked(const HealthElementPtr& pRecord);
+    void InsertLoadedLocked(const HealthElementPtr& pRecord);
     void PostValueRefresh(const struHealthElementW& record);
     int RecordBatch(const CScriptValue& list);
     // The database and memory halves of a dictionary record; pPushed gets
@@ -318,6 +321,7 @@ private:
     std::atomic<int> m_bWatchRunning{0};
     std::map<std::wstring, HealthElementPtr> m_mapHealthElement;
     std::map<int, HealthElementPtr> m_mapHealthElementOrder;
+    int m_nLastOrderIndex = 0; // the order map's last key
     CServerTableVersion m_version{L"tDictHealthElementOpList"};
 
     std::deque<CScriptValue> m_dequeHisDataList;

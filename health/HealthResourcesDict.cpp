@@ -10,12 +10,15 @@
 //
 // Memory follows the database: a record changes only after its write
 // committed, and an update gives the record exactly the columns it wrote.
+// An inserted or updated element's page list is pushed, so the monitor page
+// shows it at once.
 #include "health/HealthResources.h"
 
 #include "core/Clock.h"
 #include "core/CxLog.h"
 #include "core/global.h"
 #include "health/HealthElementColumns.h"
+#include "health/HealthElementSourceType.h"
 #include "health/HealthLink.h"
 #include "health/HealthTable.h"
 
@@ -164,9 +167,16 @@ int CHealthResources::ApplyDictRecord(const struHealthElementW& reply, HealthEle
             HLOG(LOG_LEVEL_ERROR, L"new struHealthElementW err!");
             return -1;
         }
-        pNew->sourceStatus = 1;
+        // A device's element shows the device's state, which the start-up
+        // check or the device's arrival set before the element came.
+        HealthElementSourceTypePtr pSource =
+            g_pHealthElementSourceType ? g_pHealthElementSourceType->FindBySourceNo(reply.sourceNo) : nullptr;
+        pNew->sourceStatus = pSource ? pSource->ElementSourceStatus() : SOURCE_STATUS_PRESENT;
         pNew->lastRecordTick = pNew->lastDispTick = nTick;
-        AddHealthElement(pNew);
+        // A new element joins the lists at once (the first login brings the
+        // whole dictionary while the monitor page is shown).
+        if (AddHealthElement(pNew))
+            pPushed = pNew;
     } else if (eOp == SERVER_OP_UPDATE) {
         {
             std::lock_guard<std::mutex> lock(ElementLock());
@@ -225,6 +235,11 @@ int CHealthResources::BussDataProc_HealthElementValue(const std::wstring& strRep
             pRecord->valueGeneratedTime = v.valueGeneratedTime;
         }
     }
-    GetHealthLink()->PostMonitorPageInit();
+    // Every page that shows element values reads them again: the monitor
+    // page, and the home page's user and environment boxes.
+    CHealthLink* pLink = GetHealthLink();
+    pLink->PostMonitorPageInit();
+    pLink->PostHomePageUserInfo();
+    pLink->PostHomePageUserEnv();
     return static_cast<int>(values.size());
 }

@@ -374,7 +374,7 @@ int CHealthResources::RecordBatch(const CScriptValue& list) {
                     nNewSourceNo = GetElementSourceNo(item.healthElementID);
                 }
                 if (HealthElementSourceTypePtr pSource = FindSourceType(nNewSourceNo)) {
-                    int nStatus = pSource->sourceType == L"3" ? pSource->sourceStatus.load() : 1;
+                    int nStatus = pSource->ElementSourceStatus();
                     std::lock_guard<std::mutex> lock(m_csHealthElement);
                     p->sourceStatus = nStatus;
                 }

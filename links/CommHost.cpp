@@ -27,17 +27,21 @@ void CCommHost::PostBottomNetState() {
         pFrame->PostBottomNetState();
 }
 
+// A record stored before the main window exists (the first heartbeat's
+// replies come in while the user's data loads) is told all the same: the
+// main frame keeps the posts until its window can take them.
 void CCommHost::PostUserInfo() {
     CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame || pFrame->GetWinState() == 0)
+    if (!pFrame)
         return;
     pFrame->PostBottomUserInfo();
     pFrame->PostHomePageUserInfo();
+    pFrame->PostArchivesUserInfo();
 }
 
 void CCommHost::PostUserExInfo(int nSex, int nBirthday) {
     CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame || pFrame->GetWinState() == 0)
+    if (!pFrame)
         return;
     pFrame->PostElementValue(L"sex", nSex, true, true);
     pFrame->PostElementValue(L"age", nBirthday, true, true);

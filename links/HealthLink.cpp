@@ -74,6 +74,11 @@ void CHealthLink::PostHomePageUserInfo() {
         g_pMainFrame->PostHomePageUserInfo();
 }
 
+void CHealthLink::PostHomePageUserEnv() {
+    if (g_pMainFrame)
+        g_pMainFrame->PostHomePageUserEnv();
+}
+
 void CHealthLink::PostMonitorPageInit() {
     if (g_pMainFrame)
         g_pMainFrame->PostMonitorPageInit();

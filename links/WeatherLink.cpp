@@ -37,13 +37,14 @@ std::wstring CWeatherLink::FormatElementValue(const std::wstring& strID, int nVa
                               : std::wstring();
 }
 
+// The main frame keeps what is posted before its window exists.
 void CWeatherLink::PostHomePageRealWeather() {
-    if (g_pMainFrame && g_pMainFrame->GetWinState() != 0)
+    if (g_pMainFrame)
         g_pMainFrame->PostHomePageRealWeather();
 }
 
 void CWeatherLink::PostHomePageLifeIndex() {
-    if (g_pMainFrame && g_pMainFrame->GetWinState() != 0)
+    if (g_pMainFrame)
         g_pMainFrame->PostHomePageLifeIndex();
 }
 

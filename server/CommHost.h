@@ -20,10 +20,10 @@ public:
     // Tells the main frame that the net state changed (tray icon, page).
     virtual void PostBottomNetState();
     // Tells the main frame that the user's record changed (bottom bar, home
-    // page); nothing while the main frame is not up.
+    // page, archives page).
     virtual void PostUserInfo();
     // The user's extra record changed: the sex and age elements, the archives
-    // page and the bottom bar (nothing while the main frame is not up).
+    // page and the bottom bar.
     virtual void PostUserExInfo(int nSex, int nBirthday);
     // Queues a message list on the message toast when the toast exists.
     virtual void ShowToast(const CScriptValue& list);

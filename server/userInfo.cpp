@@ -135,8 +135,12 @@ int CUserInfo::UserLoginDataProc(const std::wstring& strReply) {
              UpdateUserAtLoginSQL().c_str());
         return 0;
     }
-    std::lock_guard<std::mutex> lock(m_csUser);
-    m_UserInfo = next;
+    {
+        std::lock_guard<std::mutex> lock(m_csUser);
+        m_UserInfo = next;
+    }
+    // A re-login the heartbeat asked for changes the record while the pages show it.
+    NotifyMainFrame();
     return 0;
 }
 

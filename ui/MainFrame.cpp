@@ -221,6 +221,7 @@ void CMainFrame::CreateChartWriters() {
 }
 
 void CMainFrame::Init() {
+    OpenPosts();
     SetRoundRgn(6);
     FindElements();
     SetTitle(L"Halvora");
@@ -288,8 +289,43 @@ LRESULT CMainFrame::OnNcHitTest(int x, int y) {
 // ---- posters ----
 
 void CMainFrame::Post(UINT nId, LPARAM lParam) {
+    {
+        std::lock_guard<std::mutex> lock(m_csPosts);
+        if (KeepsPosts()) {
+            try {
+                m_mapKeptCommands[nId] = lParam;
+            } catch (const std::bad_alloc&) {
+                HLOG(LOG_LEVEL_ERROR, L"no memory to keep command %u for the main window", nId);
+            }
+            return;
+        }
+    }
     if (m_hWnd)
         PostMessageW(m_hWnd, WM_COMMAND, nId, lParam);
+}
+
+// Posts are kept only until the window exists (a window's queue holds
+// what is posted while it loads its page, until Init has run).
+bool CMainFrame::KeepsPosts() const {
+    return !m_bPostsOpen && !m_hWnd;
+}
+
+// Under the lock, so a post made meanwhile on another thread is either kept
+// and posted here or posted by itself, never lost. Init runs on this
+// window's thread: the kept posts are handled once it has returned, when
+// the pages' targets are known.
+void CMainFrame::OpenPosts() {
+    std::lock_guard<std::mutex> lock(m_csPosts);
+    if (m_bPostsOpen)
+        return;
+    m_bPostsOpen = true;
+    for (const auto& command : m_mapKeptCommands)
+        PostMessageW(m_hWnd, WM_COMMAND, command.first, command.second);
+    for (const auto& value : m_mapKeptValues)
+        PostElementValueNow(value.first, value.second.nValueNo, value.second.bRecordData,
+                            value.second.bRefashDisp);
+    m_mapKeptCommands.clear();
+    m_mapKeptValues.clear();
 }
 
 void CMainFrame::PostMonitorPageInit() {
@@ -367,6 +403,22 @@ int CMainFrame::PostScriptCallW(const HELEMENT& he, const wchar_t* szFuncName) {
 
 int CMainFrame::PostElementValue(const std::wstring& strElementID, int nValueNo, bool bRecordData,
                                  bool bRefashDisp) {
+    {
+        std::lock_guard<std::mutex> lock(m_csPosts);
+        if (KeepsPosts()) {
+            try {
+                m_mapKeptValues[strElementID] = struKeptValue{nValueNo, bRecordData, bRefashDisp};
+            } catch (const std::bad_alloc&) {
+                return -1;
+            }
+            return 0;
+        }
+    }
+    return PostElementValueNow(strElementID, nValueNo, bRecordData, bRefashDisp);
+}
+
+int CMainFrame::PostElementValueNow(const std::wstring& strElementID, int nValueNo, bool bRecordData,
+                                    bool bRefashDisp) {
     CScriptValue* pValue = new (std::nothrow) CScriptValue(CScriptValue::MakeMap());
     if (!pValue)
         return -1;

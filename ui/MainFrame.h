@@ -10,13 +10,18 @@
 // the main frame's thread by the base's page-call forms. The Post* methods
 // may be called from any thread: they only post a private command id (with
 // a heap payload for PostScriptCall and PostElementValue, released by the
-// receiver or, when the post fails, by the poster). Workers post only once
-// GetWinState() is not 0.
+// receiver or, when the post fails, by the poster). The replies of the
+// first heartbeat arrive while the user's data is still loading, before the
+// window exists: what is posted then is kept (each command once, each
+// element's latest value) and posted by Init, so that no news of that time
+// is lost.
 #pragma once
 
 #include "ui/SciterWindow.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class CBmiTool;
@@ -144,6 +149,9 @@ protected:
     virtual bool IsTargetValid(int nTarget) const;
     // True when the main window is visible.
     virtual bool IsMainVisible() const;
+    // Opens the posts: from now on they go straight to the window, and the
+    // ones kept until now are posted (Init, before it asks the pages).
+    void OpenPosts();
 
 private:
     void FindElements();
@@ -152,6 +160,9 @@ private:
     void CreateChartWriters();
     bool IsOverElement(const HELEMENT& he, POINT point) const;
     void Post(UINT nId, LPARAM lParam = 0);
+    bool KeepsPosts() const;
+    int PostElementValueNow(const std::wstring& strElementID, int nValueNo, bool bRecordData,
+                            bool bRefashDisp);
     bool OnTrayCommand(UINT nId);
     bool OnPageCommand(UINT nId, LPARAM lParam);
     bool OnListCommand(UINT nId, LPARAM lParam);
@@ -170,6 +181,18 @@ private:
     HELEMENT m_heClose;
     HELEMENT m_heFlashTrend;
     HELEMENT m_heUserOp;
+
+    // What was posted before OpenPosts: each command once (a refresh asked
+    // twice runs once; the latest lParam) and each element's latest value.
+    struct struKeptValue {
+        int nValueNo;
+        bool bRecordData;
+        bool bRefashDisp;
+    };
+    std::mutex m_csPosts;
+    bool m_bPostsOpen = false;
+    std::map<UINT, LPARAM> m_mapKeptCommands;
+    std::map<std::wstring, struKeptValue> m_mapKeptValues;
 };
 
 extern CMainFrame* g_pMainFrame;

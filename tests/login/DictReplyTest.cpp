@@ -109,7 +109,7 @@ TEST_F(DictReplyTest, NothingNewerChangesNothing) {
 TEST_F(DictReplyTest, InsertTakesTheLoginUserAndUpdateKeepsTheUsersValues) {
     ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"0", 1)));
     EXPECT_EQ(L"7", Query(L"select userNo from tHealthElement where healthElementID='devX';"));
-    EXPECT_EQ(0u, m_pHealth->GetElementListQueueSize()); // an insert has no page list
+    EXPECT_EQ(0u, m_pHealth->GetElementListQueueSize()); // no source type 3: not listed
     ASSERT_TRUE(
         Exec(g_Config.m_strUserDBName, L"update tHealthElement set valueNo=55, changeCycle=60, sourceNo=2;"));
     HealthElementPtr p = m_pHealth->FindHealthElement(L"devX");
@@ -133,26 +133,86 @@ TEST_F(DictReplyTest, InsertTakesTheLoginUserAndUpdateKeepsTheUsersValues) {
     EXPECT_EQ(2, copy.sourceNo);
 }
 
-// An update shows the changed element on the monitor page: one list with its
-// new definition (an insert waits for the next load).
-TEST_F(DictReplyTest, UpdatePushesTheElementsPageList) {
-    CHealthElementSourceType sourceTypes;
-    g_pHealthElementSourceType = &sourceTypes;
+namespace {
+
+// A source type record of number 3 named "传感器": the computer's own kind
+// (1), or with bDevice a USB device (kind 3) that is not plugged in.
+std::wstring SourceType3(bool bDevice = false) {
     std::wstring strSource;
-    for (const wchar_t* f :
-         {L"3", L"传感器", L"1", L"", L"", L"", L"-1", L"-1", L"", L"1", L"", L"", L"1", L"0", L"1", L""})
+    for (const wchar_t* f : {L"3", L"传感器", bDevice ? L"3" : L"1", L"", L"", L"", bDevice ? L"65000" : L"-1",
+                             bDevice ? L"65001" : L"-1", L"", L"1", L"", L"", L"1", L"0", L"1", L""})
         strSource += std::wstring(f) + kSep;
-    ASSERT_LE(0, sourceTypes.BussDataProc(strSource));
+    return strSource;
+}
+
+// The sourceStatus of an element's full object (what the monitor page lists).
+int ListedSourceStatus(CHealthResources& health, const std::wstring& strID) {
+    CScriptValue list = health.MakeHealthElementList(strID);
+    return list.Length() == 1 ? list.GetItem(0).GetItem(L"sourceStatus").GetInt(-1) : -1;
+}
+
+// The one element of the front page list, by its id, name and source name.
+std::wstring ListedElement(CHealthResources& health) {
+    CScriptValue list = health.PopElementList();
+    if (list.Length() != 1)
+        return L"lists " + std::to_wstring(list.Length()) + L" elements";
+    const CScriptValue& e = list.GetItem(0);
+    return e.GetItem(L"healthElementID").GetString() + L" " + e.GetItem(L"healthElementName").GetString() +
+           L" " + e.GetItem(L"sourceName").GetString();
+}
+
+class DictListTest : public DictReplyTest {
+protected:
+    void SetUp() override {
+        DictReplyTest::SetUp();
+        g_pHealthElementSourceType = &m_sourceTypes;
+    }
+    void TearDown() override {
+        g_pHealthElementSourceType = nullptr;
+        DictReplyTest::TearDown();
+    }
+    CHealthElementSourceType m_sourceTypes;
+};
+
+} // namespace
+
+// The monitor page shows the dictionary's elements while it is shown (the
+// first login brings the whole dictionary): an inserted element joins the
+// load order and is listed at once, an update lists its new definition.
+TEST_F(DictListTest, InsertAndUpdatePushTheElementsPageList) {
+    ASSERT_LE(0, m_sourceTypes.BussDataProc(SourceType3()));
     ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"0", 1)));
-    EXPECT_EQ(0u, m_pHealth->GetElementListQueueSize());
+    ASSERT_EQ(1u, m_pHealth->GetElementListQueueSize());
+    EXPECT_EQ(L"devX 甲 传感器", ListedElement(*m_pHealth));
+    auto order = m_pHealth->GetHealthElementOrderList();
+    ASSERT_EQ(1u, order.size());
+    EXPECT_EQ(L"devX", order[0]->healthElementID);
     ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"乙", L"1", 2)));
     ASSERT_EQ(1u, m_pHealth->GetElementListQueueSize());
+    EXPECT_EQ(L"devX 乙 传感器", ListedElement(*m_pHealth));
+}
+
+// Elements of a source type that arrives after them are listed once it is
+// stored; a delete of the element takes it out of the load order.
+TEST_F(DictListTest, ASourceTypeStoredLaterListsItsElements) {
+    ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"0", 1)));
+    EXPECT_EQ(0u, m_pHealth->GetElementListQueueSize()) << "no source type yet";
+    ASSERT_LE(0, m_sourceTypes.BussDataProc(SourceType3()));
+    ASSERT_EQ(1u, m_pHealth->GetElementListQueueSize());
+    EXPECT_EQ(L"devX 甲 传感器", ListedElement(*m_pHealth));
+    ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"2", 2)));
+    EXPECT_TRUE(m_pHealth->GetHealthElementOrderList().empty());
+}
+
+// An element that arrives after its device's source type shows the device's
+// state (absent here), not "present".
+TEST_F(DictListTest, AnElementOfAnAbsentDeviceIsListedAsAbsent) {
+    ASSERT_LE(0, m_sourceTypes.BussDataProc(SourceType3(true)));
+    ASSERT_EQ(0, m_pHealth->BussDataProc(Dict(L"devX", L"甲", L"0", 1)));
+    EXPECT_EQ(SOURCE_STATUS_ABSENT, ListedSourceStatus(*m_pHealth, L"devX"));
     CScriptValue list = m_pHealth->PopElementList();
     ASSERT_EQ(1, list.Length());
-    EXPECT_EQ(L"devX", list.GetItem(0).GetItem(L"healthElementID").GetString());
-    EXPECT_EQ(L"乙", list.GetItem(0).GetItem(L"healthElementName").GetString());
-    EXPECT_EQ(L"传感器", list.GetItem(0).GetItem(L"sourceName").GetString());
-    g_pHealthElementSourceType = nullptr;
+    EXPECT_EQ(SOURCE_STATUS_ABSENT, list.GetItem(0).GetItem(L"sourceStatus").GetInt(-1));
 }
 
 TEST_F(DictReplyTest, FailedTransactionChangesNothing) {

@@ -1,10 +1,13 @@
 // The program as its user sees it: started from a copy of the install
 // folder, it logs the demo account in automatically against the test
-// server (a second start, after the first brought the dictionary); the home page shows the demo user, a real click on the monitor
-// tab shows the monitor page with the demo elements. Each state is saved as
-// a screenshot beside the test executables (pages-home.png,
-// pages-monitor.png, pages-archives.png), and the known texts are found by their pixels: dark
-// text pixels where the page puts them, never only the grey no-data line.
+// server. On the very first start the pages show what the server sends
+// while the program runs (the user record and profile, the weather, the
+// element dictionary); on a later start the home page shows the demo user
+// and a real click on the monitor tab shows the demo elements; an alert
+// rule pops its alert up, and a real click on its button answers it. Each
+// state is saved as a screenshot beside the test executables (pages-*.png),
+// and the known texts are found by their pixels: dark text pixels where the
+// page puts them, never only the grey no-data line.
 #include "core/Config.h"
 #include "core/global.h"
 #include "tests/common/DemoProgram.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -55,6 +59,13 @@ public:
         if (magic != "P6" || max != 255 || m_nWidth <= 0 || m_nHeight <= 0) return false;
         m_pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(in.tellg()), bytes.end());
         return m_pixels.size() >= static_cast<size_t>(m_nWidth) * m_nHeight * 3;
+    }
+    // The colour of a screen point as 0xRRGGBB; -1 outside the picture.
+    int Pixel(POINT pt) const {
+        if (pt.x < 0 || pt.y < 0 || pt.x >= m_nWidth || pt.y >= m_nHeight) return -1;
+        const unsigned char* p =
+            reinterpret_cast<const unsigned char*>(&m_pixels[(static_cast<size_t>(pt.y) * m_nWidth + pt.x) * 3]);
+        return (p[0] << 16) | (p[1] << 8) | p[2];
     }
     // Pixels of a screen box dark enough to be text (the pages' text
     // colours; the no-data grey and the backgrounds are lighter).
@@ -110,20 +121,59 @@ HWND FindMainWindow(DWORD dwProcessId) {
     return find.hWnd;
 }
 
-// The number of health elements in the demo user's database (-1 while it
-// cannot be read).
-int UserElementCount(const std::wstring& strDB) {
+// The first column of the first row of a query on a database file, as a
+// number (-1 while it cannot be read).
+int QueryInt(const std::wstring& strDB, const char* szSql) {
     sqlite3* pDb = nullptr;
-    int nCount = -1;
+    int nValue = -1;
     if (sqlite3_open_v2(WideToCodePage(strDB, CP_UTF8).c_str(), &pDb, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* pStmt = nullptr;
-        if (sqlite3_prepare_v2(pDb, "select count(*) from tHealthElement", -1, &pStmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(pStmt) == SQLITE_ROW)
-            nCount = sqlite3_column_int(pStmt, 0);
+        if (sqlite3_prepare_v2(pDb, szSql, -1, &pStmt, nullptr) == SQLITE_OK && sqlite3_step(pStmt) == SQLITE_ROW)
+            nValue = sqlite3_column_int(pStmt, 0);
         sqlite3_finalize(pStmt);
     }
     sqlite3_close(pDb);
-    return nCount;
+    return nValue;
+}
+
+// The number of health elements in the demo user's database (-1 while it
+// cannot be read).
+int UserElementCount(const std::wstring& strDB) {
+    return QueryInt(strDB, "select count(*) from tHealthElement");
+}
+
+// Runs statements on a database file; false when one fails.
+bool ExecDB(const std::wstring& strDB, const std::string& strSqlUtf8) {
+    sqlite3* pDb = nullptr;
+    bool bDone = sqlite3_open(WideToCodePage(strDB, CP_UTF8).c_str(), &pDb) == SQLITE_OK &&
+                 sqlite3_exec(pDb, strSqlUtf8.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(pDb);
+    return bDone;
+}
+
+// The program's visible alert pop-up: the window whose page is 150 pixels
+// high (its width follows the page's layout, 300 pixels or a little more).
+HWND FindAlertPopup(DWORD dwProcessId) {
+    struct struFind {
+        DWORD dwProcessId;
+        HWND hWnd;
+    } find{dwProcessId, nullptr};
+    EnumWindows(
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            struFind* pFind = reinterpret_cast<struFind*>(lParam);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hWnd, &pid);
+            RECT rc;
+            GetClientRect(hWnd, &rc);
+            if (pid == pFind->dwProcessId && IsWindowVisible(hWnd) && rc.bottom == 150 && rc.right >= 300 &&
+                rc.right < 400) {
+                pFind->hWnd = hWnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.hWnd;
 }
 
 RECT ClientBox(HWND hWnd, int left, int top, int right, int bottom) {
@@ -155,14 +205,37 @@ protected:
     // Waits until the box shows at least nPixels text pixels; the last
     // screenshot stays at strPng.
     bool WaitForText(const RECT& box, int nPixels, const std::string& strPng, int* pSeen) {
+        return WaitForShot(strPng, [&](const CScreenImage& shot) {
+            *pSeen = shot.DarkPixels(box);
+            return *pSeen >= nPixels;
+        });
+    }
+    // Waits until a screenshot satisfies seen (at most nLimitMs); the last
+    // one stays at strPng.
+    bool WaitForShot(const std::string& strPng, const std::function<bool(const CScreenImage&)>& seen,
+                     DWORD nLimitMs = 60000) {
         return WaitFor(
             [&] {
                 CScreenImage shot;
-                *pSeen = shot.Take(strPng) ? shot.DarkPixels(box) : -1;
-                return *pSeen >= nPixels;
+                return shot.Take(strPng) && seen(shot);
             },
-            60000);
+            nLimitMs);
     }
+    // The main window once it shows, in front.
+    HWND WaitForMainWindow() {
+        HWND hMain = nullptr;
+        WaitFor([&] { return (hMain = FindMainWindow(m_process.dwProcessId)) != nullptr; }, 60000);
+        if (hMain) SetForegroundWindow(hMain);
+        return hMain;
+    }
+    // A real click at a client point of a window, once the display shows
+    // the window there.
+    static void ClickClient(HWND hWnd, int x, int y) {
+        POINT pt = ClientToScreenPoint(hWnd, x, y);
+        MovePointerUntil(pt, [&] { return WindowOwnsPoint(hWnd, pt); });
+        ClickAt(pt);
+    }
+    std::wstring UserDB() { return m_folder.File(L"nimbo_demo\\Nimbo10_demo.db"); }
 
     CTempFolder m_folder;
     PROCESS_INFORMATION m_process{};
@@ -180,7 +253,7 @@ TEST_F(ProgramScreenTest, AfterTheDemoLoginHomeAndMonitorShowTheDemoData) {
     // program lists the elements it loaded at its start, so the user sees
     // them from the next start on, as a returning user does.
     Start();
-    std::wstring strUserDB = m_folder.File(L"nimbo_demo\\Nimbo10_demo.db");
+    std::wstring strUserDB = UserDB();
     int nElements = atoi(server.m_data.QueryText("select count(*) from tDictHealthElementOp").c_str());
     ASSERT_GT(nElements, 0);
     ASSERT_TRUE(WaitFor([&] { return UserElementCount(strUserDB) == nElements; }, 90000))
@@ -212,6 +285,108 @@ TEST_F(ProgramScreenTest, AfterTheDemoLoginHomeAndMonitorShowTheDemoData) {
     ClickAt(ClientToScreenPoint(hMain, 555, 15));
     EXPECT_TRUE(WaitForText(ClientBox(hMain, 12, 66, 300, 150), 100, ShotPath("pages-archives.png"), &nSeen))
         << "archives pixels " << nSeen;
+}
+
+// The monitor list's rows, 25 pixels high from client y 100: a group row
+// (an element type's name) is tinted, an element's row is white.
+const int kMonitorRowColumnX = 328;
+POINT MonitorRowPoint(HWND hMain, int nRow) { return ClientToScreenPoint(hMain, kMonitorRowColumnX, 100 + 25 * nRow); }
+const int kGroupRowColor = 0xf0f5fb;
+const int kElementRowColor = 0xffffff;
+
+TEST_F(ProgramScreenTest, OnTheFirstStartThePagesShowWhatTheServerSendsMeanwhile) {
+    CProbeServer server;
+    ASSERT_TRUE(server.Start());
+    WriteAutoLoginIni(m_folder.File(L"Nimbo10.ini"), server.m_server.PortText(), L"$ZGVtbzEyMzQ=");
+    Start();
+    HWND hMain = WaitForMainWindow();
+    ASSERT_TRUE(hMain);
+
+    // The monitor page, brought up at once: the default database knows sex
+    // and age of the personal group; the server's dictionary adds height and
+    // weight while the page is shown, so the next group's row moves from
+    // the fourth row to the sixth.
+    ClickClient(hMain, 485, 15);
+    int nRow3 = 0, nRow4 = 0, nRow5 = 0;
+    EXPECT_TRUE(WaitForShot(
+        ShotPath("pages-first-monitor.png"),
+        [&](const CScreenImage& shot) {
+            nRow3 = shot.Pixel(MonitorRowPoint(hMain, 3));
+            nRow4 = shot.Pixel(MonitorRowPoint(hMain, 4));
+            nRow5 = shot.Pixel(MonitorRowPoint(hMain, 5));
+            return nRow3 == kElementRowColor && nRow4 == kElementRowColor && nRow5 == kGroupRowColor;
+        },
+        90000))
+        << std::hex << "rows 3 to 5: " << nRow3 << " " << nRow4 << " " << nRow5;
+
+    // Home (its tab asks no refresh of its own): the user, the sex from the
+    // profile, the weather and, among the surroundings, the outdoor
+    // temperature, each arrived during this run; the bottom bar the user.
+    ClickClient(hMain, 345, 15);
+    const struct {
+        const char* szWhat;
+        RECT box;
+        int nPixels;
+    } boxes[] = {
+        {"user name", ClientBox(hMain, 56, 66, 250, 92), 20},
+        {"sex", ClientBox(hMain, 56, 90, 250, 110), 10},
+        {"weather", ClientBox(hMain, 585, 66, 790, 150), 60},
+        {"outdoor temperature", ClientBox(hMain, 80, 308, 250, 327), 5},
+        {"bottom bar", ClientBox(hMain, 10, 572, 560, 598), 20},
+    };
+    for (const auto& b : boxes) {
+        int nSeen = 0;
+        EXPECT_TRUE(WaitForText(b.box, b.nPixels, ShotPath("pages-first-home.png"), &nSeen))
+            << b.szWhat << " pixels " << nSeen;
+    }
+}
+
+// An alert rule of the user's database (here from the install's default
+// database, which the first login copies): a time-of-day alert at a minute
+// at least 45 s ahead. The alert thread pops it up when its minute comes;
+// a real click on "忽略" dismisses it: the pop-up moves on (and hides, the
+// queue being empty) and the alert is kept as missed in tAlertExpired.
+TEST_F(ProgramScreenTest, AnAlertPopsUpAndARealClickOnItsButtonDismissesIt) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    int nAhead = now.wHour * 3600 + now.wMinute * 60 + now.wSecond + 45;
+    ASSERT_LT(nAhead, 24 * 3600) << "the alert minute would fall on the next day";
+    int nAlertMinute = nAhead / 3600 * 100 + nAhead / 60 % 60;
+    std::string strMinute = std::to_string(nAlertMinute);
+    ASSERT_TRUE(ExecDB(
+        m_folder.File(L"Nimbo10.db"),
+        "insert into tAlertConfig (alertNo,alertType,alertLevel,alertMode,procMode,execNo,message,summary,"
+        "duraMinute,lastAlertTime,actionNo,actionRuleFlag,startDate,endDate,repeatFlag,alertMinute,status,note)"
+        " values (71,'0',2,1,0,0,'该起来活动一下了','s',0,'',9,'0',0,0,'0'," + strMinute + ",'1','');"
+        "insert into tAlertConfigDetail (alertNo,no,alertType,alertLevel,alertMode,procMode,execNo,message,"
+        "summary,duraMinute,lastAlertTime,actionNo,actionRuleFlag,startDate,endDate,repeatFlag,alertMinute,"
+        "status,note) values (71,1,'0',2,1,0,0,'该起来活动一下了','s',0,'',9,'0',0,0,'0'," + strMinute + ",'1','');"
+        "insert into tAlertConfigItem (alertNo,no,itemName,itemOperator,itemValue,duraMinute) "
+        "values (71,1,'Time','=','',0);"));
+    CProbeServer server;
+    ASSERT_TRUE(server.Start());
+    WriteAutoLoginIni(m_folder.File(L"Nimbo10.ini"), server.m_server.PortText(), L"$ZGVtbzEyMzQ=");
+    Start();
+    HWND hPopup = nullptr;
+    ASSERT_TRUE(
+        WaitFor([&] { return (hPopup = FindAlertPopup(m_process.dwProcessId)) != nullptr; },
+                150000))
+        << "no alert pop-up by " << strMinute;
+    SetForegroundWindow(hPopup);
+    // The caption's colour and the message's text pixels.
+    int nCaption = 0, nText = 0;
+    EXPECT_TRUE(WaitForShot(ShotPath("pages-alert.png"), [&](const CScreenImage& shot) {
+        nCaption = shot.Pixel(ClientToScreenPoint(hPopup, 150, 3));
+        nText = shot.DarkPixels(ClientBox(hPopup, 12, 38, 288, 102));
+        return nCaption == 0xd06020 && nText >= 40;
+    })) << std::hex << "caption " << nCaption << std::dec << ", message pixels " << nText;
+
+    ClickClient(hPopup, 240, 125); // "忽略"
+    std::string strExpired = "select count(*) from tAlertExpired where alertNo=71 and no=1 and alertDate=" +
+                             std::to_string(now.wYear * 10000 + now.wMonth * 100 + now.wDay);
+    EXPECT_TRUE(WaitFor([&] { return QueryInt(UserDB(), strExpired.c_str()) == 1; }, 20000))
+        << QueryInt(UserDB(), strExpired.c_str());
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hPopup); }, 20000));
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -101,10 +104,50 @@ TEST_F(MainFrameTest, PayloadsArePostedAndTakenBackWhenNoWindowTakesThem) {
     Command(posted[0].first, posted[0].second); // the receiver releases it
 
     HWND hWnd = m_frame.m_hWnd;
-    m_frame.m_hWnd = nullptr; // no window: the post fails and the payload is released
+    m_frame.OpenPosts();
+    m_frame.m_hWnd = nullptr; // the window has gone: the post fails and the payload is released
     EXPECT_EQ(m_frame.PostElementValue(L"E1", 5, true, true), -1);
     EXPECT_EQ(m_frame.PostScriptCall(HELEMENT(), "PageInit"), -1);
     m_frame.m_hWnd = hWnd;
+}
+
+// The first heartbeat's replies come in while the user's data loads, before
+// the main window exists: their posts are kept, each command once and each
+// element's latest value, and posted when Init opens the posts; later posts
+// go straight to the window.
+TEST_F(MainFrameTest, PostsBeforeTheWindowAreKeptUntilItOpensThem) {
+    HWND hWnd = m_frame.m_hWnd;
+    TakePostedCommands(hWnd);
+    m_frame.m_hWnd = nullptr;
+    m_frame.PostHomePageUserInfo();
+    m_frame.PostBottomUserInfo();
+    m_frame.PostHomePageUserInfo();
+    EXPECT_EQ(m_frame.PostElementValue(L"sex", 1, true, true), 0);
+    EXPECT_EQ(m_frame.PostElementValue(L"age", 19800615, true, true), 0);
+    EXPECT_EQ(m_frame.PostElementValue(L"sex", 0, false, true), 0);
+    m_frame.m_hWnd = hWnd;
+    EXPECT_TRUE(TakePostedCommands(hWnd).empty()) << "kept while there was no window";
+
+    m_frame.OpenPosts();
+    std::vector<std::wstring> posted;
+    for (auto& command : TakePostedCommands(hWnd)) {
+        std::wstring text = std::to_wstring(command.first);
+        if (command.first == ID_MODULE_ELEMENTVALUE) {
+            std::unique_ptr<CScriptValue> pValue(reinterpret_cast<CScriptValue*>(command.second));
+            text += L" " + pValue->GetItem(L"elementID").GetString() + L"=" +
+                    std::to_wstring(pValue->GetItem(L"valueNo").GetInt()) +
+                    (pValue->GetItem(L"bRecordData").GetBool(true) ? L" recorded" : L"");
+        }
+        posted.push_back(text);
+    }
+    const std::vector<std::wstring> expected = {L"32802", L"32820", L"32814 age=19800615 recorded",
+                                                L"32814 sex=0"};
+    EXPECT_EQ(posted, expected);
+
+    m_frame.PostHomePageUserInfo();
+    auto later = TakePostedCommands(hWnd);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].first, static_cast<UINT>(ID_HOMEPAGE_USERINFO));
 }
 
 TEST_F(MainFrameTest, BandTipResultBecomesTheTimerPeriod) {

@@ -57,6 +57,7 @@ class CRecordingMainFrame : public CMainFrame {
 public:
     CRecordingMainFrame();
     ~CRecordingMainFrame() override;
+    using CMainFrame::OpenPosts;
 
     std::vector<struPageCall> m_vecCalls;
     std::map<std::string, int> m_mapResults; // function name -> result
