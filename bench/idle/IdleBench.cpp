@@ -41,6 +41,7 @@ struct struSideResult {
     // answers no private bytes of its own).
     double fPrivateMb = 0;
     std::vector<std::pair<struTaskSample, struTaskSample>> tasks; // first, last
+    std::vector<struMappingMemory> memory;                        // at the end
 };
 
 // A started side: its Windows process and its Linux task folder.
@@ -119,6 +120,7 @@ struSideResult Measure(const char* szName, const struSide& side, DWORD nMs, doub
     r.fCpuPercent = PercentOfCore(last.nRunNs - first.nRunNs, nMs);
     r.fWineserverPercent = std::max(0.0, PercentOfCore(nServerLastNs - nServerFirstNs, nMs) - fSessionPercent);
     r.fPrivateMb = double(last.nAnonKb) / 1024.0;
+    r.memory = side.linuxSide.MemoryByOwner();
     std::map<std::string, struTaskSample> firstByTid;
     for (const struTaskSample& t : first.tasks)
         firstByTid[t.strTid] = t;
@@ -144,6 +146,27 @@ void PrintTable(const struSideResult& r, DWORD nMs) {
         printf("  %-16s %8s %10.2f %9.3f\n", t.second.strName.c_str(), t.second.strTid.c_str(),
                double(t.second.nSwitches - t.first.nSwitches) * 1000.0 / nMs,
                PercentOfCore(t.second.nRunNs - t.first.nRunNs, nMs));
+}
+
+// What the program asked the server while it was measured: each exchange
+// wakes its send-queue thread.
+void PrintRequests(const std::vector<struServerRequest>& requests, DWORD nMs) {
+    std::map<int, int> byCommand;
+    for (const struServerRequest& r : requests)
+        ++byCommand[r.nCommand];
+    printf("program requests to the server (%lu s): %zu\n", nMs / 1000, requests.size());
+    for (const auto& c : byCommand)
+        printf("  command %d: %d\n", c.first, c.second);
+}
+
+// The owners that hold the private memory (anonymous resident pages), the
+// largest first, down to a tenth of a megabyte.
+void PrintMemory(const struSideResult& r) {
+    printf("%s private memory by mapping (MB anonymous / resident):\n", r.strName.c_str());
+    for (const struMappingMemory& m : r.memory)
+        if (m.nAnonKb >= 100)
+            printf("  %7.1f %7.1f  %s\n", double(m.nAnonKb) / 1024.0, double(m.nRssKb) / 1024.0,
+                   m.strOwner.c_str());
 }
 
 void PrintSide(const struSideResult& r) {
@@ -226,11 +249,16 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (!WaitQuiet(program))
         fprintf(stderr, "idle_bench: the program did not become quiet; measured all the same\n");
+    server.ClearRequests();
     struSideResult programResult = Measure("program", program, nMs, fSessionPercent);
+    std::vector<struServerRequest> requests = server.Requests();
     EndSide(program);
 
     PrintTable(bareResult, nMs);
     PrintTable(programResult, nMs);
+    PrintRequests(requests, nMs);
+    PrintMemory(bareResult);
+    PrintMemory(programResult);
     printf("session wineserver cpu %% of a core (neither side running): %.3f\n", fSessionPercent);
     PrintSide(bareResult);
     PrintSide(programResult);
