@@ -4,7 +4,8 @@
 // The program runs from a fresh copy of the install folder, logged in
 // automatically with the demo account against the test server (in this
 // process, on a loopback port of its own). Once it is up (its main frame
-// shown) and quiet, each side is measured alone for the same period:
+// shown), done with the first catch-up of its fresh database (a heartbeat
+// period with no request but the heartbeat) and quiet, each side is measured alone for the same period:
 // its CPU time, the wineserver's CPU time over that period less what the
 // wineserver spends over the same period with neither side running (the
 // session's own processes, the benchmark's test server), each thread's wake-ups
@@ -32,6 +33,9 @@ const DWORD kStartLimitMs = 120000;
 const DWORD kQuietLimitMs = 120000;
 const DWORD kQuietWindowMs = 5000;
 const double kQuietCorePercent = 1.0;
+const DWORD kHeartbeatMs = 30000;
+const int kHeartbeatCommand = 4112;
+const DWORD kSyncLimitMs = 300000;
 
 struct struSideResult {
     std::string strName;
@@ -196,14 +200,28 @@ int MaxWakeups(const struSideResult& r, DWORD nMs, std::string& strThread) {
     return static_cast<int>(fMax + 0.5);
 }
 
-// The program logged in and its main frame up: the health watch starts only
-// then.
 // The program logged in and its main frame shown.
 bool ProgramUp(DWORD dwProcessId) {
     HWND hWnd = FindWindowW(L"NimboBaseWindow", L"Halvora");
     DWORD dwOwner = 0;
     GetWindowThreadProcessId(hWnd, &dwOwner);
     return hWnd && IsWindowVisible(hWnd) && dwOwner == dwProcessId;
+}
+
+// The first heartbeats after a login start the catch-up of every table the
+// fresh user database lacks (the element dictionary, the sources, the
+// articles), one record per request. The program is idle once a whole
+// heartbeat period has passed with the heartbeat as its only request.
+bool WaitSynced(CTestServer& server) {
+    return WaitUntil([&] {
+        server.ClearRequests();
+        Sleep(kHeartbeatMs + kQuietWindowMs);
+        std::vector<struServerRequest> requests = server.Requests();
+        bool bHeartbeat = false, bOther = false;
+        for (const struServerRequest& r : requests)
+            (r.nCommand == kHeartbeatCommand ? bHeartbeat : bOther) = true;
+        return bHeartbeat && !bOther;
+    }, kSyncLimitMs);
 }
 
 } // namespace
@@ -247,6 +265,8 @@ int wmain(int argc, wchar_t** argv) {
         EndSide(program);
         return 1;
     }
+    if (!WaitSynced(server))
+        fprintf(stderr, "idle_bench: the program still asks the server more than its heartbeat\n");
     if (!WaitQuiet(program))
         fprintf(stderr, "idle_bench: the program did not become quiet; measured all the same\n");
     server.ClearRequests();
