@@ -44,6 +44,17 @@ std::string Trimmed(std::string s) {
 
 std::string ProcFolder(const std::string& strPid) { return "Z:\\proc\\" + strPid; }
 
+// Mappings without a file, told apart by size and access: Wine reserves
+// thread stacks, heaps and window surfaces as regions of their own.
+std::string AnonymousKind(const std::string& strRange, const std::string& strPerms) {
+    size_t dash = strRange.find('-');
+    uint64_t nStart = strtoull(strRange.substr(0, dash).c_str(), nullptr, 16);
+    uint64_t nEnd = strtoull(strRange.substr(dash + 1).c_str(), nullptr, 16);
+    uint64_t nKb = (nEnd - nStart) / 1024;
+    const char* szSize = nKb < 256 ? "<256K" : nKb < 1024 ? "256K-1M" : nKb < 4096 ? "1M-4M" : nKb < 65536 ? "4M-64M" : ">=64M";
+    return std::string(szSize) + " " + strPerms;
+}
+
 } // namespace
 
 std::string ReadProcFile(const std::string& strPath) {
@@ -111,7 +122,7 @@ std::vector<struMappingMemory> CLinuxProcess::MemoryByOwner() const {
             header >> range >> perms >> offset >> dev >> inode;
             std::getline(header >> std::ws, path);
             if (path.empty())
-                path = "[anonymous]";
+                path = "[anonymous] " + AnonymousKind(range, perms);
             pCurrent = &byOwner[path];
             pCurrent->strOwner = path;
             continue;
