@@ -172,11 +172,13 @@ std::wstring CMyDatabase::GetDictAreaName(int nAreaNo) {
 // ---------------------------------------------------------------- the write lock
 
 int CMyDatabase::LockSqliteTable(const std::wstring& strHolder, int nTimeoutMs, uint64_t nPageOwner) {
-    if (!m_bInited)
+    if (!m_bInited || nTimeoutMs == 0)
         return -1;
     uint64_t nTimeout = static_cast<uint64_t>(nTimeoutMs < 0 ? m_nDefaultTimeoutMs : nTimeoutMs);
     uint64_t nStart = GetClock()->Tick64();
-    while (GetClock()->Tick64() - nStart < nTimeout) {
+    // A free lock is taken whatever the clock did meanwhile: the time-out
+    // only ends the waiting for a held one.
+    for (;;) {
         {
             std::lock_guard<std::mutex> guard(m_csLock);
             ExpirePageHold();
@@ -188,9 +190,10 @@ int CMyDatabase::LockSqliteTable(const std::wstring& strHolder, int nTimeoutMs, 
                 return 0;
             }
         }
+        if (GetClock()->Tick64() - nStart >= nTimeout)
+            return -1;
         GetClock()->SleepMs(10);
     }
-    return -1;
 }
 
 // Under m_csLock.

@@ -112,7 +112,12 @@ struct struUSBDevice {
 
 class CHealthResources : public CUserDataObject {
 public:
+    enum { kEndWaitMs = 5000 };
+
     CHealthResources() = default;
+    // Ends the watch thread and waits for the device-data threads (each
+    // within kEndWaitMs): none of them may outlive the object it works on.
+    ~CHealthResources() override;
     CHealthResources(const CHealthResources&) = delete;
     CHealthResources& operator=(const CHealthResources&) = delete;
 

@@ -102,6 +102,18 @@ DWORD WINAPI CHealthResources::RunHealthResourcesWatch(LPVOID pParam) {
     return 0;
 }
 
+CHealthResources::~CHealthResources() {
+    if (!StopWatch(kEndWaitMs))
+        HLOG(LOG_LEVEL_ERROR, L"the watch thread did not end within %d ms", static_cast<int>(kEndWaitMs));
+    // Real time on purpose: a test's virtual clock may no longer move.
+    for (DWORD nWaited = 0; m_nDevDataThreads > 0 && nWaited < kEndWaitMs; nWaited += 10)
+        Sleep(10);
+    if (m_nDevDataThreads > 0)
+        HLOG(LOG_LEVEL_ERROR, L"%d device-data threads still run", m_nDevDataThreads.load());
+    if (m_hThread)
+        CloseHandle(m_hThread);
+}
+
 bool CHealthResources::StopWatch(DWORD nTimeoutMs) {
     m_bStopWatch = true;
     HANDLE hThread;

@@ -94,6 +94,25 @@ TEST_F(MyDatabaseTest, LockTimeOutsAndRelease) {
     EXPECT_EQ(Values(), L"");
 }
 
+// A clock that some other thread runs on fast (a loop sleeping through a
+// virtual clock): every reading lies a minute after the one before.
+class CRacingClock : public CVirtualClock {
+public:
+    uint64_t Tick64() override {
+        Advance(60000);
+        return CVirtualClock::Tick64();
+    }
+};
+
+TEST_F(MyDatabaseTest, AFreeLockIsTakenWhateverTheClockDidMeanwhile) {
+    CRacingClock clock;
+    SetClock(&clock);
+    int nWritten = m_db.ExecuteSQLCommandWithReturn(L"insert into tTest(v) values('w');");
+    SetClock(nullptr);
+    EXPECT_EQ(nWritten, 1);
+    EXPECT_EQ(Values(), L"w");
+}
+
 TEST_F(MyDatabaseTest, ASecondWriterWaitsForTheRelease) {
     ASSERT_EQ(m_db.LockSqliteTable(L"first", -1), 0);
     std::atomic<int> nResult{-99};

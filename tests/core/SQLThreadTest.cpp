@@ -95,22 +95,25 @@ TEST_F(SQLThreadTest, ShutdownDropsWhatTheGracePeriodCannotRun) {
 // whichever way it was dropped: the lock not had in time, the shutdown's
 // grace period over, or a post after the thread ended.
 TEST_F(SQLThreadTest, EachDroppedStatementIsLoggedByItsText) {
+    // The day log holds earlier runs too: this run's statements carry its own mark.
+    const std::wstring kRun = std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(GetTickCount64());
+    auto Insert = [&kRun](const wchar_t* szWhat) {
+        return L"insert into tTest(v) values('" + std::wstring(szWhat) + L" " + kRun + L"');";
+    };
     ASSERT_EQ(m_db.LockSqliteTable(L"page", -1), 0);
     {
         CScopedVirtualClock clock;
-        ASSERT_EQ(m_db.ExecSQL_asyn(L"insert into tTest(v) values('no lock 1');"), 0);
-        ASSERT_EQ(m_db.ExecSQL_asyn(L"insert into tTest(v) values('no lock 2');"), 0);
-        EXPECT_TRUE(WaitForLog(L"LockSqliteTable fail; dropped [insert into tTest(v) values('no lock 2');]"));
+        ASSERT_EQ(m_db.ExecSQL_asyn(Insert(L"no lock 1")), 0);
+        ASSERT_EQ(m_db.ExecSQL_asyn(Insert(L"no lock 2")), 0);
+        EXPECT_TRUE(WaitForLog(L"LockSqliteTable fail; dropped [" + Insert(L"no lock 2") + L"]"));
     }
-    EXPECT_TRUE(WaitForLog(L"LockSqliteTable fail; dropped [insert into tTest(v) values('no lock 1');]"));
+    EXPECT_TRUE(WaitForLog(L"LockSqliteTable fail; dropped [" + Insert(L"no lock 1") + L"]"));
     m_db.UnLockSqliteTable(L"page");
 
     CSQLThread thread(&m_db);
     ASSERT_EQ(m_db.LockSqliteTable(L"holder", -1), 0);
-    const wchar_t* const kLate[] = {L"insert into tTest(v) values('late 1');",
-                                    L"insert into tTest(v) values('late 2');",
-                                    L"insert into tTest(v) values('late 3');"};
-    for (const wchar_t* szSQL : kLate) thread.PostSQL({szSQL});
+    const std::wstring kLate[] = {Insert(L"late 1"), Insert(L"late 2"), Insert(L"late 3")};
+    for (const std::wstring& strSQL : kLate) thread.PostSQL({strSQL});
     {
         CScopedVirtualClock clock;
         g_nRunState = RUN_STATE_ENDING;
@@ -118,10 +121,10 @@ TEST_F(SQLThreadTest, EachDroppedStatementIsLoggedByItsText) {
         ASSERT_TRUE(thread.WaitForEnd(5000));
     }
     m_db.UnLockSqliteTable(L"holder");
-    EXPECT_EQ(thread.PostSQL({L"insert into tTest(v) values('after the end');"}), -1);
-    for (const wchar_t* szSQL : kLate)
-        EXPECT_TRUE(WaitForLog(L"dropped [" + std::wstring(szSQL) + L"]")) << szSQL;
-    EXPECT_TRUE(WaitForLog(L"SQL thread has ended; dropped [insert into tTest(v) values('after the end');]"));
+    EXPECT_EQ(thread.PostSQL({Insert(L"after the end")}), -1);
+    for (const std::wstring& strSQL : kLate)
+        EXPECT_TRUE(WaitForLog(L"dropped [" + strSQL + L"]")) << strSQL;
+    EXPECT_TRUE(WaitForLog(L"SQL thread has ended; dropped [" + Insert(L"after the end") + L"]"));
     EXPECT_EQ(RowCount(L"tTest"), 0);
 }
 

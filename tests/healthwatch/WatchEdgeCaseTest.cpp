@@ -3,6 +3,7 @@
 // unreadable ids, sources without ids), the memory-only source change of a
 // page item without a sourceNo, the age refresh, and the numeric fallback of
 // a value-formatting page function that gives no text.
+#include "core/CxLog.h"
 #include "core/global.h"
 #include "health/ModuleBinder.h"
 #include "health/UsbDeviceList.h"
@@ -10,6 +11,9 @@
 #include "tests/health/HealthFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <tlhelp32.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -273,6 +277,37 @@ TEST_F(WatchEdgeCaseTest, DeviceChangeFindsTheDeviceBehindAnotherKindWithTheSame
     m_pHealth->DevChange(kVendorID, kProductID, false);
     EXPECT_EQ(SourceTypeStatus(DEVICE_SOURCE), SOURCE_STATUS_ABSENT);
     EXPECT_EQ(SourceTypeStatus(2), SOURCE_STATUS_PRESENT) << "the other kind is never switched";
+}
+
+// The threads of this process now.
+int ProcessThreadCount() {
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (hSnap == INVALID_HANDLE_VALUE)
+        return -1;
+    int nCount = 0;
+    THREADENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL bMore = Thread32First(hSnap, &entry); bMore; bMore = Thread32Next(hSnap, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ++nCount;
+    CloseHandle(hSnap);
+    return nCount;
+}
+
+// An engine that goes away takes its watch thread with it: a watch left
+// running would go on reading and writing the freed object.
+TEST(HealthEngineEndTest, DestroyingTheEngineEndsItsWatchThread) {
+    HLOG(LOG_LEVEL_MESSAGE, L"engine end test"); // the log's own thread runs before the count
+    ASSERT_TRUE(WaitFor([] { return ProcessThreadCount() > 0; }, 100));
+    int nBefore = ProcessThreadCount();
+    ASSERT_GT(nBefore, 0);
+    {
+        CHealthResources engine;
+        ASSERT_EQ(engine.StartWork(), 1);
+        ASSERT_TRUE(WaitFor([nBefore] { return ProcessThreadCount() > nBefore; }, 5000));
+    }
+    EXPECT_TRUE(WaitFor([nBefore] { return ProcessThreadCount() == nBefore; }, 1000))
+        << "the watch thread outlived its engine";
 }
 
 } // namespace

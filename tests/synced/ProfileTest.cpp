@@ -32,6 +32,9 @@ protected:
         ASSERT_GE(m_sources.LoadFromDB(), 0);
         ASSERT_GE(m_types.LoadFromDB(), 0);
         ASSERT_GE(m_health.LoadFromDB(), 0);
+        // The loading starts the watch; these tests drive the frame themselves,
+        // and a watch waiting for its frame would run the virtual clock on.
+        ASSERT_TRUE(m_health.StopWatch(5000));
         ASSERT_TRUE(m_health.FindHealthElement(L"sex")) << "the default database brings the element";
         ASSERT_TRUE(m_health.FindHealthElement(L"age"));
         g_pMainFrame = &m_frame;
