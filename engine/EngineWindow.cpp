@@ -3,6 +3,7 @@
 
 #include "engine/DomDocument.h"
 #include "engine/DomElement.h"
+#include "engine/DomTreeWalk.h"
 #include "engine/FocusNavigator.h"
 #include "engine/HtmlParser.h"
 #include "engine/LayoutEngine.h"
@@ -270,15 +271,11 @@ std::shared_ptr<CDomDocument> CEngineWindow::LoadDocument(const std::wstring& st
         *doc, [this](const std::wstring& strSheet, std::string& sheet) { return Fetch(strSheet, sheet); });
     doc->m_nEnvId = m_pVM->CreateEnv(doc);
     std::vector<HELEMENT> frames;
-    std::vector<HELEMENT> stack{doc->GetRoot()};
-    while (!stack.empty()) {
-        HELEMENT he = stack.back();
-        stack.pop_back();
+    CDomTreeWalk::Walk(doc->GetRoot(), false, [&](const HELEMENT& he) {
         if (he->GetTag() == L"frame")
             frames.push_back(he);
-        for (auto it = he->GetChildren().rbegin(); it != he->GetChildren().rend(); ++it)
-            stack.push_back(*it);
-    }
+        return DOM_WALK_ON;
+    });
     for (const HELEMENT& frame : frames) {
         if (!frame->HasAttribute(L"src"))
             continue;
@@ -302,15 +299,11 @@ std::shared_ptr<CDomDocument> CEngineWindow::LoadDocument(const std::wstring& st
 void CEngineWindow::DropDocumentTree(const std::shared_ptr<CDomDocument>& doc) {
     if (!doc)
         return;
-    std::vector<HELEMENT> stack{doc->GetRoot()};
-    while (!stack.empty()) {
-        HELEMENT he = stack.back();
-        stack.pop_back();
+    CDomTreeWalk::Walk(doc->GetRoot(), false, [&](const HELEMENT& he) {
         if (he->m_pFrameDoc)
             DropDocumentTree(he->m_pFrameDoc);
-        for (const HELEMENT& child : he->GetChildren())
-            stack.push_back(child);
-    }
+        return DOM_WALK_ON;
+    });
     m_controls.DropDocument(doc);
     if (doc->m_nEnvId) {
         m_timers.StopEnv(doc->m_nEnvId);
@@ -453,49 +446,31 @@ void CEngineWindow::SyncControls() {
 // The page's least size: the furthest edge of the rendered boxes that are
 // given a width (a height), as the window base sizes itself to its page.
 UINT CEngineWindow::GetMinWidth() const {
-    if (!m_pDoc)
-        return 0;
-    EnsureLayout();
-    UINT width = 0;
-    std::vector<HELEMENT> stack{m_pDoc->GetRoot()};
-    while (!stack.empty()) {
-        HELEMENT he = stack.back();
-        stack.pop_back();
-        CLayoutBox* box = m_pLayout->PlacedBox(he.get());
-        if (!box)
-            continue;
-        if (!box->Style().width.IsAuto()) {
-            RECT rc = m_pLayout->ElementRect(he);
-            if (rc.right > 0 && static_cast<UINT>(rc.right) > width)
-                width = static_cast<UINT>(rc.right);
-        }
-        for (const HELEMENT& child : he->GetChildren())
-            stack.push_back(child);
-    }
-    return width;
+    return FurthestSizedEdge(true);
 }
 
 UINT CEngineWindow::GetMinHeight() const {
+    return FurthestSizedEdge(false);
+}
+
+UINT CEngineWindow::FurthestSizedEdge(bool bWidth) const {
     if (!m_pDoc)
         return 0;
     EnsureLayout();
-    UINT height = 0;
-    std::vector<HELEMENT> stack{m_pDoc->GetRoot()};
-    while (!stack.empty()) {
-        HELEMENT he = stack.back();
-        stack.pop_back();
+    UINT edge = 0;
+    CDomTreeWalk::Walk(m_pDoc->GetRoot(), false, [&](const HELEMENT& he) {
         CLayoutBox* box = m_pLayout->PlacedBox(he.get());
         if (!box)
-            continue;
-        if (!box->Style().height.IsAuto()) {
+            return DOM_WALK_SKIP_CHILDREN;
+        if (!(bWidth ? box->Style().width : box->Style().height).IsAuto()) {
             RECT rc = m_pLayout->ElementRect(he);
-            if (rc.bottom > 0 && static_cast<UINT>(rc.bottom) > height)
-                height = static_cast<UINT>(rc.bottom);
+            LONG nFar = bWidth ? rc.right : rc.bottom;
+            if (nFar > 0 && static_cast<UINT>(nFar) > edge)
+                edge = static_cast<UINT>(nFar);
         }
-        for (const HELEMENT& child : he->GetChildren())
-            stack.push_back(child);
-    }
-    return height;
+        return DOM_WALK_ON;
+    });
+    return edge;
 }
 
 bool CEngineWindow::OnMouseWheel(int nScreenX, int nScreenY, int nDelta) {

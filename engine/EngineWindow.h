@@ -104,6 +104,9 @@ private:
     void CreateControls(const HELEMENT& he);
     void Paint(HDC hdc);
     void EnsureLayout() const;
+    // The furthest right (bWidth) or bottom edge of the rendered boxes given
+    // a width (a height); 0 without a document.
+    UINT FurthestSizedEdge(bool bWidth) const;
     void EnsureLayoutOf(const HELEMENT& he);
     void MarkLayoutDirty();
     HELEMENT HitTest(const HELEMENT& he, int x, int y, int nX, int nY);

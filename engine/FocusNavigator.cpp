@@ -3,6 +3,7 @@
 
 #include "engine/DomDocument.h"
 #include "engine/DomElement.h"
+#include "engine/DomTreeWalk.h"
 #include "engine/EngineWindow.h"
 #include "engine/FormControls.h"
 
@@ -48,21 +49,13 @@ bool CFocusNavigator::IsFocusable(const HELEMENT& he) {
 
 std::vector<HELEMENT> CFocusNavigator::TabOrder(const HELEMENT& root) {
     std::vector<HELEMENT> order;
-    std::vector<HELEMENT> stack;
-    if (root)
-        stack.push_back(root);
-    while (!stack.empty()) {
-        HELEMENT he = stack.back();
-        stack.pop_back();
+    CDomTreeWalk::Walk(root, true, [&](const HELEMENT& he) {
         if (he->IsText())
-            continue;
+            return DOM_WALK_SKIP_CHILDREN;
         if (IsFocusable(he))
             order.push_back(he);
-        if (he->m_pFrameDoc && he->m_pFrameDoc->GetRoot())
-            stack.push_back(he->m_pFrameDoc->GetRoot());
-        for (auto it = he->GetChildren().rbegin(); it != he->GetChildren().rend(); ++it)
-            stack.push_back(*it);
-    }
+        return DOM_WALK_ON;
+    });
     return order;
 }
 
@@ -87,18 +80,17 @@ HELEMENT CFocusNavigator::DefaultButton(const HELEMENT& he) {
             break;
     }
     HELEMENT first;
-    std::vector<HELEMENT> stack{scope};
-    while (!stack.empty()) {
-        HELEMENT item = stack.back();
-        stack.pop_back();
+    HELEMENT submit;
+    CDomTreeWalk::Walk(scope, false, [&](const HELEMENT& item) {
         if (IsButton(item) && IsUsable(item)) {
-            if (IsSubmit(item))
-                return item;
+            if (IsSubmit(item)) {
+                submit = item;
+                return DOM_WALK_STOP;
+            }
             if (!first)
                 first = item;
         }
-        for (auto it = item->GetChildren().rbegin(); it != item->GetChildren().rend(); ++it)
-            stack.push_back(*it);
-    }
-    return first;
+        return DOM_WALK_ON;
+    });
+    return submit ? submit : first;
 }

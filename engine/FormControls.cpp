@@ -3,6 +3,7 @@
 
 #include "engine/DomDocument.h"
 #include "engine/DomElement.h"
+#include "engine/DomTreeWalk.h"
 #include "engine/EngineWindow.h"
 
 #include <cwctype>
@@ -216,12 +217,7 @@ void CFormControls::Destroy(const HELEMENT& he) {
 
 void CFormControls::Sync(const HELEMENT& root) {
     std::vector<HWND> seen;
-    std::vector<HELEMENT> stack;
-    if (root)
-        stack.push_back(root);
-    while (!stack.empty()) {
-        HELEMENT he = stack.back();
-        stack.pop_back();
+    CDomTreeWalk::Walk(root, true, [&](const HELEMENT& he) {
         if (KindOf(he) != KIND_NONE) {
             if (!he->m_hControl)
                 Create(he);
@@ -231,11 +227,8 @@ void CFormControls::Sync(const HELEMENT& root) {
                     seen.push_back(he->m_hControl);
                 }
         }
-        if (he->m_pFrameDoc && he->m_pFrameDoc->GetRoot())
-            stack.push_back(he->m_pFrameDoc->GetRoot());
-        for (auto it = he->GetChildren().rbegin(); it != he->GetChildren().rend(); ++it)
-            stack.push_back(*it);
-    }
+        return DOM_WALK_ON;
+    });
     for (size_t i = m_vecControls.size(); i-- > 0;) {
         bool kept = false;
         for (HWND hWnd : seen)
@@ -335,15 +328,13 @@ void CFormControls::SetChecked(const HELEMENT& he, bool bChecked) {
         return;
     if (kind == KIND_RADIO && bChecked) {
         std::wstring name = he->GetAttribute(L"name");
-        std::vector<HELEMENT> stack{FormOf(he)};
-        while (!name.empty() && !stack.empty()) {
-            HELEMENT other = stack.back();
-            stack.pop_back();
-            if (other != he && KindOf(other) == KIND_RADIO && other->GetAttribute(L"name") == name &&
-                IsChecked(other))
-                SetCheckedOne(other, false);
-            stack.insert(stack.end(), other->GetChildren().begin(), other->GetChildren().end());
-        }
+        if (!name.empty())
+            CDomTreeWalk::Walk(FormOf(he), false, [&](const HELEMENT& other) {
+                if (other != he && KindOf(other) == KIND_RADIO && other->GetAttribute(L"name") == name &&
+                    IsChecked(other))
+                    SetCheckedOne(other, false);
+                return DOM_WALK_ON;
+            });
     }
     SetCheckedOne(he, bChecked);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/DomDocument.h"
 #include "engine/DomElement.h"
+#include "engine/DomTreeWalk.h"
 #include "engine/EngineWindow.h"
 #include "engine/ScriptVM.h"
 #include "engine/TextCodec.h"
@@ -64,12 +65,7 @@ std::shared_ptr<CStyleResolver> CStyleResolver::Build(const CDomDocument& doc, c
     std::vector<struCssRule> defaults = s_defaults.vecRules;
     resolver->AddRules(defaults, false);
     resolver->m_nSkipped = 0; // the defaults are the engine's own
-    std::vector<HELEMENT> stack;
-    if (doc.GetRoot())
-        stack.push_back(doc.GetRoot());
-    while (!stack.empty()) {
-        HELEMENT he = stack.back();
-        stack.pop_back();
+    CDomTreeWalk::Walk(doc.GetRoot(), false, [&](const HELEMENT& he) {
         if (he->GetTag() == L"style") {
             resolver->AddSheet(he->GetText());
         } else if (IsSheetLink(he)) {
@@ -78,9 +74,8 @@ std::shared_ptr<CStyleResolver> CStyleResolver::Build(const CDomDocument& doc, c
             if (fnFetch && fnFetch(url, bytes))
                 resolver->AddSheet(CTextCodec::DecodePage(bytes.data(), bytes.size()));
         }
-        for (auto it = he->GetChildren().rbegin(); it != he->GetChildren().rend(); ++it)
-            stack.push_back(*it);
-    }
+        return DOM_WALK_ON;
+    });
     return resolver;
 }
 

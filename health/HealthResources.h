@@ -199,6 +199,9 @@ public:
     // The page object (a script map) of an element, from a copy of its record.
     static void MakeElementValue(const struHealthElementW& record, const struHealthElementSourceTypeW& source,
                                  CScriptValue& value);
+    // Appends the page object of a copy of an element to list; false (and
+    // nothing appended) when its source type is missing.
+    static bool AppendElementValue(const struHealthElementW& record, CScriptValue& list);
     // Pushes a one-object list and posts it; -1 when the source type is missing.
     int PushElementList(const HealthElementPtr& pRecord);
     // PushElementList of that element; -1 when no element has the id.

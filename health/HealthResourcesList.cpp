@@ -11,6 +11,14 @@
 
 #include <cwchar>
 
+namespace {
+
+HealthElementSourceTypePtr SourceTypeOf(int nSourceNo) {
+    return g_pHealthElementSourceType ? g_pHealthElementSourceType->FindBySourceNo(nSourceNo) : nullptr;
+}
+
+} // namespace
+
 std::wstring CHealthResources::FormatValueNoText(int nDecLen, int nValueNo) {
     wchar_t szText[260];
     if (nDecLen < 1) {
@@ -58,6 +66,16 @@ void CHealthResources::MakeElementValue(const struHealthElementW& r,
     v.SetItem(L"sourceStatus", source.sourceStatus.load());
 }
 
+bool CHealthResources::AppendElementValue(const struHealthElementW& r, CScriptValue& list) {
+    HealthElementSourceTypePtr pSource = SourceTypeOf(r.sourceNo);
+    if (!pSource)
+        return false;
+    CScriptValue value;
+    MakeElementValue(r, *pSource, value);
+    list.Append(value);
+    return true;
+}
+
 int CHealthResources::PushElementList(const HealthElementPtr& pRecord) {
     if (!pRecord)
         return -1;
@@ -66,8 +84,7 @@ int CHealthResources::PushElementList(const HealthElementPtr& pRecord) {
         std::lock_guard<std::mutex> lock(m_csHealthElement);
         nSourceNo = pRecord->sourceNo;
     }
-    HealthElementSourceTypePtr pSource =
-        g_pHealthElementSourceType ? g_pHealthElementSourceType->FindBySourceNo(nSourceNo) : nullptr;
+    HealthElementSourceTypePtr pSource = SourceTypeOf(nSourceNo);
     if (!pSource)
         return -1;
     CScriptValue value;

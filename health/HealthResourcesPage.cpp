@@ -23,10 +23,6 @@ namespace {
 // The element whose valueNo holds the user's birth date as yyyymmdd.
 const wchar_t kAgeElementID[] = L"age";
 
-HealthElementSourceTypePtr SourceTypeOf(int nSourceNo) {
-    return g_pHealthElementSourceType ? g_pHealthElementSourceType->FindBySourceNo(nSourceNo) : nullptr;
-}
-
 // The full element object: the record's fields under their column names.
 CScriptValue FullElementObject(const struHealthElementW& r) {
     return HealthElementColumns().ScriptObject(r, COLUMN_SCRIPT);
@@ -45,12 +41,7 @@ int CHealthResources::RefashAllElementList(int nSourceNo) {
                 continue;
             r = *p;
         }
-        HealthElementSourceTypePtr pSource = SourceTypeOf(r.sourceNo);
-        if (!pSource)
-            continue;
-        CScriptValue value;
-        MakeElementValue(r, *pSource, value);
-        list.Append(value);
+        AppendElementValue(r, list);
     }
     if (list.Length() < 1)
         return 0;
@@ -63,14 +54,8 @@ int CHealthResources::RefashElementValueList(const CScriptValue& items) {
     CScriptValue list = CScriptValue::MakeArray();
     for (int i = 0; i < items.Length(); ++i) {
         struHealthElementW r;
-        if (!GetHealthElementCopy(items.GetItem(i).GetItem(L"healthElementID").GetString(), r))
-            continue;
-        HealthElementSourceTypePtr pSource = SourceTypeOf(r.sourceNo);
-        if (!pSource)
-            continue;
-        CScriptValue value;
-        MakeElementValue(r, *pSource, value);
-        list.Append(value);
+        if (GetHealthElementCopy(items.GetItem(i).GetItem(L"healthElementID").GetString(), r))
+            AppendElementValue(r, list);
     }
     PushList(std::move(list));
     return 0;

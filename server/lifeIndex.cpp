@@ -2,11 +2,7 @@
 // "lifeIndex"; see lifeIndex.h.
 #include "server/lifeIndex.h"
 
-#include "core/CxLog.h"
-#include "core/DateTimeHelper.h"
-#include "core/MyDatabase.h"
 #include "core/ScriptClassBinder.h"
-#include "core/ServerRecord.h"
 #include "server/WeatherLink.h"
 #include "server/lifeIndexColumns.h"
 
@@ -14,55 +10,30 @@ CLifeIndex* g_pLifeIndex = nullptr;
 
 namespace {
 
-const wchar_t kTable[] = L"tLiveIndex";
-const wchar_t kKeyCondition[] = L"where areaCodeNo=? and solarCalendar=? and indexID=?";
-
-const std::wstring& SelectLifeIndexSQL() {
-    static const std::wstring s_sql = L"select " + LifeIndexColumns().NameList(COLUMN_TABLE) +
-                                      L" from tLiveIndex where areaCodeNo=? and solarCalendar=? limit 6;";
-    return s_sql;
-}
-
-const std::wstring& UpdateLifeIndexSQL() {
-    static const std::wstring s_sql = L"update tLiveIndex set " +
-                                      LifeIndexColumns().Assignments(COLUMN_UPDATE) + L"modifyTime=? " +
-                                      kKeyCondition + L";";
-    return s_sql;
-}
-
-const std::wstring& InsertLifeIndexSQL() {
-    static const std::wstring s_sql = L"insert into tLiveIndex (" +
-                                      LifeIndexColumns().NameList(COLUMN_TABLE) + L") values (" +
-                                      LifeIndexColumns().Placeholders(COLUMN_TABLE) + L");";
-    return s_sql;
-}
-
 SQLParams KeyParams(const struLifeIndex& e) {
     return {e.areaCodeNo, e.solarCalendar, e.indexID};
 }
 
+const struAreaSlotTable<struLifeIndex> kLifeIndexTable = {
+    L"tLiveIndex",
+    L"where areaCodeNo=? and solarCalendar=? and indexID=?",
+    L"where areaCodeNo=? and solarCalendar=? limit 6",
+    L"ReadLifeIndexFromDB",
+    LifeIndexColumns,
+    KeyParams,
+    &struLifeIndex::liveIndexMessNo,
+};
+
 } // namespace
 
+CLifeIndex::CLifeIndex() : m_Slots(kLifeIndexTable) {}
+
 void CLifeIndex::ResetLifeIndex() {
-    std::lock_guard<std::mutex> lock(m_csLifeIndex);
-    m_Slots.fill(struLifeIndex());
+    m_Slots.Reset();
 }
 
 int CLifeIndex::ReadLifeIndexFromDB(int nAreaCodeNo) {
-    SQLResultTable table;
-    if (!g_pMyDatabase || g_pMyDatabase->SelectTableWithReturn(SelectLifeIndexSQL(), table,
-                                                               {nAreaCodeNo, GetCurDateInt()}) != 0) {
-        HLOG(LOG_LEVEL_ERROR, L"ReadLifeIndexFromDB: tLiveIndex could not be read");
-        return 0;
-    }
-    std::lock_guard<std::mutex> lock(m_csLifeIndex);
-    m_nCount = 0;
-    for (const auto& row : table) {
-        if (m_nCount >= MAX_LIFEINDEX)
-            break;
-        LifeIndexColumns().ReadRow(m_Slots[m_nCount++], row, COLUMN_TABLE);
-    }
-    return 1;
+    return m_Slots.ReadFromDB(nAreaCodeNo);
 }
 
 int CLifeIndex::LoadFromDB(int nAreaCodeNo) {
@@ -71,59 +42,26 @@ int CLifeIndex::LoadFromDB(int nAreaCodeNo) {
     return 0;
 }
 
-struSQLStatement CLifeIndex::WriteStatement(const struLifeIndex& entry) {
-    const CRecordColumns<struLifeIndex>& columns = LifeIndexColumns();
-    SQLParams updateParams = columns.Params(entry, COLUMN_UPDATE);
-    updateParams.push_back(entry.modifyTime);
-    for (const CSQLValue& key : KeyParams(entry))
-        updateParams.push_back(key);
-    const struSQLStatement update(UpdateLifeIndexSQL(), updateParams, 1);
-    const struSQLStatement insert(InsertLifeIndexSQL(), columns.Params(entry, COLUMN_TABLE), 1);
-    return ChooseKeyedRowStatement(kTable, kKeyCondition, KeyParams(entry), update, insert);
-}
-
+// The records go into a working copy of the slots and their writes into one
+// transaction; the slots take the copy only once it committed.
 int CLifeIndex::BussDataProc(const std::wstring& strReply) {
-    const CRecordColumns<struLifeIndex>& columns = LifeIndexColumns();
-    std::array<struLifeIndex, MAX_LIFEINDEX> work;
-    std::array<bool, MAX_LIFEINDEX> changed{};
+    CAreaSlotList<struLifeIndex, MAX_LIFEINDEX>::Slots work = m_Slots.GetSlots();
     SQLStatementList statements;
-    int nTaken = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_csLifeIndex);
-        work = m_Slots;
-    }
-    while (nTaken < MAX_LIFEINDEX) {
-        std::wstring strRecord = ServerReplyRecord(strReply, nTaken + 1);
-        if (strRecord.empty())
-            break;
-        if (strRecord.size() >= MAX_RECORD_LEN) {
-            HLOG(LOG_LEVEL_ERROR, L"wcslen(szSQL) >= MAX_PATH*3");
-            break;
-        }
-        struLifeIndex entry;
-        columns.ReadFields(entry, SplitServerRecord(strRecord, columns.WireFieldCount()));
-        if (entry.areaCodeNo < 1)
-            break;
-        int k = nTaken++;
-        changed[k] = entry.liveIndexMessNo != work[k].liveIndexMessNo;
-        if (changed[k]) {
+    int nTaken = m_Slots.ForEachReplyRecord(strReply, [&](int k, struLifeIndex& entry) {
+        if (m_Slots.IsChanged(entry, work[k])) {
             entry.modifyTime = GetCurTimeStr();
-            statements.push_back(WriteStatement(entry));
+            statements.push_back(m_Slots.WriteStatement(entry));
             work[k] = entry;
         } else {
             // An unchanged index keeps the time of its last write.
-            columns.Copy(entry, work[k], COLUMN_REPLY);
+            m_Slots.Columns().Copy(entry, work[k], COLUMN_REPLY);
         }
-    }
+    });
     int nResult = statements.empty() ? 0 : g_pMyDatabase ? g_pMyDatabase->ExecSQLSet(statements) : -1;
-    if (nResult == 0) {
-        std::lock_guard<std::mutex> lock(m_csLifeIndex);
-        for (int k = 0; k < nTaken; ++k)
-            m_Slots[k] = work[k];
-        m_nCount = nTaken;
-    } else {
+    if (nResult == 0)
+        m_Slots.SetSlots(work, nTaken);
+    else
         HLOG(LOG_LEVEL_WARNING, L"ExecSQLSet:[%d][%ls]", nResult, statements.front().strSQL.c_str());
-    }
     CWeatherLink* pLink = GetWeatherLink();
     pLink->PostHomePageLifeIndex();
     pLink->PostFloatUserEnvLifeIndex();
@@ -131,13 +69,15 @@ int CLifeIndex::BussDataProc(const std::wstring& strReply) {
 }
 
 std::vector<struLifeIndex> CLifeIndex::GetLifeIndex() const {
-    std::lock_guard<std::mutex> lock(m_csLifeIndex);
-    return std::vector<struLifeIndex>(m_Slots.begin(), m_Slots.begin() + m_nCount);
+    return m_Slots.GetValid();
+}
+
+CScriptValue CLifeIndex::ScriptList() const {
+    return m_Slots.ScriptList();
 }
 
 int CLifeIndex::GetLocalVersion() const {
-    std::lock_guard<std::mutex> lock(m_csLifeIndex);
-    return m_Slots[0].liveIndexMessNo;
+    return m_Slots.GetLocalVersion();
 }
 
 namespace {
@@ -146,11 +86,7 @@ ScriptClassPtr BuildLifeIndexClass() {
     return CScriptClassBinder("lifeIndex")
         .Method("getLifeIndex",
                 [](struScriptCall&) {
-                    CScriptValue list = CScriptValue::MakeArray();
-                    if (g_pLifeIndex)
-                        for (const auto& entry : g_pLifeIndex->GetLifeIndex())
-                            list.Append(LifeIndexColumns().ScriptObject(entry, COLUMN_SCRIPT));
-                    return list;
+                    return g_pLifeIndex ? g_pLifeIndex->ScriptList() : CScriptValue::MakeArray();
                 })
         .Build();
 }

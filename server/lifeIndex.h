@@ -6,17 +6,16 @@
 // through the script class "lifeIndex" ("getLifeIndex").
 //
 // Threading: the reply is applied on the send-queue thread, the loader runs
-// on the login thread, the script method on UI threads. m_csLifeIndex guards
-// the slots and their count; readers take a copy (GetLifeIndex). No lock is
-// held across a database write or a call out of the object.
+// on the login thread, the script method on UI threads. The slot list
+// (CAreaSlotList) guards the slots and their count; readers take a copy
+// (GetLifeIndex). No lock is held across a database write or a call out of
+// the object.
 #pragma once
 
-#include "core/SQLStatement.h"
 #include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
+#include "server/AreaSlotList.h"
 
-#include <array>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,10 +38,8 @@ struct struLifeIndex {
 class CLifeIndex : public CUserDataObject {
 public:
     enum { MAX_LIFEINDEX = 6 };
-    // A reply record this long or longer ends the reply.
-    enum { MAX_RECORD_LEN = 780 };
 
-    CLifeIndex() = default;
+    CLifeIndex();
     CLifeIndex(const CLifeIndex&) = delete;
     CLifeIndex& operator=(const CLifeIndex&) = delete;
 
@@ -59,16 +56,13 @@ public:
 
     // A copy of the valid slots, in slot order.
     std::vector<struLifeIndex> GetLifeIndex() const;
+    // "getLifeIndex"'s answer: one map per valid slot.
+    CScriptValue ScriptList() const;
     // The first slot's liveIndexMessNo (-1 while none was stored).
     int GetLocalVersion() const override;
 
 private:
-    // The statement that writes a changed record (update or insert).
-    static struSQLStatement WriteStatement(const struLifeIndex& entry);
-
-    mutable std::mutex m_csLifeIndex;
-    std::array<struLifeIndex, MAX_LIFEINDEX> m_Slots;
-    int m_nCount = 0;
+    CAreaSlotList<struLifeIndex, MAX_LIFEINDEX> m_Slots;
 };
 
 extern CLifeIndex* g_pLifeIndex;

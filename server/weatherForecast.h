@@ -6,17 +6,17 @@
 // "weatherForecast" ("getWeatherForecast").
 //
 // Threading: the reply is applied on the send-queue thread, the loader runs
-// on the login thread, the script method on UI threads. m_csForecast guards
-// the slots and their count; readers take a copy (GetWeatherForecast). No
-// lock is held across a database write or a call out of the object.
+// on the login thread, the script method on UI threads. The slot list
+// (CAreaSlotList) guards the slots and their count; readers take a copy
+// (GetWeatherForecast). No lock is held across a database write or a call
+// out of the object.
 #pragma once
 
 #include "core/UserDataObject.h"
 #include "engine/nimboUI.h"
+#include "server/AreaSlotList.h"
 #include "server/realWeather.h"
 
-#include <array>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,10 +50,8 @@ struct struWeatherForecast {
 class CWeatherForecast : public CUserDataObject {
 public:
     enum { MAX_FORECAST = 14 };
-    // A reply record this long or longer ends the reply.
-    enum { MAX_RECORD_LEN = 780 };
 
-    CWeatherForecast() = default;
+    CWeatherForecast();
     CWeatherForecast(const CWeatherForecast&) = delete;
     CWeatherForecast& operator=(const CWeatherForecast&) = delete;
 
@@ -71,16 +69,16 @@ public:
 
     // A copy of the valid slots, in slot order.
     std::vector<struWeatherForecast> GetWeatherForecast() const;
+    // "getWeatherForecast"'s answer: one map per valid slot.
+    CScriptValue ScriptList() const;
     // The first slot's forecastMessNo (-1 while none was stored).
     int GetLocalVersion() const override;
 
 private:
     // Writes one changed record; true when exactly one row changed.
-    static bool WriteForecast(const struWeatherForecast& entry);
+    bool WriteForecast(const struWeatherForecast& entry) const;
 
-    mutable std::mutex m_csForecast;
-    std::array<struWeatherForecast, MAX_FORECAST> m_Slots;
-    int m_nCount = 0;
+    CAreaSlotList<struWeatherForecast, MAX_FORECAST> m_Slots;
 };
 
 extern CWeatherForecast* g_pWeatherForecast;

@@ -1,6 +1,7 @@
 // CGraphFlash; see GraphFlash.h.
 #include "ui/GraphFlash.h"
 
+#include "core/ScriptMapInt.h"
 #include "core/TextToInt.h"
 #include "core/global.h"
 #include "engine/ScriptValue.h"
@@ -26,16 +27,7 @@ std::wstring CGraphFlash::MapText(const CScriptValue& map, const wchar_t* szKey,
 }
 
 int CGraphFlash::MapInt(const CScriptValue& map, const wchar_t* szKey, int nDefault) {
-    if (!map.IsMap() || !map.HasKey(szKey))
-        return nDefault;
-    const CScriptValue& value = map.GetItem(szKey);
-    if (value.IsInt())
-        return value.GetInt();
-    if (value.IsFloat())
-        return static_cast<int>(value.GetFloat());
-    if (value.IsString())
-        return TextToInt(value.GetString());
-    return nDefault;
+    return ScriptMapInt(map, szKey, nDefault);
 }
 
 std::wstring CGraphFlash::RowField(const std::vector<std::wstring>& row, size_t i) {
@@ -70,6 +62,34 @@ std::wstring CGraphFlash::Format(const wchar_t* szFormat, ...) {
             return buffer.substr(0, static_cast<size_t>(n));
     }
     return std::wstring();
+}
+
+tinyxml2::XMLElement* CGraphFlash::NewRoot(tinyxml2::XMLDocument& doc, const char* szName,
+                                           std::initializer_list<std::vector<GraphAttribute>> attrs) {
+    tinyxml2::XMLElement* pRoot = doc.NewElement(szName);
+    doc.InsertEndChild(pRoot);
+    for (const std::vector<GraphAttribute>& list : attrs)
+        SetAttributes(pRoot, list);
+    return pRoot;
+}
+
+std::vector<GraphAttribute> CGraphFlash::PlainChartFrame(const std::wstring& strCaption,
+                                                         const wchar_t* szShowValues,
+                                                         const wchar_t* szNumDivLines) {
+    return {{"caption", strCaption},
+            {"animation", L"1"},
+            {"showValues", szShowValues},
+            {"bgColor", L"0"},
+            {"bgAlpha", L"0"},
+            {"showBorder", L"0"},
+            {"numDivLines", szNumDivLines},
+            {"showCanvasBg", L"0"},
+            {"showCanvasBase", L"0"},
+            {"canvasBaseDepth", L"0"},
+            {"chartLeftMargin", L"4"},
+            {"chartRightMargin", L"4"},
+            {"chartTopMargin", L"4"},
+            {"chartBottomMargin", L"4"}};
 }
 
 void CGraphFlash::SetAttributes(tinyxml2::XMLElement* pElement, const std::vector<GraphAttribute>& attrs) {

@@ -17,6 +17,7 @@
 // at a time (no lock).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,17 @@ public:
     static std::wstring Format(const wchar_t* szFormat, ...);
 
 protected:
+    // The document's root element szName with the attributes of each list,
+    // in order.
+    static tinyxml2::XMLElement* NewRoot(tinyxml2::XMLDocument& doc, const char* szName,
+                                         std::initializer_list<std::vector<GraphAttribute>> attrs);
+    // The frame of a chart drawn on the page's own background (no border, no
+    // canvas or canvas base, 4-pixel margins), from "caption" to
+    // "chartBottomMargin", with the writer's caption, showValues and
+    // numDivLines.
+    static std::vector<GraphAttribute> PlainChartFrame(const std::wstring& strCaption,
+                                                       const wchar_t* szShowValues,
+                                                       const wchar_t* szNumDivLines);
     // Sets each attribute on the element, in order.
     static void SetAttributes(tinyxml2::XMLElement* pElement, const std::vector<GraphAttribute>& attrs);
     static void SetAttribute(tinyxml2::XMLElement* pElement, const char* szName,

@@ -21,29 +21,15 @@ void CHomePageAssessGraph::Init() {
 
 int CHomePageAssessGraph::BuildXMLData(const GraphRows& rows, std::wstring& strXML) {
     tinyxml2::XMLDocument doc;
-    tinyxml2::XMLElement* pRoot = doc.NewElement("chart");
-    doc.InsertEndChild(pRoot);
-    SetAttributes(pRoot, {{"caption", L"近期健康评估趋势"},
-                          {"animation", L"1"},
-                          {"showValues", L"0"},
-                          {"bgColor", L"0"},
-                          {"bgAlpha", L"0"},
-                          {"showBorder", L"0"},
-                          {"numDivLines", L"0"},
-                          {"showCanvasBg", L"0"},
-                          {"showCanvasBase", L"0"},
-                          {"canvasBaseDepth", L"0"},
-                          {"chartLeftMargin", L"4"},
-                          {"chartRightMargin", L"4"},
-                          {"chartTopMargin", L"4"},
-                          {"chartBottomMargin", L"4"},
-                          {"formatNumberScale", L"0"},
-                          {"canvaspadding", L"0"},
-                          {"lineThickness", L"1"},
-                          {"canvasBgAlpha", L"0"},
-                          {"canvasBorderAlpha", L"0"},
-                          {"showYAxisValues", L"0"},
-                          {"showLegend", L"1"}});
+    tinyxml2::XMLElement* pRoot = NewRoot(doc, "chart",
+                                          {PlainChartFrame(L"近期健康评估趋势", L"0", L"0"),
+                                           {{"formatNumberScale", L"0"},
+                                            {"canvaspadding", L"0"},
+                                            {"lineThickness", L"1"},
+                                            {"canvasBgAlpha", L"0"},
+                                            {"canvasBorderAlpha", L"0"},
+                                            {"showYAxisValues", L"0"},
+                                            {"showLegend", L"1"}}});
     tinyxml2::XMLElement* pCategories = doc.NewElement("categories");
     tinyxml2::XMLElement* pScores = doc.NewElement("dataset");
     tinyxml2::XMLElement* pLeadRates = doc.NewElement("dataset");

@@ -10,24 +10,8 @@ void CUserOpPopGraph::Init() {
 
 int CUserOpPopGraph::BuildXMLData(const GraphRows& rows, std::wstring& strXML) {
     tinyxml2::XMLDocument doc;
-    tinyxml2::XMLElement* pRoot = doc.NewElement("chart");
-    doc.InsertEndChild(pRoot);
-    SetAttributes(pRoot, {{"baseFont", L"宋体"},
-                          {"caption", L""},
-                          {"animation", L"1"},
-                          {"showValues", L""},
-                          {"bgColor", L"0"},
-                          {"bgAlpha", L"0"},
-                          {"showBorder", L"0"},
-                          {"numDivLines", L""},
-                          {"showCanvasBg", L"0"},
-                          {"showCanvasBase", L"0"},
-                          {"canvasBaseDepth", L"0"},
-                          {"chartLeftMargin", L"4"},
-                          {"chartRightMargin", L"4"},
-                          {"chartTopMargin", L"4"},
-                          {"chartBottomMargin", L"4"},
-                          {"numberSuffix", L"%25"}});
+    tinyxml2::XMLElement* pRoot = NewRoot(
+        doc, "chart", {{{"baseFont", L"宋体"}}, PlainChartFrame(L"", L"", L""), {{"numberSuffix", L"%25"}}});
     for (const auto& row : rows) {
         std::wstring strName = RowField(row, 0);
         int nShare = RowInt(row, 1);

@@ -6,7 +6,7 @@
 #include "core/CxLog.h"
 #include "core/DateTimeHelper.h"
 #include "core/ScriptClassBinder.h"
-#include "core/TextToInt.h"
+#include "core/ScriptMapInt.h"
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/ResPlayer.h"
@@ -30,18 +30,6 @@ std::wstring FieldText(const CScriptValue& map, const wchar_t* szKey) {
     if (value.IsString())
         return value.GetString();
     return value.IsUndefined() || value.IsNull() ? L"" : value.ToString();
-}
-
-// An integer field: ints, numbers and decimal texts; nDefault when missing.
-int FieldInt(const CScriptValue& map, const wchar_t* szKey, int nDefault) {
-    const CScriptValue& value = map.GetItem(szKey);
-    if (value.IsInt())
-        return value.GetInt();
-    if (value.IsFloat())
-        return static_cast<int>(value.GetFloat());
-    if (value.IsString())
-        return TextToInt(value.GetString());
-    return nDefault;
 }
 
 bool StartsWith(const std::wstring& strText, const wchar_t* szPrefix) {
@@ -99,7 +87,7 @@ CScriptValue RemoteCall(struScriptCall& call) {
         const CScriptValue& item = items.GetItem(i);
         std::wstring strRootID = FieldText(item, L"rootID");
         std::wstring strFuncName = FieldText(item, L"funcName");
-        int nFlag = FieldInt(item, L"funcParaFlag", 0);
+        int nFlag = ScriptMapInt(item, L"funcParaFlag", 0);
         std::wstring strPara = nFlag == 1 ? FieldText(item, L"funcPara") : L"";
         if (strRootID.empty() || strFuncName.empty())
             continue;

@@ -2,9 +2,7 @@
 // arguments, before and after the engine exists.
 #include "tests/alerts/AlertFixture.h"
 
-#include "engine/DomDocument.h"
-#include "engine/HtmlParser.h"
-#include "engine/ScriptVM.h"
+#include "tests/common/ScriptPage.h"
 #include "ui/AlertMessageWin.h"
 #include "ui/MessageWin.h"
 
@@ -14,27 +12,18 @@ namespace {
 class CAlertPage {
 public:
     explicit CAlertPage(CAlert& alert) {
-        m_pVM = CScriptVM::AcquireForThread();
-        alert.RegisterScriptClass(m_pVM);
-        m_pDoc = std::make_shared<CDomDocument>();
-        CHtmlParser::Parse(L"<html><body></body></html>", *m_pDoc);
-        m_nEnv = m_pVM->CreateEnv(m_pDoc);
-    }
-    ~CAlertPage() {
-        m_pVM->DestroyEnv(m_nEnv);
-        m_pVM->Release();
+        m_page.Open([&alert](CScriptVM* pVM) {
+            alert.RegisterScriptClass(pVM);
+            return true;
+        });
     }
     std::wstring Text(const std::wstring& strCode) {
-        CScriptValue result;
-        if (m_pVM->Eval(m_nEnv, strCode, L"page.js", &result) != NIMBO_OK)
-            return L"<script error>";
+        CScriptValue result = m_page.Eval(strCode);
         return result.IsUndefined() ? L"undefined" : result.ToString();
     }
 
 private:
-    CScriptVM* m_pVM;
-    std::shared_ptr<CDomDocument> m_pDoc;
-    int m_nEnv;
+    CScriptPage m_page;
 };
 
 } // namespace

@@ -1,13 +1,14 @@
 // The two reminder windows with their installed pages, on this thread and
 // on the test display: the pop-up's queue shown one alert after another,
 // its place at the bottom right of the work area and its filled page (a
-// screenshot is kept beside the tests), a real click on an answer button,
-// and the missed-alert window opened from the tray.
+// screenshot is kept beside the tests), real clicks on an answer button and
+// on the close box, and the missed-alert window opened from the tray.
 #include "tests/alerts/AlertFixture.h"
 
 #include "engine/ScriptVM.h"
 #include "ui/AlertExpiredWin.h"
 #include "ui/AlertMessageWin.h"
+#include "tests/common/PumpMessages.h"
 #include "tests/common/ScreenInput.h"
 #include "tests/common/WaitFor.h"
 #include "ui/CommandIds.h"
@@ -24,14 +25,6 @@ CScriptValue PopupInfo(int nAlertNo, const std::wstring& strMessage) {
     CScriptValue list = CScriptValue::MakeArray();
     list.Append(map);
     return list;
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
 }
 
 // Counts the WM_COMMAND ids waiting for hWnd without taking them.
@@ -66,7 +59,7 @@ protected:
              {static_cast<CSciterWindow*>(&m_popup), static_cast<CSciterWindow*>(&m_expired)})
             if (pWin->m_hWnd && IsWindow(pWin->m_hWnd))
                 DestroyWindow(pWin->m_hWnd);
-        Pump();
+        PumpMessages();
         if (m_pVM)
             m_pVM->Release();
         CContentLoader::SetContentRoot(L"");
@@ -85,6 +78,16 @@ protected:
         return result.ToString();
     }
     std::wstring Shown() { return Page(m_popup, L"document.$('#alert_message').text"); }
+    // A timed part's two alerts queued on the started pop-up; the first shown.
+    void ShowTwoAlerts() {
+        AddTimedPart(1, 1, 830);
+        Load();
+        StartPopup();
+        m_popup.AddAlertInfo(PopupInfo(1, L"第一"));
+        m_popup.AddAlertInfo(PopupInfo(2, L"第二"));
+        PumpMessages();
+        ASSERT_EQ(Shown(), L"第一");
+    }
     bool Visible() { return IsWindowVisible(m_popup.m_hWnd) != FALSE; }
 
     CScriptVM* m_pVM = nullptr;
@@ -102,7 +105,7 @@ TEST_F(AlertWindowTest, ThreeQueuedAlertsAreShownInOrder) {
         m_popup.AddAlertInfo(PopupInfo(n, L"提醒" + std::to_wstring(n)));
     EXPECT_EQ(m_popup.GetQueueSize(), 3u);
     EXPECT_EQ(PendingCommands(m_popup.m_hWnd, ID_ALERTMSG_SHOWNEXT), 1) << "one show-next while hidden";
-    Pump();
+    PumpMessages();
     EXPECT_TRUE(Visible());
     EXPECT_EQ(Shown(), L"提醒1");
     EXPECT_EQ(m_popup.GetQueueSize(), 2u);
@@ -111,12 +114,12 @@ TEST_F(AlertWindowTest, ThreeQueuedAlertsAreShownInOrder) {
         << "shown: the new alert waits its turn";
     for (int n = 2; n <= 4; ++n) {
         m_popup.PostShowNext();
-        Pump();
+        PumpMessages();
         EXPECT_EQ(Shown(), L"提醒" + std::to_wstring(n));
         EXPECT_TRUE(Visible());
     }
     m_popup.PostShowNext();
-    Pump();
+    PumpMessages();
     EXPECT_FALSE(Visible());
     EXPECT_EQ(m_popup.GetQueueSize(), 0u);
 }
@@ -126,7 +129,7 @@ TEST_F(AlertWindowTest, ThreeQueuedAlertsAreShownInOrder) {
 TEST_F(AlertWindowTest, ScreenShowsThePopupAtTheBottomRightWithItsPageFilled) {
     StartPopup();
     m_popup.AddAlertInfo(PopupInfo(1, L"该喝水了"));
-    Pump();
+    PumpMessages();
     ASSERT_TRUE(Visible());
     RECT window, work;
     GetWindowRect(m_popup.m_hWnd, &window);
@@ -139,7 +142,7 @@ TEST_F(AlertWindowTest, ScreenShowsThePopupAtTheBottomRightWithItsPageFilled) {
     COLORREF caption = 0, body = 0;
     EXPECT_TRUE(WaitFor(
         [&] {
-            Pump();
+            PumpMessages();
             HDC screen = GetDC(nullptr);
             caption = GetPixel(screen, window.left + 100, window.top + 3);
             body = GetPixel(screen, window.left + 5, window.top + 60);
@@ -154,13 +157,7 @@ TEST_F(AlertWindowTest, ScreenShowsThePopupAtTheBottomRightWithItsPageFilled) {
 // A real mouse click on "知道了" acknowledges the shown part through the
 // class "alert" and moves the pop-up on.
 TEST_F(AlertWindowTest, ScreenClickOnAnAnswerButton) {
-    AddTimedPart(1, 1, 830);
-    Load();
-    StartPopup();
-    m_popup.AddAlertInfo(PopupInfo(1, L"第一"));
-    m_popup.AddAlertInfo(PopupInfo(2, L"第二"));
-    Pump();
-    ASSERT_EQ(Shown(), L"第一");
+    ASSERT_NO_FATAL_FAILURE(ShowTwoAlerts());
     SetForegroundWindow(m_popup.m_hWnd);
     HELEMENT button = SciterSelectElement(m_popup.GetRootElement(), L"[id='alert_response']");
     ASSERT_TRUE(button);
@@ -169,11 +166,47 @@ TEST_F(AlertWindowTest, ScreenClickOnAnAnswerButton) {
     ClickAt(ClientToScreenPoint(m_popup.m_hWnd, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
     EXPECT_TRUE(WaitFor(
         [&] {
-            Pump();
+            PumpMessages();
             return Shown() == L"第二";
         },
         5000));
     EXPECT_EQ(Detail(1, 1).lastResponseType, L"1");
+}
+
+// A real click on the close box, which sits on the dragging caption, moves
+// the pop-up on without an answer; the last close hides it.
+TEST_F(AlertWindowTest, ScreenClickOnTheCloseBoxShowsTheNextAlert) {
+    ASSERT_NO_FATAL_FAILURE(ShowTwoAlerts());
+    SetWindowPos(m_popup.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    HELEMENT close = SciterSelectElement(m_popup.GetRootElement(), L"[id='window-close']");
+    ASSERT_TRUE(close);
+    RECT box;
+    ASSERT_TRUE(SciterGetElementLocation(close, &box));
+    POINT pt = ClientToScreenPoint(m_popup.m_hWnd, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    ASSERT_TRUE(WaitFor([&] {
+        PumpMessages();
+        return WindowOwnsPoint(m_popup.m_hWnd, pt);
+    }));
+    // The display delivers the pointer to the window once it mapped it.
+    ASSERT_TRUE(MovePointerUntil(pt, [&] {
+        PumpMessages();
+        return (SciterGetElementState(close) & NIMBO_STATE_HOVER) != 0;
+    }));
+    ClickAt(pt);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            PumpMessages();
+            return Shown() == L"第二";
+        },
+        5000));
+    EXPECT_EQ(Detail(1, 1).lastResponseType, L"") << "a close records no answer";
+    ClickAt(pt);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            PumpMessages();
+            return !Visible();
+        },
+        5000));
 }
 
 // The missed-alert window opens from the tray with the count and the list,
@@ -186,7 +219,7 @@ TEST_F(AlertWindowTest, MissedAlertWindowOpensWithNews) {
     ASSERT_EQ(m_expired.StartWin(), 0);
     ASSERT_NE(m_expired.m_hWnd, nullptr);
     m_expired.ShowAlertExpired(true);
-    Pump();
+    PumpMessages();
     EXPECT_FALSE(IsWindowVisible(m_expired.m_hWnd)) << "no missed alerts";
     AddTimedPart(1, 1, 830, L"早饭");
     AddTimedPart(2, 1, 830, L"午饭");
@@ -194,18 +227,18 @@ TEST_F(AlertWindowTest, MissedAlertWindowOpensWithNews) {
     m_pAlert->AlertNoResponseProc(1, 1);
     m_pAlert->AlertNoResponseProc(2, 1);
     m_expired.ShowAlertExpired(true);
-    Pump();
+    PumpMessages();
     EXPECT_TRUE(IsWindowVisible(m_expired.m_hWnd));
     EXPECT_EQ(Page(m_expired, L"document.$('#expired_title').text"), L"未处理的提醒 (2)");
     EXPECT_EQ(Page(m_expired, L"document.$('#expired_list').text"), L"早饭; 午饭");
     m_pAlert->CanceleFlicker();
     ShowWindow(m_expired.m_hWnd, SW_HIDE);
     m_expired.ShowAlertExpired(true);
-    Pump();
+    PumpMessages();
     EXPECT_FALSE(IsWindowVisible(m_expired.m_hWnd)) << "two seen, two missed";
 
     PostMessageW(m_expired.m_hWnd, WM_COMMAND, 18, 0);
-    Pump();
+    PumpMessages();
     EXPECT_EQ(m_expired.m_hWnd, nullptr);
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))

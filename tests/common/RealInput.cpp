@@ -11,16 +11,18 @@ POINT ClientToScreenPoint(HWND hWnd, int x, int y) {
 
 void ClickAt(POINT pt) {
     SetCursorPos(pt.x, pt.y);
-    // The press carries the point itself: a press right after SetCursorPos
-    // may otherwise land where the display's pointer still was.
+    // Every event carries the point itself: under load a pointer motion of
+    // the display's, reported late, may otherwise move the press or the
+    // release back to where the pointer was before.
     int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const DWORD kFlags[3] = {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
     INPUT inputs[3] = {};
-    inputs[0].type = inputs[1].type = inputs[2].type = INPUT_MOUSE;
-    inputs[0].mi.dx = static_cast<LONG>(pt.x * 65535 / (width > 1 ? width - 1 : 1));
-    inputs[0].mi.dy = static_cast<LONG>(pt.y * 65535 / (height > 1 ? height - 1 : 1));
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    for (int i = 0; i < 3; ++i) {
+        inputs[i].type = INPUT_MOUSE;
+        inputs[i].mi.dx = static_cast<LONG>(pt.x * 65535 / (width > 1 ? width - 1 : 1));
+        inputs[i].mi.dy = static_cast<LONG>(pt.y * 65535 / (height > 1 ? height - 1 : 1));
+        inputs[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | kFlags[i];
+    }
     SendInput(3, inputs, sizeof(INPUT));
 }
 

@@ -9,7 +9,7 @@
 #include "tests/common/ProgramLog.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/core/CoreFixture.h"
-#include "tests/core/ScriptPage.h"
+#include "tests/common/ScriptPage.h"
 #include "ui/ContentLoader.h"
 
 #include <thread>

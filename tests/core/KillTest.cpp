@@ -22,7 +22,7 @@
 #include "server/userInfo.h"
 #include "tests/common/WaitFor.h"
 #include "tests/core/CoreFixture.h"
-#include "tests/core/ScriptPage.h"
+#include "tests/common/ScriptPage.h"
 #include "ui/ContentLoader.h"
 
 #include <cstdio>

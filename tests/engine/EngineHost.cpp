@@ -1,6 +1,8 @@
 // The engine tests' host window; see EngineHost.h.
 #include "tests/engine/EngineHost.h"
 
+#include "tests/common/ScreenInput.h"
+
 #include <mutex>
 
 namespace {
@@ -52,14 +54,6 @@ bool DebugOutputContains(const std::wstring& strPart) {
         if (line.find(strPart) != std::wstring::npos)
             return true;
     return false;
-}
-
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
 }
 
 CEngineHost::CEngineHost(bool bVisible, int nWidth, int nHeight) {
@@ -117,4 +111,17 @@ bool CEngineHost::HandleScriptCall(HELEMENT, const char* szName, int nArgc, cons
         total += pArgv[i].GetInt();
     result = CScriptValue(total);
     return true;
+}
+
+std::string SolidBmp(int nWidth, int nHeight, COLORREF color) {
+    int stride = Bmp24Stride(nWidth);
+    std::string pixels(static_cast<size_t>(stride * nHeight), '\0');
+    for (int y = 0; y < nHeight; ++y)
+        for (int x = 0; x < nWidth; ++x) {
+            size_t at = static_cast<size_t>(y * stride + x * 3);
+            pixels[at] = static_cast<char>(GetBValue(color));
+            pixels[at + 1] = static_cast<char>(GetGValue(color));
+            pixels[at + 2] = static_cast<char>(GetRValue(color));
+        }
+    return Bmp24File(Bmp24Info(nWidth, nHeight), pixels);
 }

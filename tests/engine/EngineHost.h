@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/nimboUI.h"
+#include "tests/common/PumpMessages.h"
 
 #include <windows.h>
 
@@ -47,5 +48,6 @@ public:
 std::vector<std::wstring> DebugOutputLines();
 void ClearDebugOutput();
 bool DebugOutputContains(const std::wstring& strPart);
-// Dispatches the calling thread's pending messages.
-void PumpMessages();
+
+// A 24-bit BMP file of the size, every pixel the colour.
+std::string SolidBmp(int nWidth, int nHeight, COLORREF color);

@@ -19,30 +19,6 @@ namespace {
 
 const int kWindowX = 8, kWindowY = 8; // a corner other test programs' centred windows leave free
 
-std::string SolidBmp(int nSize, COLORREF color) {
-    int stride = (nSize * 3 + 3) & ~3;
-    std::string pixels(static_cast<size_t>(stride * nSize), '\0');
-    for (int y = 0; y < nSize; ++y)
-        for (int x = 0; x < nSize; ++x) {
-            size_t at = static_cast<size_t>(y * stride + x * 3);
-            pixels[at] = static_cast<char>(GetBValue(color));
-            pixels[at + 1] = static_cast<char>(GetGValue(color));
-            pixels[at + 2] = static_cast<char>(GetRValue(color));
-        }
-    BITMAPFILEHEADER file{};
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof info;
-    info.biWidth = info.biHeight = nSize;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels.size());
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-    return bytes + pixels;
-}
-
 const char kPage[] = R"HTML(<html><head><style>
 body { background-color: #ffffff }
 #box { position: absolute; left: 10px; top: 10px; width: 100px; height: 40px; border: 4px solid #ff0000;
@@ -73,7 +49,7 @@ protected:
                     std::to_string(i) + "></div>";
         std::string page = kPage;
         page.replace(page.find("ROWS"), 4, rows);
-        m_host.m_mapServed[L"file://C:/pages/pic.bmp"] = SolidBmp(20, RGB(255, 0, 255));
+        m_host.m_mapServed[L"file://C:/pages/pic.bmp"] = SolidBmp(20, 20, RGB(255, 0, 255));
         SetWindowPos(m_host.m_hWnd, HWND_TOPMOST, kWindowX, kWindowY, 0, 0, SWP_NOSIZE);
         ShowWindow(m_host.m_hWnd, SW_SHOW);
         ASSERT_TRUE(m_host.LoadHtml(page));

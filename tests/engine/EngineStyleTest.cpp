@@ -32,31 +32,6 @@ int CountDebugLines(const std::wstring& strPart) {
     return count;
 }
 
-std::string Bmp(int nWidth, int nHeight, COLORREF color) {
-    int stride = (nWidth * 3 + 3) & ~3;
-    std::string pixels(static_cast<size_t>(stride * nHeight), '\0');
-    for (int y = 0; y < nHeight; ++y)
-        for (int x = 0; x < nWidth; ++x) {
-            size_t at = static_cast<size_t>(y * stride + x * 3);
-            pixels[at] = static_cast<char>(GetBValue(color));
-            pixels[at + 1] = static_cast<char>(GetGValue(color));
-            pixels[at + 2] = static_cast<char>(GetRValue(color));
-        }
-    BITMAPFILEHEADER file{};
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof info;
-    info.biWidth = nWidth;
-    info.biHeight = nHeight;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels.size());
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-    return bytes + pixels;
-}
-
 } // namespace
 
 TEST(EngineStyle, TheCascadeAndInheritanceDecideEachProperty) {
@@ -187,7 +162,7 @@ TEST(EngineStyle, NestingBeyondTheLimitIsCutAndLogged) {
 
 TEST(EngineStyle, ImagesTakeTheirSizeAndUnreadableOnesTakeNoRoom) {
     CEngineHost host;
-    host.m_mapServed[L"file://C:/pages/pic.bmp"] = Bmp(7, 5, RGB(1, 2, 3));
+    host.m_mapServed[L"file://C:/pages/pic.bmp"] = SolidBmp(7, 5, RGB(1, 2, 3));
     host.m_mapServed[L"file://C:/pages/bad.png"] = "\x89PNG not really an image";
     ASSERT_TRUE(host.LoadHtml(
         "<html><body><img id=pic src='pic.bmp'><img id=bad src='bad.png'>"

@@ -109,12 +109,10 @@ TEST_F(EngineTimer, TheWindowsOwnTimerRunsThemOnItsThread) {
     // Real time: the window's timer fires and finds the callback due.
     SciterSetClock(nullptr);
     m_host.Eval(L"setTimeout(note, 1, 'fired')");
-    MSG msg;
     ULONGLONG end = GetTickCount64() + 5000;
     while (Log().empty() && GetTickCount64() < end) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
+        PumpMessages();
     }
     EXPECT_EQ(Log(), L"fired");
 }

@@ -3,7 +3,7 @@
 
 #include "core/MyDatabase.h"
 
-#include <sqlite3.h>
+#include "tests/common/DirectDatabase.h"
 
 int CRecordingLink::UploadElementValue(const struHealthElementW& record) {
     std::lock_guard<std::mutex> lock(m_cs);
@@ -93,33 +93,16 @@ void HealthTest::TearDown() {
 }
 
 void HealthTest::Exec(const std::wstring& strSql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open16(m_strDB.c_str(), &db), SQLITE_OK);
-    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, strSql.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, strSql.c_str(), -1, &utf8[0], static_cast<int>(utf8.size()), nullptr,
-                        nullptr);
-    char* szError = nullptr;
-    int rc = sqlite3_exec(db, utf8.c_str(), nullptr, nullptr, &szError);
-    std::string strError = szError ? szError : "";
-    sqlite3_free(szError);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << strError;
+    std::string strError;
+    ASSERT_TRUE(CDirectDatabase::Exec(m_strDB, strSql, &strError)) << strError;
 }
 
 std::wstring HealthTest::QueryText(const std::wstring& strSql) {
-    sqlite3* db = nullptr;
     std::wstring strResult;
-    if (sqlite3_open16(m_strDB.c_str(), &db) != SQLITE_OK)
-        return strResult;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare16_v2(db, strSql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text16(st, 0))
-            strResult = static_cast<const wchar_t*>(sqlite3_column_text16(st, 0));
-        sqlite3_finalize(st);
-    } else {
+    bool bBadQuery = false;
+    CDirectDatabase::QueryText(m_strDB, strSql, &strResult, &bBadQuery);
+    if (bBadQuery)
         ADD_FAILURE() << "bad test query";
-    }
-    sqlite3_close(db);
     return strResult;
 }
 

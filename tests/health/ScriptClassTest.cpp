@@ -1,6 +1,5 @@
 // The catalogues' script classes, called from a page script.
-#include "engine/DomDocument.h"
-#include "engine/ScriptVM.h"
+#include "tests/common/ScriptPage.h"
 #include "tests/health/HealthFixture.h"
 
 namespace {
@@ -13,32 +12,18 @@ protected:
         AddSourceTypeRow(7, L"环境传感器", L"3", 0x1234, 0x5678, 2);
         Exec(L"insert into tHealthElementSource values ('devTemperature',7,1,3,'0','1','n','');");
         LoadAll();
-        m_pVM = CScriptVM::AcquireForThread();
-        ASSERT_TRUE(m_pVM);
-        EXPECT_EQ(m_pTypes->RegisterScriptClass(m_pVM), 1);
-        EXPECT_EQ(m_pSourceTypes->RegisterScriptClass(m_pVM), 1);
-        EXPECT_EQ(m_pSources->RegisterScriptClass(m_pVM), 1);
-        m_pDoc = std::make_shared<CDomDocument>();
-        m_nEnv = m_pVM->CreateEnv(m_pDoc);
-        ASSERT_GT(m_nEnv, 0);
+        ASSERT_TRUE(m_page.Open([this](CScriptVM* pVM) {
+            return m_pTypes->RegisterScriptClass(pVM) == 1 && m_pSourceTypes->RegisterScriptClass(pVM) == 1 &&
+                   m_pSources->RegisterScriptClass(pVM) == 1;
+        }));
     }
     void TearDown() override {
-        if (m_pVM) {
-            m_pVM->DestroyEnv(m_nEnv);
-            m_pVM->Release();
-        }
+        m_page.Close();
         HealthTest::TearDown();
     }
-    std::wstring Eval(const std::wstring& strCode) {
-        CScriptValue result;
-        if (m_pVM->Eval(m_nEnv, strCode, L"test.js", &result) != NIMBO_OK)
-            return L"<script error>";
-        return result.GetString(L"<no text>");
-    }
+    std::wstring Eval(const std::wstring& strCode) { return m_page.Eval(strCode).GetString(L"<no text>"); }
 
-    CScriptVM* m_pVM = nullptr;
-    std::shared_ptr<CDomDocument> m_pDoc;
-    int m_nEnv = 0;
+    CScriptPage m_page;
 };
 
 TEST_F(ScriptClassTest, ReadMethodsAnswerTheCatalogues) {

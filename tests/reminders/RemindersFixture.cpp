@@ -66,11 +66,7 @@ void RemindersTest::SetUp() {
 }
 
 void RemindersTest::TearDown() {
-    if (m_pVM) {
-        m_pVM->DestroyEnv(m_nEnv);
-        m_pVM->Release();
-        m_pVM = nullptr;
-    }
+    m_page.Close();
     SetReminderLink(nullptr);
     g_Config.m_strUserDBName.clear();
 }
@@ -87,23 +83,13 @@ std::wstring RemindersTest::QueryText(const std::wstring& strSql) {
 }
 
 void RemindersTest::OpenPage() {
-    m_pVM = CScriptVM::AcquireForThread();
-    ASSERT_TRUE(m_pVM);
     ASSERT_TRUE(g_pTesting || g_pAssessInfo);
-    if (g_pTesting) {
-        ASSERT_EQ(g_pTesting->RegisterScriptClass(m_pVM), 1);
-    }
-    if (g_pAssessInfo) {
-        ASSERT_EQ(g_pAssessInfo->RegisterScriptClass(m_pVM), 1);
-    }
-    m_pDoc = std::make_shared<CDomDocument>();
-    m_nEnv = m_pVM->CreateEnv(m_pDoc);
-    ASSERT_GT(m_nEnv, 0);
+    ASSERT_TRUE(m_page.Open([](CScriptVM* pVM) {
+        return (!g_pTesting || g_pTesting->RegisterScriptClass(pVM) == 1) &&
+               (!g_pAssessInfo || g_pAssessInfo->RegisterScriptClass(pVM) == 1);
+    }));
 }
 
 std::wstring RemindersTest::Eval(const std::wstring& strCode) {
-    CScriptValue result;
-    if (m_pVM->Eval(m_nEnv, strCode, L"test.js", &result) != NIMBO_OK)
-        return L"<script error>";
-    return result.ToString();
+    return m_page.Text(strCode);
 }

@@ -4,9 +4,8 @@
 // "testing" and "assess" bound.
 #pragma once
 
-#include "engine/DomDocument.h"
-#include "engine/ScriptVM.h"
 #include "reminders/ReminderLink.h"
+#include "tests/common/ScriptPage.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/VirtualClock.h"
 
@@ -56,9 +55,7 @@ protected:
     CTempFolder m_folder;
     CScopedVirtualClock m_clock;
     CRecordingReminderLink m_link;
-    CScriptVM* m_pVM = nullptr;
-    std::shared_ptr<CDomDocument> m_pDoc;
-    int m_nEnv = 0;
+    CScriptPage m_page;
 };
 
 // Makes a fresh copy of the default database in the folder the logged-in

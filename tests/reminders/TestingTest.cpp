@@ -3,6 +3,7 @@
 #include "reminders/Testing.h"
 #include "core/DateTimeHelper.h"
 #include "core/ProcessState.h"
+#include "tests/common/PumpMessages.h"
 #include "tests/common/WaitFor.h"
 #include "tests/reminders/RemindersFixture.h"
 #include "ui/ContentLoader.h"
@@ -161,9 +162,7 @@ TEST_F(TestingTest, TheToastShowsTheReminderWithItsResponseFunction) {
     AddItem(L"bp", At(-2000), 1440, L"1", 60, kNever);
     ASSERT_EQ(m_testing.ReadTestingFormDB(), 1);
     ASSERT_EQ(CheckAt(0), 1);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageW(&msg);
+    PumpMessages();
     CScriptValue shown;
     SciterEvalScript(m_toast.GetRootElement(), L"shown.join(',')", &shown);
     EXPECT_EQ(shown.ToString(), L"2|0|测一测bp|StartTest_bp");

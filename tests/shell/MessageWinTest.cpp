@@ -3,6 +3,7 @@
 // page's own buttons; a real mouse click on the installed page's close box.
 #include "ui/MessageWin.h"
 #include "engine/nimboUI.h"
+#include "tests/common/PumpMessages.h"
 #include "tests/common/RealInput.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
@@ -63,14 +64,6 @@ protected:
             DestroyWindow(m_toast.m_hWnd);
         CContentLoader::SetContentRoot(L"");
     }
-    // Runs the toast's messages (it lives on this thread) until none waits.
-    void Pump() {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
     std::wstring Page(const wchar_t* szExpression) {
         CScriptValue result;
         SciterEvalScript(m_toast.GetRootElement(), szExpression, &result);
@@ -103,31 +96,31 @@ TEST_F(MessageWinTest, QueuedMessagesShowOneAfterAnotherAsEachCloses) {
     });
     producer.join();
     EXPECT_EQ(PendingShowNext(), 1) << "one show-next while the toast is idle";
-    Pump();
+    PumpMessages();
     EXPECT_EQ(Shown(), L"m1");
     EXPECT_TRUE(IsWindowVisible(m_toast.m_hWnd));
 
     m_toast.AddMessage(Message(L"m4")); // visible: waits for the close
-    Pump();
+    PumpMessages();
     EXPECT_EQ(Shown(), L"m1");
 
     const wchar_t* expected[] = {L"m1,m2", L"m1,m2,m3", L"m1,m2,m3,m4"};
     for (const wchar_t* szShown : expected) {
         m_toast.PostShowNext(); // the close button
-        Pump();
+        PumpMessages();
         EXPECT_EQ(Shown(), szShown);
         EXPECT_TRUE(IsWindowVisible(m_toast.m_hWnd));
         EXPECT_EQ(Page(L"closed"), L"0");
     }
     m_toast.PostShowNext();
-    Pump();
+    PumpMessages();
     EXPECT_FALSE(IsWindowVisible(m_toast.m_hWnd));
     EXPECT_EQ(Page(L"closed"), L"1");
     EXPECT_EQ(m_toast.GetQueueSize(), 0u);
 
     // Idle again: the next message shows at once.
     m_toast.AddMessage(Message(L"m5"));
-    Pump();
+    PumpMessages();
     EXPECT_EQ(Shown(), L"m1,m2,m3,m4,m5");
     EXPECT_TRUE(IsWindowVisible(m_toast.m_hWnd));
 }
@@ -143,11 +136,11 @@ TEST_F(MessageWinTest, ManyProducersWhileHiddenLoseAndRepeatNothing) {
     for (std::thread& producer : producers)
         producer.join();
     EXPECT_EQ(PendingShowNext(), 1);
-    Pump();
+    PumpMessages();
     EXPECT_EQ(Page(L"shown.length"), L"1") << "only the first shows before a close";
     for (int i = 1; i < kThreads * kEach; ++i) {
         m_toast.PostShowNext();
-        Pump();
+        PumpMessages();
     }
     // Every message exactly once, each producer's in its order.
     EXPECT_EQ(Page(L"shown.length"), std::to_wstring(kThreads * kEach));
@@ -158,27 +151,27 @@ TEST_F(MessageWinTest, ManyProducersWhileHiddenLoseAndRepeatNothing) {
              L"})()"),
         L"ok");
     m_toast.PostShowNext();
-    Pump();
+    PumpMessages();
     EXPECT_FALSE(IsWindowVisible(m_toast.m_hWnd));
 }
 
 TEST_F(MessageWinTest, CloseClickShowsTheNextAndThePageKeepsItsOwnButtons) {
     m_toast.AddMessage(Message(L"a"));
     m_toast.AddMessage(Message(L"b"));
-    Pump();
+    PumpMessages();
     HELEMENT root = m_toast.GetRootElement();
     SciterFireEvent(SciterSelectElement(root, L"#ok"), NIMBO_BUTTON_CLICK, L"click");
-    Pump();
+    PumpMessages();
     EXPECT_EQ(Page(L"okClicks"), L"1") << "the toast leaves the page's buttons to the page";
     EXPECT_EQ(Shown(), L"a");
     SciterFireEvent(SciterSelectElement(root, L"#window-close"), NIMBO_BUTTON_CLICK, L"click");
-    Pump();
+    PumpMessages();
     EXPECT_EQ(Shown(), L"a,b");
 }
 
 TEST_F(MessageWinTest, ShownToastSitsAtTheBottomRight) {
     m_toast.AddMessage(Message(L"x"));
-    Pump();
+    PumpMessages();
     RECT window, work;
     ASSERT_TRUE(GetWindowRect(m_toast.m_hWnd, &window));
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -205,11 +198,7 @@ protected:
     // this thread).
     bool PumpUntil(const std::function<bool()>& condition) {
         return WaitFor([&] {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
+            PumpMessages();
             return condition();
         });
     }

@@ -276,7 +276,7 @@ TEST_F(ResPlayerWindowTest, OpenCloseWithItsButtonAndOpenAgain) {
                 SciterSelectElement(pPlayer->GetRootElement(), L"#homepage_flash_trend"));
         },
         5000));
-    EXPECT_EQ(shown, L"音乐: 晨练");
+    EXPECT_EQ(shown, L"音乐晨练") << "the class and its resource";
     // A second open keeps the player and replaces its text.
     EXPECT_TRUE(CResPlayer::OpenResPlayer(List({Map({})}), Classes(), Items(L"晚间")));
     EXPECT_EQ(g_pResPlayer, pPlayer);

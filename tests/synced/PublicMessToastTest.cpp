@@ -2,6 +2,7 @@
 // the server's text is shown as it stands, never made into elements; a
 // message stored once is shown once.
 #include "core/Config.h"
+#include "tests/common/PumpMessages.h"
 #include "tests/common/WaitFor.h"
 #include "tests/synced/SyncedFixture.h"
 #include "ui/ContentLoader.h"
@@ -28,14 +29,6 @@ protected:
         CContentLoader::SetContentRoot(L"");
         SyncedTest::TearDown();
     }
-    // Runs the toast's messages (it lives on this thread).
-    static void Pump() {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
     std::wstring Page(const wchar_t* szExpression) {
         CScriptValue result;
         SciterEvalScript(m_pToast->GetRootElement(), szExpression, &result);
@@ -50,7 +43,7 @@ TEST_F(PublicMessToastTest, MessageIsShownAsText) {
     std::wstring strReply =
         ReplyOf({L"2", strText, L"2012-03-02 08:00:00", L"2012-12-31", L"1", L"1", L"", L""});
     ASSERT_EQ(g_pPublicMess->BussDataProc(strReply), 1);
-    Pump();
+    PumpMessages();
     EXPECT_TRUE(IsWindowVisible(m_pToast->m_hWnd));
     EXPECT_EQ(Page(L"document.$(\"#message_text\").text"), strText);
     EXPECT_EQ(Page(L"String(document.$(\"#message_text\").length)"), L"0") << "no element made of the text";
@@ -58,7 +51,7 @@ TEST_F(PublicMessToastTest, MessageIsShownAsText) {
 
     // The same number again: stored and shown once.
     EXPECT_EQ(g_pPublicMess->BussDataProc(strReply), 0);
-    Pump();
+    PumpMessages();
     EXPECT_EQ(m_pToast->GetQueueSize(), 0u);
     EXPECT_EQ(Query(L"select count(*) from tPublicMess;"), L"1");
 }

@@ -14,14 +14,7 @@ class InputTest : public testing::Test {
 protected:
     void SetUp() override {
         m_pWin.reset(new CTestWin(m_pages.Page(L"test/input.htm"), true, false));
-        m_pWin->m_bVisible = true;
-        ASSERT_TRUE(m_pWin->StartAndWait());
-        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_pWin->m_hWnd) != FALSE; }));
-        m_pWin->RunOnThread([&] {
-            SetWindowPos(m_pWin->m_hWnd, HWND_TOPMOST, 8, 8, 0, 0, SWP_NOSIZE);
-            SetForegroundWindow(m_pWin->m_hWnd);
-            UpdateWindow(m_pWin->m_hWnd);
-        });
+        ASSERT_TRUE(m_pWin->StartOnTop());
     }
     // Clicks a point of the window's client area once it shows there and
     // the display delivers the pointer to the window (the page's hover

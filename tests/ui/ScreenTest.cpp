@@ -24,16 +24,7 @@ class ScreenTest : public testing::Test {
 protected:
     void SetUp() override {
         m_pWin.reset(new CTestWin(m_pages.Page(L"test/screen.htm"), true, false));
-        m_pWin->m_bVisible = true;
-        ASSERT_TRUE(m_pWin->StartAndWait());
-        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_pWin->m_hWnd) != FALSE; }));
-        // Other test programs share the display: keep above them, in a corner
-        // their centred windows leave free.
-        m_pWin->RunOnThread([&] {
-            SetWindowPos(m_pWin->m_hWnd, HWND_TOPMOST, 8, 8, 0, 0, SWP_NOSIZE);
-            SetForegroundWindow(m_pWin->m_hWnd);
-            UpdateWindow(m_pWin->m_hWnd);
-        });
+        ASSERT_TRUE(m_pWin->StartOnTop());
     }
     // True when every point shows this window (other test programs share the
     // display; their windows may cover it for a while).
@@ -117,6 +108,8 @@ TEST_F(ScreenTest, TypedTextIsWhatThePageReadsAndAClickRunsTheButtonsHandler) {
     m_pWin->Eval(L"ClickedAccount = null");
     POINT beside = ClientToScreenPoint(m_pWin->m_hWnd, 20, 150);
     ASSERT_TRUE(WaitFor([&] { return OwnsPoints({beside}); }, 20000));
+    ASSERT_TRUE(MovePointerUntil(
+        beside, [&] { return (m_pWin->Eval(L"document.$('#go').state").GetInt() & 1) == 0; }));
     ClickAt(beside);
     EXPECT_FALSE(WaitFor([&] { return m_pWin->Eval(L"ClickedAccount").IsString(); }, 300));
 }

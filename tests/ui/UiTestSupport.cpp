@@ -94,6 +94,17 @@ bool CTestWin::StartAndWait() {
     return WaitFor([this] { return GetWinState() == 2 || IsThreadEnded(); }) && GetWinState() == 2;
 }
 
+bool CTestWin::StartOnTop() {
+    m_bVisible = true;
+    if (!StartAndWait() || !WaitFor([this] { return IsWindowVisible(m_hWnd) != FALSE; }))
+        return false;
+    return RunOnThread([this] {
+        SetWindowPos(m_hWnd, HWND_TOPMOST, 8, 8, 0, 0, SWP_NOSIZE);
+        SetForegroundWindow(m_hWnd);
+        UpdateWindow(m_hWnd);
+    });
+}
+
 bool CTestWin::RunOnThread(const std::function<void()>& fn) {
     return CWindowThreadCall::Run(m_hWnd, fn, 10000);
 }

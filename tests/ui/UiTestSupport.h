@@ -43,6 +43,10 @@ public:
 
     // StartWin, then waits (10 s at most) for state 2 or the thread's end.
     bool StartAndWait();
+    // Starts the window shown (StartAndWait) and, once it is visible, keeps
+    // it above the other test programs sharing the display, in a corner
+    // their centred windows leave free, in the foreground.
+    bool StartOnTop();
     // Runs fn on the window's thread and waits for it.
     bool RunOnThread(const std::function<void()>& fn);
     // Script text evaluated in the page, on the window's thread.

@@ -3,9 +3,7 @@
 // the catalogue has them now, and the pie chart's text.
 #include "tests/userop/UserOpFixture.h"
 
-#include "engine/DomDocument.h"
-#include "engine/HtmlParser.h"
-#include "engine/ScriptVM.h"
+#include "tests/common/ScriptPage.h"
 
 namespace {
 
@@ -13,31 +11,16 @@ class ScriptClassTest : public UserOpTest {
 protected:
     void SetUp() override {
         UserOpTest::SetUp();
-        m_pVM = CScriptVM::AcquireForThread();
-        ASSERT_TRUE(m_pVM);
-        ASSERT_EQ(m_pMonitor->RegisterScriptClass(m_pVM), 1);
-        m_pDoc = std::make_shared<CDomDocument>();
-        CHtmlParser::Parse(L"<html><body></body></html>", *m_pDoc);
-        m_nEnv = m_pVM->CreateEnv(m_pDoc);
-        ASSERT_GT(m_nEnv, 0);
+        ASSERT_TRUE(
+            m_page.Open([this](CScriptVM* pVM) { return m_pMonitor->RegisterScriptClass(pVM) == 1; }));
     }
     void TearDown() override {
-        if (m_pVM) {
-            m_pVM->DestroyEnv(m_nEnv);
-            m_pVM->Release();
-        }
+        m_page.Close();
         UserOpTest::TearDown();
     }
-    std::wstring Eval(const std::wstring& strCode) {
-        CScriptValue result;
-        if (m_pVM->Eval(m_nEnv, strCode, L"page.js", &result) != NIMBO_OK)
-            return L"<script error>";
-        return result.ToString();
-    }
+    std::wstring Eval(const std::wstring& strCode) { return m_page.Text(strCode); }
 
-    CScriptVM* m_pVM = nullptr;
-    std::shared_ptr<CDomDocument> m_pDoc;
-    int m_nEnv = 0;
+    CScriptPage m_page;
 };
 
 TEST_F(ScriptClassTest, FortyPropertiesByNameAndOrder) {

@@ -2,8 +2,9 @@
 #include "tests/userop/UserOpFixture.h"
 
 #include "core/MyDatabase.h"
+#include "core/global.h"
 
-#include <sqlite3.h>
+#include "tests/common/DirectDatabase.h"
 
 #include <algorithm>
 
@@ -138,17 +139,9 @@ void UserOpTest::NewMonitor() {
 }
 
 void UserOpTest::Exec(const std::wstring& strSql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open16(m_strDB.c_str(), &db), SQLITE_OK);
-    std::string sql(strSql.size() * 3 + 1, '\0');
-    int n = WideCharToMultiByte(CP_UTF8, 0, strSql.c_str(), -1, &sql[0], static_cast<int>(sql.size()),
-                                nullptr, nullptr);
-    sql.resize(n > 0 ? n - 1 : 0);
-    char* pszError = nullptr;
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &pszError);
-    EXPECT_EQ(rc, SQLITE_OK) << (pszError ? pszError : "") << " in " << sql;
-    sqlite3_free(pszError);
-    sqlite3_close(db);
+    std::string strError;
+    EXPECT_TRUE(CDirectDatabase::Exec(m_strDB, strSql, &strError))
+        << strError << " in " << WideToCodePage(strSql, CP_UTF8);
 }
 
 std::wstring UserOpTest::QueryText(const std::wstring& strSql) {

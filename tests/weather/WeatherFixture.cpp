@@ -4,7 +4,7 @@
 #include "core/MyDatabase.h"
 #include "core/global.h"
 
-#include <sqlite3.h>
+#include "tests/common/DirectDatabase.h"
 
 int CRecordingWeatherLink::SetElementValueBatch(const CScriptValue& list) {
     std::lock_guard<std::mutex> lock(m_cs);
@@ -82,33 +82,12 @@ void CWeatherEnvironment::Exec(const std::wstring& strSql) {
 }
 
 bool CWeatherEnvironment::TryExec(const std::wstring& strSql, std::string* pError) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open16(m_strDB.c_str(), &db) != SQLITE_OK)
-        return false;
-    std::string utf8 = WideToCodePage(strSql, CP_UTF8);
-    char* szError = nullptr;
-    int rc = sqlite3_exec(db, utf8.c_str(), nullptr, nullptr, &szError);
-    if (pError)
-        *pError = szError ? szError : "";
-    sqlite3_free(szError);
-    sqlite3_close(db);
-    return rc == SQLITE_OK;
+    return CDirectDatabase::Exec(m_strDB, strSql, pError);
 }
 
 std::wstring CWeatherEnvironment::QueryText(const std::wstring& strSql) {
-    sqlite3* db = nullptr;
-    std::wstring strResult = L"<no row>";
-    if (sqlite3_open16(m_strDB.c_str(), &db) == SQLITE_OK) {
-        sqlite3_stmt* pStmt = nullptr;
-        if (sqlite3_prepare16_v2(db, strSql.c_str(), -1, &pStmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(pStmt) == SQLITE_ROW) {
-            const void* p = sqlite3_column_text16(pStmt, 0);
-            strResult = p ? static_cast<const wchar_t*>(p) : L"";
-        }
-        sqlite3_finalize(pStmt);
-    }
-    sqlite3_close(db);
-    return strResult;
+    std::wstring strResult;
+    return CDirectDatabase::QueryText(m_strDB, strSql, &strResult) ? strResult : L"<no row>";
 }
 
 int CWeatherEnvironment::QueryInt(const std::wstring& strSql) {

@@ -1,9 +1,8 @@
 // The weather's and the user environment's script classes, called from a
 // page script: "realWeather" properties, "getWeatherForecast",
 // "getLifeIndex" and "userEnv".
-#include "engine/DomDocument.h"
-#include "engine/ScriptVM.h"
 #include "health/UserEnv.h"
+#include "tests/common/ScriptPage.h"
 #include "tests/weather/WeatherFixture.h"
 
 namespace {
@@ -13,39 +12,25 @@ protected:
     void SetUp() override {
         WeatherTest::SetUp();
         g_pUserEnv = &m_userEnv;
-        m_pVM = CScriptVM::AcquireForThread();
-        ASSERT_TRUE(m_pVM);
-        EXPECT_EQ(1, m_pRealWeather->RegisterScriptClass(m_pVM));
-        EXPECT_EQ(1, m_pForecast->RegisterScriptClass(m_pVM));
-        EXPECT_EQ(1, m_pLifeIndex->RegisterScriptClass(m_pVM));
-        EXPECT_EQ(1, m_userEnv.RegisterScriptClass(m_pVM));
-        m_pDoc = std::make_shared<CDomDocument>();
-        m_nEnv = m_pVM->CreateEnv(m_pDoc);
-        ASSERT_GT(m_nEnv, 0);
+        ASSERT_TRUE(m_page.Open([this](CScriptVM* pVM) {
+            return m_pRealWeather->RegisterScriptClass(pVM) == 1 &&
+                   m_pForecast->RegisterScriptClass(pVM) == 1 &&
+                   m_pLifeIndex->RegisterScriptClass(pVM) == 1 && m_userEnv.RegisterScriptClass(pVM) == 1;
+        }));
     }
     void TearDown() override {
-        if (m_pVM) {
-            m_pVM->DestroyEnv(m_nEnv);
-            m_pVM->Release();
-        }
+        m_page.Close();
         g_pUserEnv = nullptr;
         WeatherTest::TearDown();
     }
-    std::wstring Eval(const std::wstring& strCode) {
-        CScriptValue result;
-        if (m_pVM->Eval(m_nEnv, strCode, L"test.js", &result) != NIMBO_OK)
-            return L"<script error>";
-        return result.GetString(L"<no text>");
-    }
+    std::wstring Eval(const std::wstring& strCode) { return m_page.Eval(strCode).GetString(L"<no text>"); }
     void ExpectAnswers(const std::vector<std::pair<std::wstring, std::wstring>>& cases) {
         for (const auto& c : cases)
             EXPECT_EQ(c.second, Eval(c.first)) << std::string(c.first.begin(), c.first.end());
     }
 
     CUserEnv m_userEnv;
-    CScriptVM* m_pVM = nullptr;
-    std::shared_ptr<CDomDocument> m_pDoc;
-    int m_nEnv = 0;
+    CScriptPage m_page;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
-// CScriptPage: a page's script environment in the calling thread's engine
-// with the database script classes bound, as every window gets them, for
-// tests that run page scripts without a window.
+// CScriptPage: a page's script environment in the calling thread's engine,
+// for tests that run page scripts without a window: the classes the page
+// needs are bound on the engine first, as a window binds them before its
+// page runs, then an empty page's environment is opened.
 #pragma once
 
 #include "core/MyDatabase.h"
@@ -13,14 +14,20 @@
 
 class CScriptPage {
 public:
-    bool Open(CMyDatabase& db) {
+    // bind (engine) binds the page's classes and answers whether all bound.
+    // False when the engine, a binding or the environment is missing.
+    template <class Bind> bool Open(Bind bind) {
         m_pVM = CScriptVM::AcquireForThread();
-        if (!m_pVM || db.RegisterScriptClass(m_pVM) != 1)
+        if (!m_pVM || !bind(m_pVM))
             return false;
         m_pDoc = std::make_shared<CDomDocument>();
         CHtmlParser::Parse(L"<html><body></body></html>", *m_pDoc);
         m_nEnv = m_pVM->CreateEnv(m_pDoc);
         return m_nEnv > 0;
+    }
+    // With the database classes bound, as every window gets them.
+    bool Open(CMyDatabase& db) {
+        return Open([&db](CScriptVM* pVM) { return db.RegisterScriptClass(pVM) == 1; });
     }
     // Ends the page and, with the thread's last page, its engine.
     void Close() {
@@ -32,9 +39,10 @@ public:
     }
     ~CScriptPage() { Close(); }
 
+    // The script's value, or the text "<script error>" when it failed.
     CScriptValue Eval(const std::wstring& strCode) {
         CScriptValue result;
-        if (m_pVM->Eval(m_nEnv, strCode, L"page.js", &result) != NIMBO_OK)
+        if (!m_pVM || m_pVM->Eval(m_nEnv, strCode, L"page.js", &result) != NIMBO_OK)
             return CScriptValue(L"<script error>");
         return result;
     }
