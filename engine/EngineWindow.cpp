@@ -88,6 +88,8 @@ CEngineWindow::CEngineWindow(HWND hWnd) : m_hWnd(hWnd), m_controls(hWnd), m_time
 
 CEngineWindow::~CEngineWindow() {
     DropDocument();
+    if (m_hBackBuffer)
+        DeleteObject(m_hBackBuffer);
     if (m_pVM)
         m_pVM->Release();
 }
@@ -385,11 +387,14 @@ void CEngineWindow::Paint(HDC hdc) {
     GetClientRect(m_hWnd, &client);
     int width = client.right, height = client.bottom;
     HDC memory = CreateCompatibleDC(hdc);
-    // The back buffer lives for one paint: a window the size of the main
-    // frame would otherwise hold megabytes of pixels while it sits idle,
-    // and a fresh buffer costs far less than the paint itself.
-    HBITMAP hBackBuffer = CreateCompatibleBitmap(hdc, width > 0 ? width : 1, height > 0 ? height : 1);
-    HGDIOBJ oldBitmap = SelectObject(memory, hBackBuffer);
+    // The back buffer is kept from paint to paint while the size stays.
+    if (!m_hBackBuffer || m_sizeBackBuffer.cx != width || m_sizeBackBuffer.cy != height) {
+        if (m_hBackBuffer)
+            DeleteObject(m_hBackBuffer);
+        m_hBackBuffer = CreateCompatibleBitmap(hdc, width > 0 ? width : 1, height > 0 ? height : 1);
+        m_sizeBackBuffer = {width, height};
+    }
+    HGDIOBJ oldBitmap = SelectObject(memory, m_hBackBuffer);
     HGDIOBJ oldFont = GetCurrentObject(memory, OBJ_FONT);
     FillRect(memory, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     if (m_pDoc)
@@ -398,7 +403,6 @@ void CEngineWindow::Paint(HDC hdc) {
     SelectObject(memory, oldFont);
     SelectObject(memory, oldBitmap);
     DeleteDC(memory);
-    DeleteObject(hBackBuffer);
 }
 
 void CEngineWindow::Invalidate() {

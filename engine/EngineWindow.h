@@ -132,6 +132,8 @@ private:
     // The layout is a cache of the documents' state: rebuilt when dirty.
     std::unique_ptr<CLayoutEngine> m_pLayout;
     mutable bool m_bLayoutDirty = true;
+    HBITMAP m_hBackBuffer = nullptr;
+    SIZE m_sizeBackBuffer{0, 0};
     HELEMENT m_pFocus;
     std::vector<HELEMENT> m_vecHover; // the hovered element and its ancestors
     bool m_bSyncPending = false;
