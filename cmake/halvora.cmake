@@ -22,6 +22,12 @@ target_link_libraries(halvora_all INTERFACE
   dep_sqlite3 dep_tinyxml2 dep_duktape
   ws2_32 wininet iphlpapi crypt32 psapi setupapi hid winmm shlwapi ole32 oleaut32 uuid comctl32 gdi32 user32 kernel32)
 
+# The link options of the installed program and its module DLLs: sections
+# aligned to pages in the file as well as in memory. Wine maps such an image
+# from its file (shared, paged in as it is used); an image with the default
+# 512-byte file alignment is read whole into private memory.
+set(HALVORA_PAGED_IMAGE -Wl,--file-alignment=4096)
+
 set(HALVORA_WINE_ENV
   "WINEPREFIX=${HALVORA_WINEPREFIX}" "WINEDEBUG=-all" "LC_ALL=zh_CN.UTF-8")
 

@@ -10,6 +10,7 @@
 #include "core/ProcessState.h"
 #include "core/ScriptClassBinder.h"
 #include "core/TextToInt.h"
+#include "core/ThreadName.h"
 #include "core/global.h"
 #include "reminders/ReminderLink.h"
 #include "ui/MessageWin.h"
@@ -215,11 +216,12 @@ void CTesting::RunTestingLoop() {
             GetClock()->SleepMs(ITEM_PAUSE_MS);
             continue;
         }
-        PauseWhileRunning(CHECK_PAUSE_SLICES, WAIT_STEP_MS);
+        PauseWhileRunning(CHECK_PAUSE_MS / WAIT_STEP_MS, WAIT_STEP_MS);
     }
 }
 
 DWORD WINAPI CTesting::RunTesting(LPVOID pParam) {
+    NameThisThread(L"testing");
     auto* pThis = static_cast<CTesting*>(pParam);
     pThis->RunTestingLoop();
     HLOG(LOG_LEVEL_WARNING, L"CTesting::RunTesting exit...");

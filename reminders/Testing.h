@@ -53,12 +53,14 @@ class CTesting : public CUserDataObject {
 public:
     // The results of RunTestingOnce besides a count of reminders.
     enum { TESTING_SAME_MINUTE = -1, TESTING_NO_TOAST = -2 };
-    // The thread's pauses (ms).
+    // The thread's pauses (ms). The long ones are slept in slices of
+    // WAIT_STEP_MS, so that the thread sees the run state end within one
+    // slice and wakes no more than twice a second while it waits.
     enum {
-        WAIT_STEP_MS = 100,
+        WAIT_STEP_MS = 500,
         FIRST_CHECK_PAUSE_MS = 50000,
         ITEM_PAUSE_MS = 10,
-        CHECK_PAUSE_SLICES = 20,
+        CHECK_PAUSE_MS = 2000,
         EXIT_PAUSE_MS = 500
     };
 

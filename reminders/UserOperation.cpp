@@ -10,6 +10,7 @@
 #include "core/MyDatabase.h"
 #include "core/ProcessState.h"
 #include "core/TextToInt.h"
+#include "core/ThreadName.h"
 #include "core/global.h"
 #include "engine/ScriptValue.h"
 #include "reminders/UserInputProbe.h"
@@ -23,7 +24,10 @@ CUserOperation* g_pUserOperation = nullptr;
 
 namespace {
 
-enum { WAIT_STEP_MS = 10, CYCLE_PAUSE_MS = 10, NO_INPUT_PAUSE_MS = 50, EXIT_PAUSE_MS = 500 };
+// The wait for the main frame and its monitor page looks again every
+// READY_WAIT_MS on the stop event: a program whose monitor page is never
+// shown keeps the thread waiting all day, which must cost next to nothing.
+enum { READY_WAIT_MS = 500, CYCLE_PAUSE_MS = 10, NO_INPUT_PAUSE_MS = 50, EXIT_PAUSE_MS = 500 };
 
 // Result code, period and application list of the 4241 reply.
 enum { REPLY_FIELD_RESULT = 1, REPLY_FIELD_PERIOD = 5, REPLY_FIELD_APP_LIST = 7 };
@@ -120,9 +124,11 @@ bool CUserOperation::StopWork(DWORD nWaitMs) {
 }
 
 DWORD WINAPI CUserOperation::WorkThread(LPVOID pParam) {
+    NameThisThread(L"userop");
     auto* pThis = static_cast<CUserOperation*>(pParam);
     while (!Ending() && !pThis->m_bStop && !GetUserOpLink()->IsWorkReady())
-        GetClock()->SleepMs(WAIT_STEP_MS);
+        if (GetClock()->WaitMs(pThis->m_hStopEvent, READY_WAIT_MS) == WAIT_OBJECT_0)
+            return 0;
     pThis->m_nLastDayCheckTick = 0;
     while (!Ending() && !pThis->m_bStop) {
         DWORD nWait = WaitForSingleObject(pThis->m_hStopEvent, pThis->m_dwWaitTime);

@@ -38,7 +38,18 @@ void CTrayIcon::AddIcon(HINSTANCE hInstance, HWND hWnd) {
     m_hInstance = hInstance;
     m_hWnd = hWnd;
     NotifyIcon(TRAY_ICON_ADD);
-    SetTimer(m_hWnd, TRAY_TIMER_ID, TRAY_TIMER_MS, nullptr);
+    ArmAnimation();
+}
+
+// Timer 1 runs only while the icon flickers: an icon that shows one picture
+// costs the main frame's thread no wake-up.
+void CTrayIcon::ArmAnimation() {
+    if (!m_hWnd)
+        return;
+    if (m_bFlicker)
+        SetTimer(m_hWnd, TRAY_TIMER_ID, TRAY_TIMER_MS, nullptr);
+    else
+        KillTimer(m_hWnd, TRAY_TIMER_ID);
 }
 
 void CTrayIcon::FillRecord(NOTIFYICONDATAW& data, HICON hIcon) const {
@@ -81,7 +92,10 @@ void CTrayIcon::UpdateNetState() {
 }
 
 void CTrayIcon::SetFlicker(bool bFlicker) {
+    bool bChanged = bFlicker != m_bFlicker;
     m_bFlicker = bFlicker;
+    if (bChanged)
+        ArmAnimation();
     if (!bFlicker)
         UpdateNetState();
 }

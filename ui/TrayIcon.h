@@ -24,12 +24,13 @@ enum { TRAY_PICTURE_ONLINE = 0, TRAY_PICTURE_OFFLINE = 4, TRAY_PICTURE_COUNT = 5
 
 class CTrayIcon {
 public:
-    // Loads the pictures; with a window, adds the icon and arms timer 1.
+    // Loads the pictures; with a window, adds the icon (timer 1 is armed
+    // while the icon flickers).
     CTrayIcon(HINSTANCE hInstance, HWND hWnd);
     CTrayIcon(const CTrayIcon&) = delete;
     CTrayIcon& operator=(const CTrayIcon&) = delete;
 
-    // Stores instance and window, adds the icon and arms timer 1.
+    // Stores instance and window, adds the icon; arms timer 1 when flickering.
     void AddIcon(HINSTANCE hInstance, HWND hWnd);
     // Adds, modifies or deletes the icon (TRAY_ICON_*); the same picture
     // becomes the window's small icon. Answers the result of that WM_SETICON.
@@ -38,7 +39,8 @@ public:
     void OnTimer();
     // Shows the online picture, or the offline one when the server link is offline.
     void UpdateNetState();
-    // Switching the flicker off puts the net-state picture back.
+    // Switching the flicker on arms timer 1 and switching it off stops it and
+    // puts the net-state picture back.
     void SetFlicker(bool bFlicker);
     void ShowBalloon(const std::wstring& strTitle, const std::wstring& strText, const std::wstring& strTip);
     // The callback message's handler; lParam is the mouse message. Answers 0.
@@ -55,6 +57,7 @@ public:
 private:
     // The record of every call: window, fixed id, callback message, picture, tip.
     void FillRecord(NOTIFYICONDATAW& data, HICON hIcon) const;
+    void ArmAnimation();
     void RestoreMainWindow();
     void ShowMenu();
 

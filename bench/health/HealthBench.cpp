@@ -2,10 +2,15 @@
 // - values recorded one by one through the store (serial number, then the
 //   element's row and its history row in one transaction) against raw
 //   sqlite3 running the same statements in the same transactions with the
-//   same connection policy (a connection opened and closed per operation);
+//   same connection policy (a connection opened and closed per operation),
+//   the same synchronous setting and the same folder; the store's loading
+//   is outside the timed part, as the raw side loads nothing;
 // - loading the elements and recording values with 1,000,000 history rows
 //   present against an empty history: the cost must not grow with it.
+// Each comparison alternates its two sides over several rounds
+// (BenchRounds.h) and prints both medians with their spread and the ratio.
 // Prints "name: value" lines.
+#include "bench/common/BenchRounds.h"
 #include "core/Config.h"
 #include "core/MyDatabase.h"
 #include "health/HealthElementSource.h"
@@ -50,13 +55,14 @@ bool Exec(const std::wstring& strDB, const char* szSql) {
     return bOk;
 }
 
-// A fresh user database with the program source and one element.
+// A fresh user database with the program source (the default database may
+// hold it already) and one element.
 std::wstring MakeDatabase(const std::wstring& strFolder, const wchar_t* szName) {
     std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
     std::wstring strDB = strFolder + L"\\" + szName;
     CopyFileW(strDefault.c_str(), strDB.c_str(), FALSE);
     Exec(strDB,
-         "insert into tHealthElementSourceType (sourceNo,sourceName,sourceType,status) "
+         "insert or ignore into tHealthElementSourceType (sourceNo,sourceName,sourceType,status) "
          "values (0,'本机程序','1','1');"
          "insert into tHealthElement (userNo,healthElementID,healthElementName,healthElementType,valueNo,"
          "value,unitName,decLen,sourceNo,status,syncFlag,note) "
@@ -106,11 +112,15 @@ struct struEngine {
     }
 };
 
-double RecordThroughStore(const std::wstring& strDB, int nValues) {
+// Seconds for nValues recordings through the store, with the login's loading
+// of the catalogues and the elements timed as well or not.
+double RecordThroughStore(const std::wstring& strDB, int nValues, bool bTimeLoad) {
     g_Config.m_strUserDBName = strDB;
     struEngine engine;
     double t0 = Now();
     engine.Load();
+    if (!bTimeLoad)
+        t0 = Now();
     for (int i = 0; i < nValues; ++i)
         if (engine.health.SetHealthElementValueNo(L"devTemperature", 200 + i % 100, true, false) != 0)
             return -1;
@@ -243,20 +253,13 @@ double RecordRaw(const std::wstring& strDB, int nValues) {
     return Now() - t0;
 }
 
-// The best of kRounds rounds of each side, the rounds of the two sides
-// taken in turn so that a busy moment of the machine hits both alike.
-bool BestOfTurns(double (*pfnA)(const std::wstring&, int), const std::wstring& strA,
-                 double (*pfnB)(const std::wstring&, int), const std::wstring& strB, int nValues, double& dA,
-                 double& dB) {
-    dA = dB = 1e30;
-    for (int r = 0; r < kRounds; ++r) {
-        double a = pfnA(strA, nValues), b = pfnB(strB, nValues);
-        if (a < 0 || b < 0)
-            return false;
-        dA = std::min(dA, a);
-        dB = std::min(dB, b);
+// A round's rate; a failed round reads as 0 and is reported.
+double Rate(double dSeconds, int nValues, bool& bFailed) {
+    if (dSeconds <= 0) {
+        bFailed = true;
+        return 0;
     }
-    return true;
+    return nValues / dSeconds;
 }
 
 } // namespace
@@ -271,25 +274,23 @@ int main() {
 
     std::wstring strStoreDB = MakeDatabase(strFolder, L"store.db");
     std::wstring strRawDB = MakeDatabase(strFolder, L"raw.db");
-    double dStore, dRaw;
-    if (!BestOfTurns(RecordThroughStore, strStoreDB, RecordRaw, strRawDB, kValues, dStore, dRaw)) {
-        printf("error: recording failed\n");
-        return 1;
-    }
-    printf("store values/s: %.0f\n", kValues / dStore);
-    printf("raw sqlite3 values/s: %.0f\n", kValues / dRaw);
-    printf("ratio store/raw: %.3f\n", dRaw / dStore);
+    bool bFailed = false;
+    CBenchRounds writes;
+    writes.Run(kRounds, [&] { return Rate(RecordRaw(strRawDB, kValues), kValues, bFailed); },
+               [&] { return Rate(RecordThroughStore(strStoreDB, kValues, false), kValues, bFailed); });
+    writes.Print("single writes", "raw", "store", "values/s");
 
     std::wstring strEmpty = MakeDatabase(strFolder, L"empty.db");
     std::wstring strFull = MakeDatabase(strFolder, L"full.db");
     AddHistory(strFull, kHistoryRows);
-    double dEmpty, dFull;
-    if (!BestOfTurns(RecordThroughStore, strEmpty, RecordThroughStore, strFull, kValues, dEmpty, dFull)) {
+    CBenchRounds history;
+    history.Run(kRounds, [&] { return Rate(RecordThroughStore(strEmpty, kValues, true), kValues, bFailed); },
+                [&] { return Rate(RecordThroughStore(strFull, kValues, true), kValues, bFailed); });
+    std::string strFullName = std::to_string(kHistoryRows) + "-rows";
+    history.Print("load and record", "empty", strFullName.c_str(), "values/s");
+    if (bFailed) {
         printf("error: recording failed\n");
         return 1;
     }
-    printf("load and record, empty history s: %.3f\n", dEmpty);
-    printf("load and record, %d history rows s: %.3f\n", kHistoryRows, dFull);
-    printf("ratio full/empty history: %.3f\n", dFull / dEmpty);
     return 0;
 }

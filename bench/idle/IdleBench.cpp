@@ -4,7 +4,8 @@
 // The program runs from a fresh copy of the install folder, logged in
 // automatically with the demo account against the test server (in this
 // process, on a loopback port of its own). Once it is up (its main frame
-// shown) and quiet, each side is measured alone for the same period:
+// shown), done with the first catch-up of its fresh database (a heartbeat
+// period with no request but the heartbeat) and quiet, each side is measured alone for the same period:
 // its CPU time, the wineserver's CPU time over that period less what the
 // wineserver spends over the same period with neither side running (the
 // session's own processes, the benchmark's test server), each thread's wake-ups
@@ -32,6 +33,9 @@ const DWORD kStartLimitMs = 120000;
 const DWORD kQuietLimitMs = 120000;
 const DWORD kQuietWindowMs = 5000;
 const double kQuietCorePercent = 1.0;
+const DWORD kHeartbeatMs = 30000;
+const int kHeartbeatCommand = 4112;
+const DWORD kSyncLimitMs = 300000;
 
 struct struSideResult {
     std::string strName;
@@ -41,6 +45,7 @@ struct struSideResult {
     // answers no private bytes of its own).
     double fPrivateMb = 0;
     std::vector<std::pair<struTaskSample, struTaskSample>> tasks; // first, last
+    std::vector<struMappingMemory> memory;                        // at the end
 };
 
 // A started side: its Windows process and its Linux task folder.
@@ -119,6 +124,7 @@ struSideResult Measure(const char* szName, const struSide& side, DWORD nMs, doub
     r.fCpuPercent = PercentOfCore(last.nRunNs - first.nRunNs, nMs);
     r.fWineserverPercent = std::max(0.0, PercentOfCore(nServerLastNs - nServerFirstNs, nMs) - fSessionPercent);
     r.fPrivateMb = double(last.nAnonKb) / 1024.0;
+    r.memory = side.linuxSide.MemoryByOwner();
     std::map<std::string, struTaskSample> firstByTid;
     for (const struTaskSample& t : first.tasks)
         firstByTid[t.strTid] = t;
@@ -144,6 +150,27 @@ void PrintTable(const struSideResult& r, DWORD nMs) {
         printf("  %-16s %8s %10.2f %9.3f\n", t.second.strName.c_str(), t.second.strTid.c_str(),
                double(t.second.nSwitches - t.first.nSwitches) * 1000.0 / nMs,
                PercentOfCore(t.second.nRunNs - t.first.nRunNs, nMs));
+}
+
+// What the program asked the server while it was measured: each exchange
+// wakes its send-queue thread.
+void PrintRequests(const std::vector<struServerRequest>& requests, DWORD nMs) {
+    std::map<int, int> byCommand;
+    for (const struServerRequest& r : requests)
+        ++byCommand[r.nCommand];
+    printf("program requests to the server (%lu s): %zu\n", nMs / 1000, requests.size());
+    for (const auto& c : byCommand)
+        printf("  command %d: %d\n", c.first, c.second);
+}
+
+// The owners that hold the private memory (anonymous resident pages), the
+// largest first, down to a tenth of a megabyte.
+void PrintMemory(const struSideResult& r) {
+    printf("%s private memory by mapping (MB anonymous / resident):\n", r.strName.c_str());
+    for (const struMappingMemory& m : r.memory)
+        if (m.nAnonKb >= 100)
+            printf("  %7.1f %7.1f  %s\n", double(m.nAnonKb) / 1024.0, double(m.nRssKb) / 1024.0,
+                   m.strOwner.c_str());
 }
 
 void PrintSide(const struSideResult& r) {
@@ -173,14 +200,28 @@ int MaxWakeups(const struSideResult& r, DWORD nMs, std::string& strThread) {
     return static_cast<int>(fMax + 0.5);
 }
 
-// The program logged in and its main frame up: the health watch starts only
-// then.
 // The program logged in and its main frame shown.
 bool ProgramUp(DWORD dwProcessId) {
     HWND hWnd = FindWindowW(L"NimboBaseWindow", L"Halvora");
     DWORD dwOwner = 0;
     GetWindowThreadProcessId(hWnd, &dwOwner);
     return hWnd && IsWindowVisible(hWnd) && dwOwner == dwProcessId;
+}
+
+// The first heartbeats after a login start the catch-up of every table the
+// fresh user database lacks (the element dictionary, the sources, the
+// articles), one record per request. The program is idle once a whole
+// heartbeat period has passed with the heartbeat as its only request.
+bool WaitSynced(CTestServer& server) {
+    return WaitUntil([&] {
+        server.ClearRequests();
+        Sleep(kHeartbeatMs + kQuietWindowMs);
+        std::vector<struServerRequest> requests = server.Requests();
+        bool bHeartbeat = false, bOther = false;
+        for (const struServerRequest& r : requests)
+            (r.nCommand == kHeartbeatCommand ? bHeartbeat : bOther) = true;
+        return bHeartbeat && !bOther;
+    }, kSyncLimitMs);
 }
 
 } // namespace
@@ -224,13 +265,20 @@ int wmain(int argc, wchar_t** argv) {
         EndSide(program);
         return 1;
     }
+    if (!WaitSynced(server))
+        fprintf(stderr, "idle_bench: the program still asks the server more than its heartbeat\n");
     if (!WaitQuiet(program))
         fprintf(stderr, "idle_bench: the program did not become quiet; measured all the same\n");
+    server.ClearRequests();
     struSideResult programResult = Measure("program", program, nMs, fSessionPercent);
+    std::vector<struServerRequest> requests = server.Requests();
     EndSide(program);
 
     PrintTable(bareResult, nMs);
     PrintTable(programResult, nMs);
+    PrintRequests(requests, nMs);
+    PrintMemory(bareResult);
+    PrintMemory(programResult);
     printf("session wineserver cpu %% of a core (neither side running): %.3f\n", fSessionPercent);
     PrintSide(bareResult);
     PrintSide(programResult);

@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <sstream>
 
 namespace {
 
@@ -40,6 +43,17 @@ std::string Trimmed(std::string s) {
 }
 
 std::string ProcFolder(const std::string& strPid) { return "Z:\\proc\\" + strPid; }
+
+// Mappings without a file, told apart by size and access: Wine reserves
+// thread stacks, heaps and window surfaces as regions of their own.
+std::string AnonymousKind(const std::string& strRange, const std::string& strPerms) {
+    size_t dash = strRange.find('-');
+    uint64_t nStart = strtoull(strRange.substr(0, dash).c_str(), nullptr, 16);
+    uint64_t nEnd = strtoull(strRange.substr(dash + 1).c_str(), nullptr, 16);
+    uint64_t nKb = (nEnd - nStart) / 1024;
+    const char* szSize = nKb < 256 ? "<256K" : nKb < 1024 ? "256K-1M" : nKb < 4096 ? "1M-4M" : nKb < 65536 ? "4M-64M" : ">=64M";
+    return std::string(szSize) + " " + strPerms;
+}
 
 } // namespace
 
@@ -89,4 +103,42 @@ struProcessSample CLinuxProcess::Sample() const {
     }
     sample.nAnonKb = StatusValue(ReadProcFile(strFolder + "\\status"), "\nRssAnon:");
     return sample;
+}
+
+// smaps: a header line per mapping ("start-end perms offset dev inode
+// [path]"), then "Key: N kB" lines; the owner is the path, or the kind of
+// mapping for those without one.
+std::vector<struMappingMemory> CLinuxProcess::MemoryByOwner() const {
+    std::map<std::string, struMappingMemory> byOwner;
+    std::istringstream in(ReadProcFile(ProcFolder(m_strPid) + "\\smaps"));
+    std::string strLine;
+    struMappingMemory* pCurrent = nullptr;
+    while (std::getline(in, strLine)) {
+        size_t colon = strLine.find(':');
+        bool bKey = colon != std::string::npos && colon > 0 && strLine.find(' ') > colon;
+        if (!bKey) {
+            std::istringstream header(strLine);
+            std::string range, perms, offset, dev, inode, path;
+            header >> range >> perms >> offset >> dev >> inode;
+            std::getline(header >> std::ws, path);
+            if (path.empty())
+                path = "[anonymous] " + AnonymousKind(range, perms);
+            pCurrent = &byOwner[path];
+            pCurrent->strOwner = path;
+            continue;
+        }
+        if (!pCurrent)
+            continue;
+        uint64_t nKb = strtoull(strLine.c_str() + colon + 1, nullptr, 10);
+        if (strLine.compare(0, colon, "Anonymous") == 0)
+            pCurrent->nAnonKb += nKb;
+        else if (strLine.compare(0, colon, "Rss") == 0)
+            pCurrent->nRssKb += nKb;
+    }
+    std::vector<struMappingMemory> owners;
+    for (auto& entry : byOwner)
+        owners.push_back(entry.second);
+    std::sort(owners.begin(), owners.end(),
+              [](const struMappingMemory& a, const struMappingMemory& b) { return a.nAnonKb > b.nAnonKb; });
+    return owners;
 }

@@ -18,6 +18,15 @@ struct struTaskSample {
     uint64_t nSwitches = 0; // voluntary + involuntary
 };
 
+// Anonymous resident memory of the mappings of one file (a loaded image's
+// written pages), or of mappings without a file ("[anonymous]": heaps,
+// stacks, images that Wine had to copy rather than map).
+struct struMappingMemory {
+    std::string strOwner;
+    uint64_t nAnonKb = 0;
+    uint64_t nRssKb = 0;
+};
+
 struct struProcessSample {
     std::vector<struTaskSample> tasks;
     uint64_t nRunNs = 0;   // all tasks
@@ -35,6 +44,8 @@ public:
     void UseWineserver() { m_strPid = "self"; }
     const std::string& Pid() const { return m_strPid; }
     struProcessSample Sample() const;
+    // Its memory by mapping owner from smaps, largest anonymous part first.
+    std::vector<struMappingMemory> MemoryByOwner() const;
     // The run time of the process's main task, in nanoseconds.
     uint64_t MainTaskRunNs() const;
 

@@ -4,7 +4,8 @@
 //   sizes that also connects, sends, receives and closes per exchange;
 // - a catch-up: the server holds 10,000 newer dictionary records and the
 //   dispatcher asks for and hands over one after another.
-// The two exchange sides alternate over several rounds (BenchRounds.h);
+// The peer serves each connection on a thread of its own, so that its own
+// turnaround does not pace either side. The two exchange sides alternate over several rounds (BenchRounds.h);
 // prints each side's median rate with its spread, the ratio, and the
 // client's own cost per exchange (its time less the raw exchange's) in
 // microseconds. Prints "name: value" lines.
@@ -138,6 +139,7 @@ int main() {
         return 1;
     }
     CTestServer server(&data);
+    server.SetConcurrent(true);
     if (!server.Start(0))
         return 1;
     CBenchHost host;

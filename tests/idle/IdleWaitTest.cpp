@@ -1,15 +1,22 @@
 // The idle program's threads, with nothing to do, for 20 s of the program's
 // clock: the SQL writer with an empty queue, the UI thread table's wait with
-// one window thread, and the health watch waiting for its main frame. Every
+// one window thread, the health watch, the computer-use monitor and the
+// test reminders waiting for their main frame, and a send-queue thread with
+// an empty queue. Every
 // sleep and wait goes through the clock, which counts them per thread; no
 // thread may wait more often than 4 times a second, so that a change that
 // adds a busy poll fails here.
 #include "core/MyDatabase.h"
 #include "core/ProcessState.h"
 #include "health/HealthResources.h"
+#include "reminders/Testing.h"
+#include "reminders/UserOperation.h"
+#include "server/Communication.h"
+#include "server/SocketThread.h"
 #include "tests/common/CountingClock.h"
 #include "tests/common/WaitFor.h"
 #include "tests/health/HealthFixture.h"
+#include "ui/TrayIcon.h"
 #include "ui/UIThreadList.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +80,13 @@ TEST_F(IdleWaitTest, NoIdleThreadWaitsMoreThanFourTimesASecond) {
     ASSERT_TRUE(list.AddThread(hListed));
     std::thread waiter([&list] { list.WaitAllThreads(); });
     ASSERT_EQ(m_pHealth->StartWork(), 1);
+    CUserOperation monitor;
+    ASSERT_EQ(monitor.StartWork(), 0);
+    CTesting reminders;
+    ASSERT_EQ(reminders.StartWork(), 1);
+    CCommunication comm;
+    CSocketThread socket(&comm);
+    ASSERT_EQ(socket.Star(0), 0);
 
     m_counting.Run(1000); // every thread in its idle wait
     m_counting.ResetCounts();
@@ -81,10 +95,32 @@ TEST_F(IdleWaitTest, NoIdleThreadWaitsMoreThanFourTimesASecond) {
 
     window.End();
     waiter.join();
-    EXPECT_GE(counts.size(), 3u) << "the SQL writer, the table's wait and the watch each wait through the clock";
+    m_counting.Release();
+    EXPECT_TRUE(monitor.StopWork(5000));
+    g_nRunState = RUN_STATE_ENDING;
+    EXPECT_TRUE(reminders.WaitForThread(5000));
+    socket.Stop(5000);
+    g_nRunState = RUN_STATE_RUNNING;
+    EXPECT_GE(counts.size(), 6u) << "every idle thread waits through the clock";
     for (const auto& c : counts)
         EXPECT_LE(c.second, kMaxWaitsPerSecond * static_cast<int>(kIdleMs / 1000))
             << ThreadNameOf(c.first) << " waited " << c.second << " times in " << kIdleMs / 1000 << " s";
+}
+
+// The tray icon's animation timer wakes the main frame's thread twice a
+// second: it runs only while the icon flickers.
+TEST(IdleTrayTest, TheAnimationTimerRunsOnlyWhileTheIconFlickers) {
+    HWND hWnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    CTrayIcon tray(GetModuleHandleW(nullptr), hWnd);
+    EXPECT_FALSE(KillTimer(hWnd, TRAY_TIMER_ID)) << "a steady icon has no timer";
+    tray.SetFlicker(true);
+    EXPECT_TRUE(KillTimer(hWnd, TRAY_TIMER_ID)) << "a flickering icon animates";
+    tray.SetFlicker(true);
+    tray.SetFlicker(false);
+    EXPECT_FALSE(KillTimer(hWnd, TRAY_TIMER_ID)) << "the timer ends with the flicker";
+    tray.NotifyIcon(TRAY_ICON_DELETE);
+    DestroyWindow(hWnd);
 }
 
 } // namespace

@@ -111,18 +111,18 @@ TEST_F(MainFrameStartTest, InitMakesChildWindowsTimersAndTrayIconAndShowsThePage
     EXPECT_FALSE(g_pTrayIcon->GetFlicker());
     EXPECT_EQ(g_pTrayIcon->GetCurrentIndex(), TRAY_PICTURE_ONLINE);
 
-    // Every timer of the table is armed: killing it succeeds (then it is re-armed).
+    // Every timer of the table is armed: killing it succeeds (then it is
+    // re-armed); the tray's animation timer only while the icon flickers.
     std::vector<UINT_PTR> armed;
     OnFrameThread([&] {
         for (UINT_PTR nId : {1, 30, 50, 60, 61, 62, 63, 64, 65})
             if (KillTimer(hWnd, nId))
                 armed.push_back(nId);
         m_pFrame->ResetBandTipsTimers();
-        SetTimer(hWnd, MAIN_TIMER_TRAY, TRAY_TIMER_MS, nullptr);
         SetTimer(hWnd, MAIN_TIMER_HEARTBEAT, MAIN_HEARTBEAT_MS, nullptr);
         m_pFrame->SetUserOpTimer();
     });
-    std::vector<UINT_PTR> expected = {1, 30, 50, 60, 61, 62, 63, 64, 65};
+    std::vector<UINT_PTR> expected = {30, 50, 60, 61, 62, 63, 64, 65};
     EXPECT_EQ(armed, expected);
 
     // Every frame document was found, and the posted page updates arrived in order.

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The threads that take connections when the server is concurrent.
+const int kConcurrentTakers = 4;
+
 const int kReadLimitMs = 5000;
 // A length field beyond this is not read at all (the frame rules allow 7 + 2048).
 const uint32_t kMaxRequestBody = 65536;
@@ -134,12 +137,21 @@ bool CTestServer::Start(int nPort) {
     m_nPort = ntohs(addr.sin_port);
     m_hListen = hListen;
     m_bStop = false;
+    if (m_bConcurrent) {
+        // Every taker wakes for a connection; those that lose it must not
+        // block in accept.
+        u_long nNonBlocking = 1;
+        ioctlsocket(m_hListen, FIONBIO, &nNonBlocking);
+    }
     m_hThread = CreateThread(nullptr, 0, &CTestServer::ThreadProc, this, 0, nullptr);
     if (!m_hThread) {
         closesocket(m_hListen);
         m_hListen = INVALID_SOCKET;
         return false;
     }
+    for (int i = 1; m_bConcurrent && i < kConcurrentTakers; ++i)
+        if (HANDLE hTaker = CreateThread(nullptr, 0, &CTestServer::ThreadProc, this, 0, nullptr))
+            m_vecPeerThreads.push_back(hTaker);
     return true;
 }
 
@@ -150,6 +162,11 @@ void CTestServer::Stop() {
     WaitForSingleObject(m_hThread, 10000);
     CloseHandle(m_hThread);
     m_hThread = nullptr;
+    for (HANDLE hTaker : m_vecPeerThreads) {
+        WaitForSingleObject(hTaker, 10000);
+        CloseHandle(hTaker);
+    }
+    m_vecPeerThreads.clear();
     closesocket(m_hListen);
     m_hListen = INVALID_SOCKET;
 }
@@ -222,6 +239,8 @@ void CTestServer::Run() {
         SOCKET hClient = accept(m_hListen, nullptr, nullptr);
         if (hClient == INVALID_SOCKET)
             continue;
+        u_long nBlocking = 0; // a connection taken from a non-blocking listener is non-blocking too
+        ioctlsocket(hClient, FIONBIO, &nBlocking);
         Serve(hClient);
         shutdown(hClient, SD_SEND);
         closesocket(hClient);

@@ -83,6 +83,13 @@ public:
     int Port() const { return m_nPort; }
     std::wstring PortText() const { return std::to_wstring(m_nPort); }
 
+    // Before Start: on, several threads take connections from the one
+    // listening socket, as a real server answers many clients at once (a
+    // benchmark's peer, whose own turnaround must not pace its client). Off
+    // (the default): one connection after another, so that queued steps
+    // meet requests in their order.
+    void SetConcurrent(bool bConcurrent) { m_bConcurrent = bConcurrent; }
+
     void AddStep(const struServerStep& step);
     // Used for every request no step is queued for (FAULT_NONE: the data's
     // answer).
@@ -128,6 +135,8 @@ private:
     CTestServerData* m_pData;
     SOCKET m_hListen = INVALID_SOCKET;
     HANDLE m_hThread = nullptr;
+    std::vector<HANDLE> m_vecPeerThreads; // the other takers when concurrent
+    bool m_bConcurrent = false;
     std::atomic<bool> m_bStop{false};
     int m_nPort = 0;
     uint32_t m_nRandom = 12345;
