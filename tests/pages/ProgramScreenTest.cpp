@@ -94,31 +94,37 @@ private:
     std::string m_pixels;
 };
 
-// The program's visible main window: the 800-pixel wide "Halvora" window
-// of the process.
-HWND FindMainWindow(DWORD dwProcessId) {
+// The first visible window of the process that pfnIs takes.
+HWND FindProcessWindow(DWORD dwProcessId, bool (*pfnIs)(HWND hWnd)) {
     struct struFind {
         DWORD dwProcessId;
+        bool (*pfnIs)(HWND);
         HWND hWnd;
-    } find{dwProcessId, nullptr};
+    } find{dwProcessId, pfnIs, nullptr};
     EnumWindows(
         [](HWND hWnd, LPARAM lParam) -> BOOL {
             struFind* pFind = reinterpret_cast<struFind*>(lParam);
             DWORD pid = 0;
             GetWindowThreadProcessId(hWnd, &pid);
-            wchar_t title[32] = {0};
-            GetWindowTextW(hWnd, title, 32);
-            RECT rc;
-            GetClientRect(hWnd, &rc);
-            if (pid == pFind->dwProcessId && IsWindowVisible(hWnd) && wcscmp(title, L"Halvora") == 0 &&
-                rc.right == 800) {
-                pFind->hWnd = hWnd;
-                return FALSE;
-            }
-            return TRUE;
+            if (pid != pFind->dwProcessId || !IsWindowVisible(hWnd) || !pFind->pfnIs(hWnd))
+                return TRUE;
+            pFind->hWnd = hWnd;
+            return FALSE;
         },
         reinterpret_cast<LPARAM>(&find));
     return find.hWnd;
+}
+
+// The program's visible main window: the 800-pixel wide "Halvora" window
+// of the process.
+HWND FindMainWindow(DWORD dwProcessId) {
+    return FindProcessWindow(dwProcessId, [](HWND hWnd) {
+        wchar_t title[32] = {0};
+        GetWindowTextW(hWnd, title, 32);
+        RECT rc;
+        GetClientRect(hWnd, &rc);
+        return wcscmp(title, L"Halvora") == 0 && rc.right == 800;
+    });
 }
 
 // The first column of the first row of a query on a database file, as a
@@ -154,26 +160,11 @@ bool ExecDB(const std::wstring& strDB, const std::string& strSqlUtf8) {
 // The program's visible alert pop-up: the window whose page is 150 pixels
 // high (its width follows the page's layout, 300 pixels or a little more).
 HWND FindAlertPopup(DWORD dwProcessId) {
-    struct struFind {
-        DWORD dwProcessId;
-        HWND hWnd;
-    } find{dwProcessId, nullptr};
-    EnumWindows(
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            struFind* pFind = reinterpret_cast<struFind*>(lParam);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(hWnd, &pid);
-            RECT rc;
-            GetClientRect(hWnd, &rc);
-            if (pid == pFind->dwProcessId && IsWindowVisible(hWnd) && rc.bottom == 150 && rc.right >= 300 &&
-                rc.right < 400) {
-                pFind->hWnd = hWnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&find));
-    return find.hWnd;
+    return FindProcessWindow(dwProcessId, [](HWND hWnd) {
+        RECT rc;
+        GetClientRect(hWnd, &rc);
+        return rc.bottom == 150 && rc.right >= 300 && rc.right < 400;
+    });
 }
 
 RECT ClientBox(HWND hWnd, int left, int top, int right, int bottom) {
