@@ -49,6 +49,11 @@ void CCommHost::PostUserExInfo(int nSex, int nBirthday) {
     pFrame->PostBottomUserInfo();
 }
 
+void CCommHost::PostArticles() {
+    if (CMainFrame* pFrame = g_pMainFrame)
+        pFrame->PostArticles();
+}
+
 void CCommHost::ShowToast(const CScriptValue& list) {
     if (CMessageWin* pToast = g_pMessageWin)
         pToast->AddMessage(list);

@@ -4,7 +4,7 @@
 // lastOpCode together with the table's one-row operation list, in one
 // transaction (core/ServerRecord.h), and the operation list's recNo is the
 // table's version. The pages read the tables themselves; nothing of them is
-// held in memory.
+// held in memory, and a stored change tells them to read again.
 //
 // A table class is this template over its record, with its traits (table,
 // key, operation list, where a "nothing newer" reply puts the server's
@@ -21,6 +21,7 @@
 #include "core/ServerRecord.h"
 #include "core/ServerTableVersion.h"
 #include "core/UserDataObject.h"
+#include "server/CommHost.h"
 
 #include <string>
 #include <vector>
@@ -83,7 +84,8 @@ public:
         }
         R record;
         columns.ReadFields(record, f);
-        return ApplyServerRecord(MakeServerRecord(record), m_version, record.lastRecNo, nullptr);
+        return ApplyServerRecord(MakeServerRecord(record), m_version, record.lastRecNo,
+                                 [] { CCommHost::Program().PostArticles(); });
     }
 
     int RegisterScriptClass(HVM vm) override {

@@ -1,6 +1,6 @@
 // CCommHost: what the server link asks of the rest of the program: whether
 // the system reports a network connection, the main frame's window state,
-// the main frame's net-state and user-info notices and the update demand's
+// the main frame's net-state, user-info and article notices and the update demand's
 // end of the program. The program's answers are in links/CommHost.cpp. Tests replace it (CCommunication::SetHost) and see every call;
 // under Wine the connection probe always answers "connected".
 #pragma once
@@ -25,6 +25,9 @@ public:
     // The user's extra record changed: the sex and age elements, the archives
     // page and the bottom bar.
     virtual void PostUserExInfo(int nSex, int nBirthday);
+    // An article record (navigation, focus articles, the group's articles)
+    // was stored: the pages that show articles refresh.
+    virtual void PostArticles();
     // Queues a message list on the message toast when the toast exists.
     virtual void ShowToast(const CScriptValue& list);
     // The heartbeat's update demand: opens the update page, shuts the main

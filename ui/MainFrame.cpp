@@ -304,6 +304,31 @@ void CMainFrame::Post(UINT nId, LPARAM lParam) {
         PostMessageW(m_hWnd, WM_COMMAND, nId, lParam);
 }
 
+// A catch-up stores many records in a row: a refresh already waiting in the
+// window's queue is not posted again, and it is taken off the waiting ones
+// before the page reads, so a record stored meanwhile posts another.
+void CMainFrame::PostRefresh(UINT nId) {
+    {
+        std::lock_guard<std::mutex> lock(m_csPosts);
+        if (!KeepsPosts()) {
+            if (!m_hWnd || m_setQueuedRefreshes.count(nId) || !PostMessageW(m_hWnd, WM_COMMAND, nId, 0))
+                return;
+            try {
+                m_setQueuedRefreshes.insert(nId);
+            } catch (const std::bad_alloc&) {
+                HLOG(LOG_LEVEL_ERROR, L"no memory to mark refresh %u as waiting", nId);
+            }
+            return;
+        }
+    }
+    Post(nId);
+}
+
+void CMainFrame::TakeQueuedRefresh(UINT nId) {
+    std::lock_guard<std::mutex> lock(m_csPosts);
+    m_setQueuedRefreshes.erase(nId);
+}
+
 // Posts are kept only until the window exists (a window's queue holds
 // what is posted while it loads its page, until Init has run).
 bool CMainFrame::KeepsPosts() const {
@@ -355,6 +380,10 @@ void CMainFrame::PostBottomUserInfo() {
 }
 void CMainFrame::PostHomePageArticleToday() {
     Post(ID_HOMEPAGE_ARTICLETODAY);
+}
+void CMainFrame::PostArticles() {
+    PostRefresh(ID_HOMEPAGE_ARTICLETODAY);
+    PostRefresh(ID_ARTICLE_NAVIGATION);
 }
 void CMainFrame::PostHomePageAlertToday() {
     Post(ID_HOMEPAGE_ALERTTODAY);
@@ -644,6 +673,7 @@ bool CMainFrame::OnPageCommand(UINT nId, LPARAM lParam) {
     for (const struPageCommand& command : kPageCommands) {
         if (command.nId != nId)
             continue;
+        TakeQueuedRefresh(nId);
         CallTarget(command.nTarget, command.szFuncName, nullptr);
         if (nId == ID_HOMEPAGE_FLASHTREND)
             RedrawIfVisible(m_heFlashTrend);

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 class CBmiTool;
@@ -105,6 +106,9 @@ public:
     void PostAssessRecentAssess();
     void PostBottomUserInfo();
     void PostHomePageArticleToday();
+    // A stored article record: the home page's articles box and the article
+    // page's lists read again, each refresh once while one waits.
+    void PostArticles();
     void PostHomePageAlertToday();
     void PostHomePageUserEnv();
     void PostHomePageLifeIndex();
@@ -160,6 +164,8 @@ private:
     void CreateChartWriters();
     bool IsOverElement(const HELEMENT& he, POINT point) const;
     void Post(UINT nId, LPARAM lParam = 0);
+    void PostRefresh(UINT nId);
+    void TakeQueuedRefresh(UINT nId);
     bool KeepsPosts() const;
     int PostElementValueNow(const std::wstring& strElementID, int nValueNo, bool bRecordData,
                             bool bRefashDisp);
@@ -193,6 +199,8 @@ private:
     bool m_bPostsOpen = false;
     std::map<UINT, LPARAM> m_mapKeptCommands;
     std::map<std::wstring, struKeptValue> m_mapKeptValues;
+    // The refreshes of PostRefresh in the window's queue and not yet run.
+    std::set<UINT> m_setQueuedRefreshes;
 };
 
 extern CMainFrame* g_pMainFrame;

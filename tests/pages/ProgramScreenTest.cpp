@@ -312,7 +312,8 @@ TEST_F(ProgramScreenTest, OnTheFirstStartThePagesShowWhatTheServerSendsMeanwhile
 
     // Home (its tab asks no refresh of its own): the user, the sex from the
     // profile, the weather and, among the surroundings, the outdoor
-    // temperature, each arrived during this run; the bottom bar the user.
+    // temperature, and the focus article's link, each arrived during this
+    // run; the bottom bar the user.
     ClickClient(hMain, 345, 15);
     const struct {
         const char* szWhat;
@@ -323,6 +324,7 @@ TEST_F(ProgramScreenTest, OnTheFirstStartThePagesShowWhatTheServerSendsMeanwhile
         {"sex", ClientBox(hMain, 56, 90, 250, 110), 10},
         {"weather", ClientBox(hMain, 585, 66, 790, 150), 60},
         {"outdoor temperature", ClientBox(hMain, 80, 308, 250, 327), 5},
+        {"focus article", ClientBox(hMain, 16, 425, 288, 450), 15},
         {"bottom bar", ClientBox(hMain, 10, 572, 560, 598), 20},
     };
     for (const auto& b : boxes) {

@@ -6,8 +6,11 @@
 // result, the stored text, the version in memory, the version a restart
 // reads back, and what the class holds in memory. A slip in one class's
 // traits (the field of its "nothing newer" version, the tick at load, the
-// user check) shows as that class's row failing.
+// user check) shows as that class's row failing. A stored article record
+// also tells the pages that show articles to read again.
+#include "tests/shell/ShellFixture.h"
 #include "tests/synced/SyncedFixture.h"
+#include "ui/CommandIds.h"
 
 #include <cwchar>
 #include <functional>
@@ -223,6 +226,7 @@ const struSyncedClass kClasses[] = {
      &kProfileExpect},
 };
 const int kClassCount = sizeof kClasses / sizeof kClasses[0];
+const int kArticleClassCount = 3; // the first rows of kClasses
 
 class SyncedRecordTest : public SyncedTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
 protected:
@@ -296,6 +300,69 @@ TEST_P(SyncedLoadTest, FreshDatabaseGivesVersionZeroAndTheTickOnlyWhereStamped) 
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClass, SyncedLoadTest, ::testing::Range(0, kClassCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return kClasses[info.param].szName;
+                         });
+
+// The main frame is told of each stored article record; a catch-up stores
+// many in a row, and while a refresh waits in the window's queue no other
+// is posted, so the pages read once for the lot. A reply that stores
+// nothing posts nothing.
+class SyncedArticlePostTest : public SyncedTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        SyncedTest::SetUp();
+        g_pMainFrame = &m_frame;
+        TakePostedCommands(m_frame.m_hWnd);
+    }
+    void TearDown() override {
+        g_pMainFrame = nullptr;
+        SyncedTest::TearDown();
+    }
+    std::vector<UINT> Posted() {
+        std::vector<UINT> ids;
+        for (auto& command : TakePostedCommands(m_frame.m_hWnd))
+            ids.push_back(command.first);
+        return ids;
+    }
+    CRecordingMainFrame m_frame;
+};
+
+TEST_P(SyncedArticlePostTest, StoredRecordsRefreshTheArticlePagesOnceWhileARefreshWaits) {
+    const struSyncedClass& c = kClasses[GetParam()];
+    CUserDataObject* pObject = c.pfnObject();
+    c.pfnLoad(*pObject);
+    const std::vector<UINT> kRefreshes = {ID_HOMEPAGE_ARTICLETODAY, ID_ARTICLE_NAVIGATION};
+
+    for (int n = 1; n <= 5; ++n)
+        ASSERT_EQ(pObject->BussDataProc(c.pfnReply({n, n, L"1", L"title"})), 0);
+    std::vector<UINT> posted = Posted();
+    EXPECT_EQ(posted, kRefreshes);
+    for (UINT nId : posted) {
+        BOOL handled = FALSE;
+        m_frame.OnCommand(WM_COMMAND, nId, 0, handled);
+    }
+    ASSERT_EQ(m_frame.m_vecCalls.size(), 2u);
+    EXPECT_EQ(m_frame.m_vecCalls[0].strFunc, "HomePageArticleToday");
+    EXPECT_EQ(m_frame.m_vecCalls[0].nTarget, TARGET_HOMEPAGE);
+    EXPECT_EQ(m_frame.m_vecCalls[1].strFunc, "BandArticleNavigation");
+    EXPECT_EQ(m_frame.m_vecCalls[1].nTarget, TARGET_ARTICLE);
+
+    // Once the pages have read, the next record posts again.
+    ASSERT_EQ(pObject->BussDataProc(c.pfnReply({6, 6, L"0", L"later"})), 0);
+    EXPECT_EQ(Posted(), kRefreshes);
+    for (UINT nId : kRefreshes) {
+        BOOL handled = FALSE;
+        m_frame.OnCommand(WM_COMMAND, nId, 0, handled);
+    }
+
+    ASSERT_EQ(pObject->BussDataProc(c.pfnReply({6, 0, L"", L"", false, true})), 0);
+    ASSERT_TRUE(BreakWrites(c.szTable));
+    EXPECT_LT(pObject->BussDataProc(c.pfnReply({7, 7, L"1", L"lost"})), 0);
+    EXPECT_TRUE(Posted().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryArticleClass, SyncedArticlePostTest, ::testing::Range(0, kArticleClassCount),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return kClasses[info.param].szName;
                          });
