@@ -328,8 +328,8 @@ TEST_F(WatchEndToEndTest, APluggedSensorsValueReachesPageDatabaseAndServerAndExp
 
     // The watch thread reads the sensor: the page shows it, and after the
     // change period the element row, a history row and the server hold it.
-    ASSERT_TRUE(WaitAsTimePasses([this] { return MonitorShowed(L"devTemperature", 23, SOURCE_STATUS_PRESENT); },
-                                 30000));
+    ASSERT_TRUE(WaitAsTimePasses(
+        [this] { return MonitorShowed(L"devTemperature", 23, SOURCE_STATUS_PRESENT); }, 30000));
     ASSERT_TRUE(WaitAsTimePasses(
         [this] { return DbInt(L"select count(*) from tHealthElementDataList where valueNo=23;") >= 1; },
         30000));

@@ -118,7 +118,8 @@ TEST_F(IdleWaitTest, TheRunningWatchWakesOnlyForItsPassesWhenNothingIsDue) {
     g_Config.SetLoadPageState(L"healthElement", 1);
     AddSourceTypeRow(7, L"环境传感器", L"3", 0xFFFF, 0x0002);
     for (int i = 0; i < 20; ++i)
-        AddElementRow(L"idle" + std::to_wstring(i), 30, 7, 0, L"changeCycle=3600,reDispCycle=3600,valueValidity=0");
+        AddElementRow(L"idle" + std::to_wstring(i), 30, 7, 0,
+                      L"changeCycle=3600,reDispCycle=3600,valueValidity=0");
     LoadAll();
     m_pSourceTypes->SetSourceTypeStatus(7, SOURCE_STATUS_PRESENT);
     ASSERT_EQ(m_pHealth->StartWork(), 1);
