@@ -47,6 +47,10 @@ CREATE TABLE tWeatherAreaCode (areaCodeNo INTEGER PRIMARY KEY NOT NULL, areaCode
                                areaName TEXT NOT NULL DEFAULT '');
 CREATE TABLE tAreaNo (areaNo INTEGER PRIMARY KEY NOT NULL, note TEXT NOT NULL DEFAULT '');
 
+INSERT INTO tDictIndexID (indexID, indexName) VALUES
+    ('ct', '穿衣指数'), ('gm', '感冒指数'), ('yd', '运动指数'), ('xc', '洗车指数'),
+    ('uv', '紫外线指数'), ('ls', '晾晒指数'), ('tr', '旅游指数'), ('co', '舒适度指数');
+
 INSERT INTO tDictWindDirection (windDirectionNo, windDirectionName) VALUES
     (0, '无持续风向'), (1, '东北风'), (2, '东风'), (3, '东南风'), (4, '南风'),
     (5, '西南风'), (6, '西风'), (7, '西北风'), (8, '北风'), (9, '旋转风');

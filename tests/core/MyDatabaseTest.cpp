@@ -65,12 +65,12 @@ TEST_F(MyDatabaseTest, DictionaryLookups) {
     db.Open(m_strDB);
     db.RunStatement(L"insert into tWeatherAreaCode values(101, '北京', '北京市'), (102, '上海', '上海市');");
     db.RunStatement(L"insert into tAreaNo values(7, '华北');");
-    db.RunStatement(L"insert into tDictIndexID values('ct', '穿衣指数');");
     db.Close();
     EXPECT_EQ(m_db.GetDictAreaCodeName(102), L"上海");
     EXPECT_EQ(m_db.GetDictAreaNameByAreaCodeNo(101), L"北京市");
     EXPECT_EQ(m_db.GetDictAreaName(7), L"华北");
-    EXPECT_EQ(m_db.GetDictLiveIndexIDName(L"ct"), L"穿衣指数");
+    EXPECT_EQ(m_db.GetDictLiveIndexIDName(L"ct"), L"穿衣指数") << "the default database names the life indexes";
+    EXPECT_EQ(m_db.GetDictLiveIndexIDName(L"gm"), L"感冒指数");
 }
 
 TEST_F(MyDatabaseTest, LockTimeOutsAndRelease) {

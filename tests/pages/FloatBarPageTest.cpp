@@ -40,7 +40,7 @@ protected:
 TEST_F(FloatBarPanelTest, SurroundingsShowTheRoomTheWeatherTheForecastAndTheLifeIndexes) {
     ASSERT_TRUE(m_demo.IsOpen());
     Load(L"float-userenv/default.htm");
-    Exec(L"insert or replace into tDictIndexID (indexID, indexName) values ('ct', '穿衣指数')");
+    Exec(L"delete from tDictIndexID where indexID='gm'"); // an index the dictionary does not name
     StandIn(L"healthResources",
             L"{ values: { devTemperature: '21.5', devHumidity: '40' }, units: { devTemperature: '℃', devHumidity: '%' },"
             L"  GetHealthElementValue: function (id) { return this.values[id] || ''; },"

@@ -381,6 +381,12 @@ TEST_F(ProgramScreenTest, AnAlertPopsUpAndARealClickOnItsButtonDismissesIt) {
         return nCaption == 0xd06020 && nText >= 40;
     })) << std::hex << "caption " << nCaption << std::dec << ", message pixels " << nText;
 
+    // The public-message toast shares the corner and may cover the buttons:
+    // a click on the pop-up's caption brings it to the front, as a user's would.
+    POINT ignore = ClientToScreenPoint(hPopup, 240, 125);
+    if (!WindowOwnsPoint(hPopup, ignore))
+        ClickClient(hPopup, 60, 8);
+    ASSERT_TRUE(WaitFor([&] { return WindowOwnsPoint(hPopup, ignore); }, 10000)) << "the pop-up stays covered";
     ClickClient(hPopup, 240, 125); // "忽略"
     std::string strExpired = "select count(*) from tAlertExpired where alertNo=71 and no=1 and alertDate=" +
                              std::to_string(now.wYear * 10000 + now.wMonth * 100 + now.wDay);
