@@ -13,6 +13,7 @@
 #include "core/SoundInfo.h"
 #include "core/ThreadName.h"
 #include "core/WindowThreadCall.h"
+#include "health/HealthResources.h"
 #include "reminders/UserOperation.h"
 #include "server/Communication.h"
 #include "server/UserDatabaseFile.h"
@@ -280,6 +281,8 @@ void ShutdownApp() {
     g_nRunState = RUN_STATE_ENDING;
     if (g_pUserOperation)
         g_pUserOperation->StopWork(0);
+    if (g_pHealthResources)
+        g_pHealthResources->StopWatch(0);
     GetClock()->SleepMs(1000);
 }
 

@@ -283,8 +283,8 @@ public:
     // Today's seconds of a computer-computed element; false for other ids.
     bool GetComputerUseValue(const std::wstring& strID, int& nSeconds);
     int IsWatchRunning() const { return m_bWatchRunning.load(); }
-    // Ends the watch thread and waits for it within the limit (tests; the
-    // program ends it through the run state). True when it ended.
+    // Ends the watch thread, waking it from its pass pause, and waits for it
+    // within the limit (the program's end asks with no wait). True when it ended.
     bool StopWatch(DWORD nTimeoutMs);
     // Waits within the limit for the watch thread to end by itself; true when
     // it ended (or never started).
@@ -330,6 +330,8 @@ private:
     mutable std::mutex m_csUSBDevice;
     std::atomic<int> m_nDevDataThreads{0};
     std::atomic<bool> m_bStopWatch{false};
+    // Set by StopWatch: ends the watch's pass pause at once.
+    HANDLE m_hWatchStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
     mutable std::mutex m_csHealthElement;
     std::mutex m_csRecord;

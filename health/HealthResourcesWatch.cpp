@@ -8,6 +8,9 @@
 // element's module for its latest reading and shows it (cache and page list
 // only); the record poll asks for the average of the buffered readings and
 // records it, and records -29999 for values older than their validity.
+// Only an element with work in a pass (due, or expired) costs it a 1 ms
+// pause; the pause between passes is one wait that StopWatch ends, so an
+// idle watch wakes twice a second.
 // Device modules are asked through one reader thread per module
 // (HealthResourcesDeviceReader.h): a slow or silent device costs a pass at
 // most one short wait, never its seconds of retries.
@@ -38,8 +41,7 @@ namespace {
 
 enum {
     WAIT_STEP_MS = 500, // the wait for the main frame and the monitor page, at the pass rhythm
-    PAUSE_SLICES = 10,
-    PAUSE_SLICE_MS = 50,
+    PASS_PAUSE_MS = 500,
     ELEMENT_STEP_MS = 1,
     EXIT_PAUSE_MS = 500,
     // How long a pass waits for a module's reading before leaving it to the
@@ -63,6 +65,22 @@ bool Ending() {
 // Seconds since a tick, unsigned so that a wrapped tick does no harm.
 uint64_t SecondsSince(uint64_t nTick) {
     return (GetClock()->Tick64() - nTick) / 1000;
+}
+
+// An element's period (seconds; 0 or less is off) has passed since its tick.
+// Only a due element costs its pass the short pause that spaces out the
+// module calls and writes; the idle elements are passed over at once.
+bool IsDue(int nCycle, uint64_t nLastTick) {
+    return nCycle > 0 && SecondsSince(nLastTick) >= static_cast<uint64_t>(nCycle);
+}
+
+// A value older than its validity (minutes); an unreadable time never expires.
+bool IsExpired(const struHealthElementW& r) {
+    SYSTEMTIME generated;
+    int nMinutes = 0;
+    return r.valueValidity > 0 && ParseDateTimeStr(WideToCodePage(r.valueGeneratedTime).c_str(), generated) &&
+           DateDiffSysTime("minute", generated, GetClock()->LocalTime(), nMinutes) &&
+           nMinutes > r.valueValidity;
 }
 
 // A source type that may deliver values now; null when missing or absent.
@@ -103,8 +121,9 @@ DWORD WINAPI CHealthResources::RunHealthResourcesWatch(LPVOID pParam) {
     pThis->m_bWatchRunning = 1;
     while (!Ending() && !pThis->m_bStopWatch && pThis->m_bWatchRunning) {
         pThis->WatchOnce();
-        for (int i = 0; i < PAUSE_SLICES && !Ending() && !pThis->m_bStopWatch; ++i)
-            GetClock()->SleepMs(PAUSE_SLICE_MS);
+        // One wait, not slices: StopWatch (also called at the program's end)
+        // ends it at once, so an idle watch wakes only for its passes.
+        GetClock()->WaitMs(pThis->m_hWatchStop, PASS_PAUSE_MS);
     }
     HLOG(LOG_LEVEL_WARNING, L"CHealthResources::RunHealthResourcesWatch exit...");
     if (Ending())
@@ -123,10 +142,13 @@ CHealthResources::~CHealthResources() {
         HLOG(LOG_LEVEL_ERROR, L"%d device-data threads still run", m_nDevDataThreads.load());
     if (m_hThread)
         CloseHandle(m_hThread);
+    if (m_hWatchStop)
+        CloseHandle(m_hWatchStop);
 }
 
 bool CHealthResources::StopWatch(DWORD nTimeoutMs) {
     m_bStopWatch = true;
+    SetEvent(m_hWatchStop);
     return WaitWatchEnd(nTimeoutMs);
 }
 
@@ -155,17 +177,17 @@ int CHealthResources::RefashDevElementValue() {
     for (const HealthElementPtr& p : GetHealthElementList()) {
         if (Ending())
             break;
-        GetClock()->SleepMs(ELEMENT_STEP_MS);
         std::wstring strID;
         int nSourceNo;
         {
             std::lock_guard<std::mutex> lock(m_csHealthElement);
-            if (p->reDispCycle <= 0 || SecondsSince(p->lastDispTick) < static_cast<uint64_t>(p->reDispCycle))
+            if (!IsDue(p->reDispCycle, p->lastDispTick))
                 continue;
             p->lastDispTick = GetClock()->Tick64();
             strID = p->healthElementID;
             nSourceNo = p->sourceNo;
         }
+        GetClock()->SleepMs(ELEMENT_STEP_MS);
         HealthElementSourceTypePtr pSource = PresentSourceType(nSourceNo);
         if (!pSource)
             continue;
@@ -185,7 +207,6 @@ int CHealthResources::RecordDevElementValue() {
     for (const HealthElementPtr& p : GetHealthElementList()) {
         if (Ending())
             break;
-        GetClock()->SleepMs(ELEMENT_STEP_MS);
         struHealthElementW r;
         {
             std::lock_guard<std::mutex> lock(m_csHealthElement);
@@ -193,20 +214,19 @@ int CHealthResources::RecordDevElementValue() {
         }
         // Expiry: a value older than its validity becomes "no data", recorded
         // with the current time so the next expiry is a whole period away.
-        SYSTEMTIME generated;
-        int nMinutes = 0;
-        if (r.valueValidity > 0 &&
-            ParseDateTimeStr(WideToCodePage(r.valueGeneratedTime).c_str(), generated) &&
-            DateDiffSysTime("minute", generated, GetClock()->LocalTime(), nMinutes) &&
-            nMinutes > r.valueValidity)
+        bool bPaced = IsExpired(r);
+        if (bPaced) {
+            GetClock()->SleepMs(ELEMENT_STEP_MS);
             SetHealthElementValueNo(r.healthElementID, NODATA_VALUE, RECORD_DATA, REFASH_DISP);
+        }
         {
             std::lock_guard<std::mutex> lock(m_csHealthElement);
-            if (p->changeCycle <= 0 ||
-                SecondsSince(p->lastRecordTick) < static_cast<uint64_t>(p->changeCycle))
+            if (!IsDue(p->changeCycle, p->lastRecordTick))
                 continue;
             p->lastRecordTick = GetClock()->Tick64();
         }
+        if (!bPaced)
+            GetClock()->SleepMs(ELEMENT_STEP_MS);
         HealthElementSourceTypePtr pSource = PresentSourceType(r.sourceNo);
         if (!pSource)
             continue;

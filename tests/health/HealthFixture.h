@@ -60,6 +60,13 @@ private:
     int m_nElementListPosts = 0;
 };
 
+// The recording link with a main frame that is up, so the watch thread runs.
+class CReadyLink : public CRecordingLink {
+public:
+    bool IsMainFrameReady() override { return true; }
+    HWND GetMainFrameWindow() override { return nullptr; }
+};
+
 class HealthTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -9,8 +9,10 @@
 // monitor page's script, and the value formatting.
 //
 // Time: one paced virtual clock (WatchWorld.h) for the program's threads and
-// the module DLL's reading thread; each sleep passes 1 ms of real time, so minutes of
-// virtual time pass in seconds, and the test waits on conditions only.
+// the module DLL's reading thread; each sleep passes 1 ms of real time. The
+// watch's pass pause is a wait, not a sleep, so the test itself moves the
+// clock on while it waits for what needs time to pass (a period, a validity):
+// minutes of virtual time pass in seconds, and every wait is on a condition.
 #include "core/Config.h"
 #include "core/Halvora.h"
 #include "core/WindowThreadCall.h"
@@ -41,12 +43,16 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 
 namespace {
 
 const int kVendorID = struWatchWorld::kSensorVendorID;
 const int kProductID = struWatchWorld::kSensorProductID;
 const int kSourceNo = 7;
+// Virtual time moved on per look at a condition that needs time: with the
+// looks' own cost about the pace the watch's sleeps used to set.
+const uint64_t kTimeStepMs = 100;
 
 // The USB listing the platform would give: a root hub and, while plugged,
 // the sensor under the id prefix style "VID_" (any case matches).
@@ -255,6 +261,18 @@ protected:
         return strResult;
     }
     int DbInt(const std::wstring& strSql) { return _wtoi(DbText(strSql).c_str()); }
+    // Waits for a condition while the program's time moves on, as a user
+    // waits for a period or a validity to pass.
+    bool WaitAsTimePasses(const std::function<bool()>& condition, DWORD limitMs) {
+        return WaitFor(
+            [&] {
+                if (condition())
+                    return true;
+                World()->clock.Advance(kTimeStepMs);
+                return false;
+            },
+            limitMs);
+    }
     // The fields of the value uploads the server received.
     std::vector<std::vector<std::string>> Uploads() {
         std::vector<std::vector<std::string>> uploads;
@@ -310,9 +328,9 @@ TEST_F(WatchEndToEndTest, APluggedSensorsValueReachesPageDatabaseAndServerAndExp
 
     // The watch thread reads the sensor: the page shows it, and after the
     // change period the element row, a history row and the server hold it.
-    ASSERT_TRUE(
-        WaitFor([this] { return MonitorShowed(L"devTemperature", 23, SOURCE_STATUS_PRESENT); }, 30000));
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitAsTimePasses(
+        [this] { return MonitorShowed(L"devTemperature", 23, SOURCE_STATUS_PRESENT); }, 30000));
+    ASSERT_TRUE(WaitAsTimePasses(
         [this] { return DbInt(L"select count(*) from tHealthElementDataList where valueNo=23;") >= 1; },
         30000));
     EXPECT_EQ(DbInt(L"select valueNo from tHealthElement where healthElementID='devTemperature';"), 23);
@@ -348,7 +366,7 @@ TEST_F(WatchEndToEndTest, APluggedSensorsValueReachesPageDatabaseAndServerAndExp
     ASSERT_TRUE(WaitFor([this] { return MonitorShowed(L"devTemperature", INT_MIN, SOURCE_STATUS_ABSENT); }));
     // Both columns in one read: the server's stored-value reply may write the
     // row between two reads.
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitAsTimePasses(
         [this] {
             return DbText(L"select valueNo||'/'||value from tHealthElement where "
                           L"healthElementID='devTemperature';") == L"-29999/-29999";

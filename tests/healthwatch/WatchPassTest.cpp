@@ -1,7 +1,7 @@
 // The watch thread's rhythm: a pass over a plugged but silent pedometer (the
 // built halvstep module on the simulated backend, its device time held)
 // never waits out the module's seconds of retries, and the loop ends during
-// its pause when the run state becomes 4.
+// its pause when the run state becomes 4 or the program ends.
 #include "core/Config.h"
 #include "core/ProcessState.h"
 #include "tests/common/CountingClock.h"
@@ -19,13 +19,6 @@ namespace {
 const int kPedometerSource = 8;
 const wchar_t* const kPedometerElements[] = {L"pedoNumberOfSteps", L"pedoCalorieExpenditure",
                                              L"pedoValidTime"};
-
-// The recording link with a main frame that is up, so the watch thread runs.
-class CReadyLink : public CRecordingLink {
-public:
-    bool IsMainFrameReady() override { return true; }
-    HWND GetMainFrameWindow() override { return nullptr; }
-};
 
 class WatchPassTest : public HealthTest {
 protected:
@@ -201,6 +194,25 @@ TEST_F(WatchLoopEndTest, RunStateFourEndsTheLoopDuringItsPause) {
     // The final pause, and at most one slice begun as the state changed; the
     // rest of the pause would be six slices or more.
     EXPECT_LE(WatchSleeps() - nSleepsBefore, 2);
+}
+
+// The program's end (run state 4, then StopWatch as the shutdown does) in
+// the middle of the pass pause ends that pause at once: the thread is gone
+// after its final 500 ms, not after the rest of the pause as well.
+TEST_F(WatchLoopEndTest, TheProgramsEndEndsThePassPauseAtOnce) {
+    ASSERT_EQ(m_pHealth->StartWork(), 1);
+    ASSERT_TRUE(WaitFor([this] {
+        m_counting.Run(5, 5);
+        return WatchSleeps() >= 2;
+    })) << "the watch never reached its pause";
+    uint64_t nStart = m_counting.Tick64();
+    g_nRunState = RUN_STATE_ENDING;
+    m_pHealth->StopWatch(0);
+    ASSERT_TRUE(WaitFor([this] {
+        m_counting.Run(5, 5);
+        return m_pHealth->WaitWatchEnd(0);
+    }));
+    EXPECT_LT(m_counting.Tick64() - nStart, 700u) << "the pause ran on after the end";
 }
 
 } // namespace

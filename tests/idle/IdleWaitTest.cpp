@@ -5,7 +5,9 @@
 // an empty queue. Every
 // sleep and wait goes through the clock, which counts them per thread; no
 // thread may wait more often than 4 times a second, so that a change that
-// adds a busy poll fails here.
+// adds a busy poll fails here. Also the running watch over elements of
+// which none is due: it wakes for its passes only.
+#include "core/Config.h"
 #include "core/MyDatabase.h"
 #include "core/ProcessState.h"
 #include "health/HealthResources.h"
@@ -105,6 +107,41 @@ TEST_F(IdleWaitTest, NoIdleThreadWaitsMoreThanFourTimesASecond) {
     for (const auto& c : counts)
         EXPECT_LE(c.second, kMaxWaitsPerSecond * static_cast<int>(kIdleMs / 1000))
             << ThreadNameOf(c.first) << " waited " << c.second << " times in " << kIdleMs / 1000 << " s";
+}
+
+// A device's elements with nothing due (periods of an hour, no validity):
+// each pass of the running watch costs its one pause, never a pause per
+// element, so twenty elements cost no more wake-ups than one.
+TEST_F(IdleWaitTest, TheRunningWatchWakesOnlyForItsPassesWhenNothingIsDue) {
+    CReadyLink ready;
+    SetHealthLink(&ready);
+    g_Config.SetLoadPageState(L"healthElement", 1);
+    AddSourceTypeRow(7, L"环境传感器", L"3", 0xFFFF, 0x0002);
+    for (int i = 0; i < 20; ++i)
+        AddElementRow(L"idle" + std::to_wstring(i), 30, 7, 0,
+                      L"changeCycle=3600,reDispCycle=3600,valueValidity=0");
+    LoadAll();
+    m_pSourceTypes->SetSourceTypeStatus(7, SOURCE_STATUS_PRESENT);
+    ASSERT_EQ(m_pHealth->StartWork(), 1);
+    ASSERT_TRUE(WaitFor([this] {
+        m_counting.Run(5, 5);
+        return m_pHealth->IsWatchRunning() == 1;
+    }));
+    m_counting.Run(1000);
+    m_counting.ResetCounts();
+    m_counting.Run(kIdleMs);
+    int nWatchWaits = 0;
+    for (const auto& c : m_counting.Counts())
+        if (ThreadNameOf(c.first).rfind("health watch", 0) == 0) // named while it runs
+            nWatchWaits = c.second;
+
+    m_counting.Release();
+    EXPECT_TRUE(m_pHealth->StopWatch(5000));
+    g_Config.SetLoadPageState(L"healthElement", 0);
+    SetHealthLink(&m_link);
+    EXPECT_GT(nWatchWaits, 0) << "the watch ran its passes";
+    EXPECT_LE(nWatchWaits, kMaxWaitsPerSecond * static_cast<int>(kIdleMs / 1000))
+        << "health watch waited " << nWatchWaits << " times in " << kIdleMs / 1000 << " s";
 }
 
 // The tray icon's animation timer wakes the main frame's thread twice a
