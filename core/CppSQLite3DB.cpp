@@ -156,13 +156,15 @@ sqlite3_stmt* CppSQLite3DB::Prepare(const std::wstring& strSQL, const SQLParams&
     return guard.Release();
 }
 
-int CppSQLite3DB::StepToEnd(sqlite3_stmt* pVM) {
-    sqlite3_int64 nTotalBefore = sqlite3_total_changes64(m_pDB);
+int CppSQLite3DB::StepToEnd(sqlite3_stmt* pVM, bool bCountChanges) {
+    sqlite3_int64 nTotalBefore = bCountChanges ? sqlite3_total_changes64(m_pDB) : 0;
     int nRet;
     while ((nRet = sqlite3_step(pVM)) == SQLITE_ROW) {
     }
     if (nRet != SQLITE_DONE)
         ThrowLastError(nRet);
+    if (!bCountChanges)
+        return 0;
     // sqlite3_changes keeps the count of the last insert, update or delete;
     // a statement of another kind changed nothing.
     return sqlite3_total_changes64(m_pDB) == nTotalBefore ? 0 : static_cast<int>(sqlite3_changes64(m_pDB));
@@ -187,7 +189,7 @@ int CppSQLite3DB::RunStatement(const std::wstring& strSQL, const SQLParams& para
         if (!guard.Get())
             return 0;
         try {
-            return StepToEnd(guard.Get());
+            return StepToEnd(guard.Get(), true);
         } catch (const CppSQLite3Exception& e) {
             if (e.ErrorCode() != SQLITE_SCHEMA || nAttempt >= kSchemaRetries)
                 throw;
@@ -204,7 +206,7 @@ int CppSQLite3DB::RunTransaction(const SQLStatementList& list, std::wstring* pst
         const int kPreparedSlots = 4;
         CStatementGuard prepared[kPreparedSlots] = {CStatementGuard(nullptr), CStatementGuard(nullptr),
                                                     CStatementGuard(nullptr), CStatementGuard(nullptr)};
-        const std::wstring* pPreparedText[kPreparedSlots] = {};
+        const CSQLText* pPreparedText[kPreparedSlots] = {};
         int nNextSlot = 0;
         for (const struSQLStatement& stmt : list) {
             szCurrent = stmt.strSQL.c_str();
@@ -223,8 +225,10 @@ int CppSQLite3DB::RunTransaction(const SQLStatementList& list, std::wstring* pst
                 pPreparedText[nSlot] = &stmt.strSQL;
                 pVM = prepared[nSlot].Get();
             }
-            int nChanged = pVM ? StepToEnd(pVM) : 0;
-            if (stmt.nExpectChanges != SQL_ANY_CHANGES && nChanged != stmt.nExpectChanges)
+            // Counting costs three calls per statement: only where the set asks.
+            bool bCount = stmt.nExpectChanges != SQL_ANY_CHANGES;
+            int nChanged = pVM ? StepToEnd(pVM, bCount) : 0;
+            if (bCount && nChanged != stmt.nExpectChanges)
                 throw CppSQLite3Exception(CPPSQLITE_ERROR,
                                           (L"changed " + std::to_wstring(nChanged) + L" rows, not " +
                                            std::to_wstring(stmt.nExpectChanges))

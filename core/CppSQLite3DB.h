@@ -65,7 +65,8 @@ private:
     void CheckDB() const;
     [[noreturn]] void ThrowLastError(int nCode) const;
     void CheckSingleStatement(const wchar_t* szTail);
-    int StepToEnd(sqlite3_stmt* pVM);
+    // The rows the statement changed when bCountChanges, else 0.
+    int StepToEnd(sqlite3_stmt* pVM, bool bCountChanges);
 
     sqlite3* m_pDB = nullptr;
     int m_nBusyTimeoutMs = 60000;

@@ -3,8 +3,12 @@
 // the user) reaches SQL this way and never as part of the statement text.
 // The implicit constructors let callers write a parameter list inline:
 //   db.ExecuteSQLCommandWithReturn(L"update t set a=? where b=?;", {nValue, strName});
+// A value is kept small (a large statement set holds hundreds of thousands
+// of them at once): a number shares its place with the other kind of
+// number, and a blob, which few statements bind, lives on the heap.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,22 +29,27 @@ public:
     static CSQLValue Blob(const std::string& bytes) {
         CSQLValue value;
         value.m_eKind = KIND_BLOB;
-        value.m_strBlob = bytes;
+        value.m_pBlob = std::make_shared<const std::string>(bytes);
         return value;
     }
 
     Kind GetKind() const { return m_eKind; }
-    long long GetInteger() const { return m_nInteger; }
-    double GetReal() const { return m_dReal; }
+    long long GetInteger() const { return m_eKind == KIND_INTEGER ? m_nInteger : 0; }
+    double GetReal() const { return m_eKind == KIND_REAL ? m_dReal : 0; }
     const std::wstring& GetText() const { return m_strText; }
-    const std::string& GetBlob() const { return m_strBlob; }
+    const std::string& GetBlob() const {
+        static const std::string kNoBytes;
+        return m_pBlob ? *m_pBlob : kNoBytes;
+    }
 
 private:
     Kind m_eKind = KIND_NULL;
-    long long m_nInteger = 0;
-    double m_dReal = 0;
+    union {
+        long long m_nInteger = 0;
+        double m_dReal;
+    };
     std::wstring m_strText;
-    std::string m_strBlob;
+    std::shared_ptr<const std::string> m_pBlob;
 };
 
 // The values of one statement's parameters, in the order of its '?' marks.

@@ -73,12 +73,12 @@ double LayerHistory(bool bAlternate) {
     db.Init();
     LARGE_INTEGER t0 = BenchNow();
     // Built the way a caller of a large set does: values moved, not copied.
-    const std::wstring strSQL = kInsert, strOther = kInsertOther, strElement = L"devTemperature",
-                       strTime = L"2026-12-19 08:00:00.000";
+    const CSQLText sqlInsert = kInsert, sqlOther = kInsertOther;
+    const std::wstring strElement = L"devTemperature", strTime = L"2026-12-19 08:00:00.000";
     SQLStatementList list;
     list.reserve(kHistoryRows);
     for (int i = 0; i < kHistoryRows; ++i) {
-        struSQLStatement& stmt = list.emplace_back(bAlternate && i % 2 ? strOther : strSQL);
+        struSQLStatement& stmt = list.emplace_back(bAlternate && i % 2 ? sqlOther : sqlInsert);
         stmt.params.reserve(5);
         stmt.params.emplace_back(i + 1);
         stmt.params.emplace_back(strElement);
