@@ -14,11 +14,12 @@
 
 namespace {
 
-const wchar_t kUpdateElementValue[] =
+// The texts every statement of a batch shares (see CSQLText).
+const CSQLText kUpdateElementValue =
     L"update tHealthElement set valueNo=?,value=?,sourceNo=?,valueGeneratedTime=?,syncNo=?,"
     L"modifyTime=datetime('now','localtime') where healthElementID=?;";
 
-const wchar_t kInsertHistory[] =
+const CSQLText kInsertHistory =
     L"insert into tHealthElementDataList (userNo,recNo,recDate,valueNo,lastValueNo,value,lastValue,unitName,"
     L"healthElementID,healthElementName,healthElementType,healthElementTypeName,sourceNo,sourceName,"
     L"valueGeneratedTime,lastRecNo,lastOpCode,status,note,modifyTime) "

@@ -6,8 +6,12 @@
 //   (b) the same number of rows as a set whose statements alternate between
 //       two tables: ExecSQLSet against two raw prepared inserts stepped in
 //       turn in one transaction;
-//   (c) 2,000 single-row writes: ExecuteSQLCommandWithReturn against raw
-//       open, one-row transaction, close (the layer's connection policy).
+//   (c) single-row writes, 500 a round: ExecuteSQLCommandWithReturn against
+//       raw open, one-row transaction, changed-row count, close (the
+//       layer's connection policy).
+// The raw side binds as the layer does (UTF-16 texts, transient copies) and
+// installs the same busy handling; the layer's side counts the building of
+// its statement list, which is what a caller of a set pays.
 // The sides alternate over several rounds (see BenchRounds.h); prints each
 // side's median rate with its spread, and layer/raw ratios.
 #include "bench/common/BenchRounds.h"
@@ -26,7 +30,9 @@
 namespace {
 
 const int kHistoryRows = 100000;
-const int kSingleWrites = 2000;
+// Single writes wait on disk syncs, which a shared machine makes uneven:
+// many short rounds give a steadier median than a few long ones.
+const int kSingleWrites = 500;
 const wchar_t kCreate[] = L"create table tBench(recNo integer primary key, elementID text, valueNo integer, "
                           L"value text, recTime text);";
 const wchar_t kCreateOther[] = L"create table tBenchOther(recNo integer primary key, elementID text, "
@@ -35,7 +41,7 @@ const wchar_t kInsert[] = L"insert into tBench(recNo,elementID,valueNo,value,rec
 const wchar_t kInsertOther[] =
     L"insert into tBenchOther(recNo,elementID,valueNo,value,recTime) values(?,?,?,?,?);";
 const int kHistoryRounds = 7;
-const int kSingleRounds = 5;
+const int kSingleRounds = 15;
 
 std::wstring g_strFolder;
 
@@ -57,13 +63,17 @@ std::wstring ElementValue(int i) {
 }
 
 // The statement text of row i: always the one table, or the two in turn.
-const wchar_t* RowInsert(int i, bool bAlternate) { return bAlternate && i % 2 ? kInsertOther : kInsert; }
+const wchar_t* RowInsert(int i, bool bAlternate) {
+    return bAlternate && i % 2 ? kInsertOther : kInsert;
+}
 
-// The raw side opens its file the way the layer does.
+// The raw side opens its file the way the layer does, busy handling included.
 sqlite3* RawOpen(const std::wstring& strPath) {
     sqlite3* pDB = nullptr;
-    sqlite3_open_v2(WideToCodePage(strPath, CP_UTF8).c_str(), &pDB, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                    nullptr);
+    sqlite3_open_v2(WideToCodePage(strPath, CP_UTF8).c_str(), &pDB,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    sqlite3_busy_timeout(pDB, 60000);
+    sqlite3_busy_handler(pDB, &CppSQLite3DB::BusyHandler, nullptr);
     return pDB;
 }
 
@@ -143,7 +153,8 @@ double RawSingles() {
         sqlite3_bind_int64(pVM, 3, i);
         sqlite3_bind_text16(pVM, 4, strValue.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text16(pVM, 5, L"2026-12-19 08:00:00.000", -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(pVM) != SQLITE_DONE)
+        // The layer answers the changed rows; so does the raw side.
+        if (sqlite3_step(pVM) != SQLITE_DONE || sqlite3_changes(pDB) != 1)
             std::fprintf(stderr, "raw single failed\n");
         sqlite3_finalize(pVM);
         sqlite3_close(pDB);
@@ -159,10 +170,12 @@ int main() {
     g_strFolder = std::wstring(szTemp) + L"halvora-core-bench-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(g_strFolder.c_str(), nullptr);
     CBenchRounds history;
-    history.Run(kHistoryRounds, [] { return RawHistory(false); }, [] { return LayerHistory(false); });
+    history.Run(
+        kHistoryRounds, [] { return RawHistory(false); }, [] { return LayerHistory(false); });
     history.Print("history", "raw", "layer", "rows per s");
     CBenchRounds alternating;
-    alternating.Run(kHistoryRounds, [] { return RawHistory(true); }, [] { return LayerHistory(true); });
+    alternating.Run(
+        kHistoryRounds, [] { return RawHistory(true); }, [] { return LayerHistory(true); });
     alternating.Print("alternating set", "raw", "layer", "rows per s");
     CBenchRounds singles;
     singles.Run(kSingleRounds, RawSingles, LayerSingles);

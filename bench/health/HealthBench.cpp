@@ -3,8 +3,10 @@
 //   element's row and its history row in one transaction) against raw
 //   sqlite3 running the same statements in the same transactions with the
 //   same connection policy (a connection opened and closed per operation),
-//   the same synchronous setting and the same folder; the store's loading
-//   is outside the timed part, as the raw side loads nothing;
+//   the same values bound as UTF-16 texts, the same synchronous setting
+//   and the same folder; the store's loading and the raw side's reading of
+//   the element are outside the timed part, and the two sides' last history
+//   rows are compared after the rounds;
 // - loading the elements and recording values with 1,000,000 history rows
 //   present against an empty history: the cost must not grow with it.
 // Each comparison alternates its two sides over several rounds
@@ -12,6 +14,7 @@
 // Prints "name: value" lines.
 #include "bench/common/BenchRounds.h"
 #include "core/Config.h"
+#include "core/DateTimeHelper.h"
 #include "core/MyDatabase.h"
 #include "health/HealthElementSource.h"
 #include "health/HealthElementSourceType.h"
@@ -25,10 +28,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 namespace {
 
+// Single writes wait on disk syncs, which a shared machine makes uneven:
+// many short rounds give a steadier median than a few long ones.
+const int kWriteValues = 100;
+const int kWriteRounds = 15;
 const int kValues = 300;
 const int kHistoryRows = 1000000;
 const int kRounds = 5;
@@ -127,9 +135,18 @@ double RecordThroughStore(const std::wstring& strDB, int nValues, bool bTimeLoad
     return Now() - t0;
 }
 
-// The statements the store runs for one value, on raw sqlite3.
-bool RawStep(sqlite3* db, const char* szSql) {
-    return sqlite3_exec(db, szSql, nullptr, nullptr, nullptr) == SQLITE_OK;
+// The statements the store runs for one value, on raw sqlite3, with the
+// store's binding: UTF-16 texts prepared and bound as the wrapper does.
+bool RawStep(sqlite3* db, const wchar_t* szSql) {
+    sqlite3_stmt* st = nullptr;
+    bool bOk =
+        sqlite3_prepare16_v2(db, szSql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return bOk;
+}
+
+void BindText(sqlite3_stmt* st, int i, const wchar_t* sz) {
+    sqlite3_bind_text16(st, i, sz, -1, SQLITE_TRANSIENT);
 }
 
 int BusyRetry(void*, int nCount) {
@@ -149,25 +166,63 @@ sqlite3* RawOpen(const std::string& strDB) {
     return db;
 }
 
-bool RawRecordOne(const std::string& strDB, int nValueNo, int& nLastValueNo) {
+// The element as the store holds it after its loading (read before the
+// timed part, as the store's loading is); its value follows the recordings.
+struct struRawElement {
+    std::wstring name, unitName, typeName, sourceName, status, note;
+    int valueNo = -29999;
+    std::wstring value;
+};
+
+std::wstring RawFirstText(sqlite3* db, const wchar_t* szSql) {
+    sqlite3_stmt* st = nullptr;
+    std::wstring str;
+    if (sqlite3_prepare16_v2(db, szSql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text16(st, 0))
+        str = static_cast<const wchar_t*>(sqlite3_column_text16(st, 0));
+    sqlite3_finalize(st);
+    return str;
+}
+
+struRawElement RawReadElement(const std::wstring& strDB) {
+    sqlite3* db = nullptr;
+    struRawElement e;
+    if (sqlite3_open16(strDB.c_str(), &db) == SQLITE_OK) {
+        const wchar_t kWhere[] = L" from tHealthElement where healthElementID='devTemperature';";
+        e.name = RawFirstText(db, (std::wstring(L"select healthElementName") + kWhere).c_str());
+        e.unitName = RawFirstText(db, (std::wstring(L"select unitName") + kWhere).c_str());
+        e.status = RawFirstText(db, (std::wstring(L"select status") + kWhere).c_str());
+        e.note = RawFirstText(db, (std::wstring(L"select note") + kWhere).c_str());
+        e.value = RawFirstText(db, (std::wstring(L"select value") + kWhere).c_str());
+        e.valueNo = static_cast<int>(std::wcstol(
+            RawFirstText(db, (std::wstring(L"select valueNo") + kWhere).c_str()).c_str(), nullptr, 10));
+        e.typeName = RawFirstText(
+            db, L"select healthElementTypeName from tHealthElementType where healthElementType=30;");
+        e.sourceName = RawFirstText(db, L"select sourceName from tHealthElementSourceType where sourceNo=0;");
+    }
+    sqlite3_close(db);
+    return e;
+}
+
+bool RawRecordOne(const std::string& strDB, struRawElement& e, int nValueNo) {
     // The serial number: its own connection and transaction.
     sqlite3* db = RawOpen(strDB);
     if (!db)
         return false;
     sqlite3_stmt* st = nullptr;
     int nRecNo = 1;
-    bool bOk = RawStep(db, "begin immediate transaction;") &&
-               sqlite3_prepare_v2(db, "select serialNo from tSerialNo where serialCode=?;", -1, &st,
-                                  nullptr) == SQLITE_OK;
+    bool bOk = RawStep(db, L"begin immediate transaction;") &&
+               sqlite3_prepare16_v2(db, L"select serialNo from tSerialNo where serialCode=?;", -1, &st,
+                                    nullptr) == SQLITE_OK;
     if (bOk) {
         sqlite3_bind_int(st, 1, 5010);
         if (sqlite3_step(st) == SQLITE_ROW)
             nRecNo = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
-        bOk = sqlite3_prepare_v2(db,
-                                 "update tSerialNo set serialNo=?,modifyTime=datetime('now','localtime') "
-                                 "where serialCode=?;",
-                                 -1, &st, nullptr) == SQLITE_OK;
+        bOk = sqlite3_prepare16_v2(db,
+                                   L"update tSerialNo set serialNo=?,modifyTime=datetime('now','localtime') "
+                                   L"where serialCode=?;",
+                                   -1, &st, nullptr) == SQLITE_OK;
     }
     if (bOk) {
         sqlite3_bind_int(st, 1, nRecNo + 1);
@@ -175,7 +230,7 @@ bool RawRecordOne(const std::string& strDB, int nValueNo, int& nLastValueNo) {
         bOk = sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) == 1;
         sqlite3_finalize(st);
     }
-    bOk = bOk && RawStep(db, "commit transaction;");
+    bOk = bOk && RawStep(db, L"commit transaction;");
     sqlite3_close(db);
     if (!bOk)
         return false;
@@ -184,73 +239,93 @@ bool RawRecordOne(const std::string& strDB, int nValueNo, int& nLastValueNo) {
     db = RawOpen(strDB);
     if (!db)
         return false;
-    char szValue[32];
-    snprintf(szValue, sizeof szValue, "%.1f", nValueNo / 10.0);
-    bOk = RawStep(db, "begin immediate transaction;") &&
-          sqlite3_prepare_v2(
+    wchar_t szValue[32];
+    swprintf(szValue, 32, L"%.1f", nValueNo / 10.0);
+    const std::wstring strTime = GetCurTimeStr();
+    bOk = RawStep(db, L"begin immediate transaction;") &&
+          sqlite3_prepare16_v2(
               db,
-              "update tHealthElement set valueNo=?,value=?,sourceNo=?,valueGeneratedTime=?,syncNo=?,"
-              "modifyTime=datetime('now','localtime') where healthElementID=?;",
+              L"update tHealthElement set valueNo=?,value=?,sourceNo=?,valueGeneratedTime=?,syncNo=?,"
+              L"modifyTime=datetime('now','localtime') where healthElementID=?;",
               -1, &st, nullptr) == SQLITE_OK;
     if (bOk) {
         sqlite3_bind_int(st, 1, nValueNo);
-        sqlite3_bind_text(st, 2, szValue, -1, SQLITE_TRANSIENT);
+        BindText(st, 2, szValue);
         sqlite3_bind_int(st, 3, 0);
-        sqlite3_bind_text(st, 4, "2012-03-05 09:30:00.000", -1, SQLITE_STATIC);
+        BindText(st, 4, strTime.c_str());
         sqlite3_bind_int(st, 5, 0);
-        sqlite3_bind_text(st, 6, "devTemperature", -1, SQLITE_STATIC);
+        BindText(st, 6, L"devTemperature");
         bOk = sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) == 1;
         sqlite3_finalize(st);
     }
     if (bOk)
-        bOk =
-            sqlite3_prepare_v2(
-                db,
-                "insert into tHealthElementDataList "
-                "(userNo,recNo,recDate,valueNo,lastValueNo,value,lastValue,"
-                "unitName,healthElementID,healthElementName,healthElementType,healthElementTypeName,sourceNo,"
-                "sourceName,valueGeneratedTime,lastRecNo,lastOpCode,status,note,modifyTime) "
-                "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,-1,'0',?,?,datetime('now','localtime'));",
-                -1, &st, nullptr) == SQLITE_OK;
+        bOk = sqlite3_prepare16_v2(
+                  db,
+                  L"insert into tHealthElementDataList "
+                  L"(userNo,recNo,recDate,valueNo,lastValueNo,value,lastValue,"
+                  L"unitName,healthElementID,healthElementName,healthElementType,healthElementTypeName,"
+                  L"sourceNo,"
+                  L"sourceName,valueGeneratedTime,lastRecNo,lastOpCode,status,note,modifyTime) "
+                  L"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,-1,'0',?,?,datetime('now','localtime'));",
+                  -1, &st, nullptr) == SQLITE_OK;
     if (bOk) {
         int i = 1;
         sqlite3_bind_int(st, i++, 7);
         sqlite3_bind_int(st, i++, nRecNo);
-        sqlite3_bind_int(st, i++, 20120305);
+        sqlite3_bind_int(st, i++, GetCurDateInt());
         sqlite3_bind_int(st, i++, nValueNo);
-        sqlite3_bind_int(st, i++, nLastValueNo);
-        sqlite3_bind_text(st, i++, szValue, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, i++, "", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, i++, "\xE2\x84\x83", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, i++, "devTemperature", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, i++, "n", -1, SQLITE_STATIC);
+        sqlite3_bind_int(st, i++, e.valueNo);
+        BindText(st, i++, szValue);
+        BindText(st, i++, e.value.c_str());
+        BindText(st, i++, e.unitName.c_str());
+        BindText(st, i++, L"devTemperature");
+        BindText(st, i++, e.name.c_str());
         sqlite3_bind_int(st, i++, 30);
-        sqlite3_bind_text(st, i++, "t", -1, SQLITE_STATIC);
+        BindText(st, i++, e.typeName.c_str());
         sqlite3_bind_int(st, i++, 0);
-        sqlite3_bind_text(st, i++, "s", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, i++, "2012-03-05 09:30:00.000", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, i++, "1", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, i++, "", -1, SQLITE_STATIC);
+        BindText(st, i++, e.sourceName.c_str());
+        BindText(st, i++, strTime.c_str());
+        BindText(st, i++, e.status.c_str());
+        BindText(st, i++, e.note.c_str());
         bOk = sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) == 1;
         sqlite3_finalize(st);
     }
-    bOk = bOk && RawStep(db, "commit transaction;");
+    bOk = bOk && RawStep(db, L"commit transaction;");
     if (!bOk)
-        RawStep(db, "rollback transaction;");
+        RawStep(db, L"rollback transaction;");
     sqlite3_close(db);
-    nLastValueNo = nValueNo;
+    if (bOk) {
+        e.valueNo = nValueNo;
+        e.value = szValue;
+    }
     return bOk;
 }
 
 double RecordRaw(const std::wstring& strDB, int nValues) {
     char szPath[MAX_PATH * 3];
     WideCharToMultiByte(CP_UTF8, 0, strDB.c_str(), -1, szPath, sizeof szPath, nullptr, nullptr);
-    int nLast = -29999;
+    struRawElement element = RawReadElement(strDB);
     double t0 = Now();
     for (int i = 0; i < nValues; ++i)
-        if (!RawRecordOne(szPath, 200 + i % 100, nLast))
+        if (!RawRecordOne(szPath, element, 200 + i % 100))
             return -1;
     return Now() - t0;
+}
+
+// The last history row without its times and number: the raw side must
+// have written what the store wrote.
+std::wstring LastHistoryRow(const std::wstring& strDB) {
+    sqlite3* db = nullptr;
+    std::wstring str;
+    if (sqlite3_open16(strDB.c_str(), &db) == SQLITE_OK)
+        str = RawFirstText(db,
+                           L"select userNo||'|'||recDate||'|'||valueNo||'|'||lastValueNo||'|'||value||'|'||"
+                           L"lastValue||'|'||unitName||'|'||healthElementID||'|'||healthElementName||'|'||"
+                           L"healthElementType||'|'||healthElementTypeName||'|'||sourceNo||'|'||sourceName||"
+                           L"'|'||lastRecNo||'|'||lastOpCode||'|'||status||'|'||note "
+                           L"from tHealthElementDataList order by recNo desc limit 1;");
+    sqlite3_close(db);
+    return str;
 }
 
 // A round's rate; a failed round reads as 0 and is reported.
@@ -276,16 +351,22 @@ int main() {
     std::wstring strRawDB = MakeDatabase(strFolder, L"raw.db");
     bool bFailed = false;
     CBenchRounds writes;
-    writes.Run(kRounds, [&] { return Rate(RecordRaw(strRawDB, kValues), kValues, bFailed); },
-               [&] { return Rate(RecordThroughStore(strStoreDB, kValues, false), kValues, bFailed); });
+    writes.Run(
+        kWriteRounds, [&] { return Rate(RecordRaw(strRawDB, kWriteValues), kWriteValues, bFailed); },
+        [&] { return Rate(RecordThroughStore(strStoreDB, kWriteValues, false), kWriteValues, bFailed); });
     writes.Print("single writes", "raw", "store", "values/s");
+    bool bAlike = LastHistoryRow(strRawDB) == LastHistoryRow(strStoreDB) && !LastHistoryRow(strRawDB).empty();
+    printf("single writes raw and store rows alike: %s\n", bAlike ? "yes" : "no");
+    if (!bAlike)
+        bFailed = true;
 
     std::wstring strEmpty = MakeDatabase(strFolder, L"empty.db");
     std::wstring strFull = MakeDatabase(strFolder, L"full.db");
     AddHistory(strFull, kHistoryRows);
     CBenchRounds history;
-    history.Run(kRounds, [&] { return Rate(RecordThroughStore(strEmpty, kValues, true), kValues, bFailed); },
-                [&] { return Rate(RecordThroughStore(strFull, kValues, true), kValues, bFailed); });
+    history.Run(
+        kRounds, [&] { return Rate(RecordThroughStore(strEmpty, kValues, true), kValues, bFailed); },
+        [&] { return Rate(RecordThroughStore(strFull, kValues, true), kValues, bFailed); });
     std::string strFullName = std::to_string(kHistoryRows) + "-rows";
     history.Print("load and record", "empty", strFullName.c_str(), "values/s");
     if (bFailed) {

@@ -181,6 +181,32 @@ TEST_F(CppSQLite3Test, TransactionWithAFailingThirdStatementAppliesNothing) {
     EXPECT_EQ(Values(), L"a,b,d");
 }
 
+// The texts take turns among more than the transaction keeps prepared;
+// some statements share one text, others carry an equal copy of it: each
+// runs its own text with its own values, in the set's order.
+TEST_F(CppSQLite3Test, ASetWhoseTextsTakeTurnsRunsEachStatementWithItsOwnValues) {
+    const CSQLText shared = L"insert into tTest(v) values(?);";
+    const wchar_t* const kOthers[] = {
+        L"insert into tTest(v) values(?);", L"insert into tTest(v) values('a' || ?);",
+        L"insert into tTest(v) values('b' || ?);", L"insert into tTest(v) values('c' || ?);",
+        L"insert into tTest(v) values('d' || ?);"};
+    const wchar_t* const kPrefixes[] = {L"", L"a", L"b", L"c", L"d"};
+    SQLStatementList list;
+    std::wstring strExpected;
+    for (int i = 0; i < 24; ++i) {
+        std::wstring strValue = std::to_wstring(i);
+        int nText = i % 6 - 1; // -1: the shared text
+        if (nText < 0)
+            list.emplace_back(shared, SQLParams{strValue});
+        else
+            list.emplace_back(kOthers[nText], SQLParams{strValue});
+        strExpected +=
+            (strExpected.empty() ? L"" : L",") + std::wstring(nText < 0 ? L"" : kPrefixes[nText]) + strValue;
+    }
+    EXPECT_EQ(m_db.RunTransaction(list), 0);
+    EXPECT_EQ(Values(), strExpected);
+}
+
 TEST_F(CppSQLite3Test, TransactionRollsBackWhenARowCountDiffers) {
     m_db.RunStatement(L"insert into tTest(v) values('a');");
     SQLStatementList list = {{L"insert into tTest(v) values('b');", {}, 1},
