@@ -162,6 +162,27 @@ double RawSingles() {
     return kSingleWrites / BenchSeconds(t0, BenchNow());
 }
 
+// What a file's two tables hold, in one text: the two sides of a comparison
+// must have written the same rows.
+std::wstring TablesDigest(const wchar_t* szName) {
+    CppSQLite3DB db;
+    db.Open(g_strFolder + L"\\" + szName);
+    std::wstring strDigest;
+    for (const wchar_t* szTable : {L"tBench", L"tBenchOther"}) {
+        CppSQLite3Query q =
+            db.RunQuery(std::wstring(L"select count(*)||'|'||total(recNo)||'|'||total(valueNo)||'|'||"
+                                     L"group_concat(elementID||value||recTime,'') from ") +
+                        szTable + L";");
+        strDigest += std::wstring(q.IsEof() ? L"" : q.GetFieldText(0)) + L";";
+    }
+    return strDigest;
+}
+
+void PrintAlike(const char* szName, const wchar_t* szRaw, const wchar_t* szLayer) {
+    std::printf("%s raw and layer rows alike: %s\n", szName,
+                TablesDigest(szRaw) == TablesDigest(szLayer) ? "yes" : "no");
+}
+
 } // namespace
 
 int main() {
@@ -173,13 +194,16 @@ int main() {
     history.Run(
         kHistoryRounds, [] { return RawHistory(false); }, [] { return LayerHistory(false); });
     history.Print("history", "raw", "layer", "rows per s");
+    PrintAlike("history", L"raw_history.db", L"layer_history.db");
     CBenchRounds alternating;
     alternating.Run(
         kHistoryRounds, [] { return RawHistory(true); }, [] { return LayerHistory(true); });
     alternating.Print("alternating set", "raw", "layer", "rows per s");
+    PrintAlike("alternating set", L"raw_history.db", L"layer_history.db");
     CBenchRounds singles;
     singles.Run(kSingleRounds, RawSingles, LayerSingles);
     singles.Print("single writes", "raw", "layer", "writes per s");
+    PrintAlike("single writes", L"raw_single.db", L"layer_single.db");
     for (const wchar_t* szName :
          {L"raw_history.db", L"layer_history.db", L"raw_single.db", L"layer_single.db"})
         DeleteFileW((g_strFolder + L"\\" + szName).c_str());
