@@ -34,6 +34,7 @@ public:
     struFont& Get(const struComputedStyle& style);
     int CharWidth(struFont& font, wchar_t c);
     int TextWidth(struFont& font, const wchar_t* pText, size_t nLen);
+    size_t Count() const { return m_mapFonts.size(); }
 
 private:
     std::wstring PickFamily(const std::wstring& strList);

@@ -5,8 +5,11 @@
 #include "engine/PageApi.h"
 #include "engine/TextCodec.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -48,7 +51,8 @@ bool IsIdentifier(const char* sz) {
 } // namespace
 
 CScriptVM::CScriptVM() : m_dwThreadId(GetCurrentThreadId()), m_nSerial(g_nNextVMSerial++) {
-    m_pHeap = duk_create_heap(nullptr, nullptr, nullptr, this, &CScriptVM::FatalHandler);
+    m_pHeap = duk_create_heap(&CScriptVM::CountedAlloc, &CScriptVM::CountedRealloc, &CScriptVM::CountedFree,
+                              this, &CScriptVM::FatalHandler);
     duk_push_heap_stash(m_pHeap);
     duk_push_object(m_pHeap);
     duk_put_prop_string(m_pHeap, -2, "envs");
@@ -70,6 +74,42 @@ CScriptVM::~CScriptVM() {
             DebugOutput(CTextCodec::FromAscii(pClass->strName.c_str()) + L": failure at the end of its VM");
         }
     }
+}
+
+void* CScriptVM::CountedAlloc(void* udata, duk_size_t nSize) {
+    void* p = malloc(nSize);
+    if (p)
+        static_cast<CScriptVM*>(udata)->m_nHeapBytes += _msize(p);
+    return p;
+}
+
+// Duktape's contract: a size of 0 frees (and answers null); a failed
+// reallocation leaves the block as it was.
+void* CScriptVM::CountedRealloc(void* udata, void* ptr, duk_size_t nSize) {
+    if (!ptr)
+        return CountedAlloc(udata, nSize);
+    size_t& nBytes = static_cast<CScriptVM*>(udata)->m_nHeapBytes;
+    size_t nOld = _msize(ptr);
+    if (nSize == 0) {
+        nBytes -= nOld;
+        free(ptr);
+        return nullptr;
+    }
+    void* p = realloc(ptr, nSize);
+    if (p)
+        nBytes = nBytes - nOld + _msize(p);
+    return p;
+}
+
+void CScriptVM::CountedFree(void* udata, void* ptr) {
+    if (!ptr)
+        return;
+    static_cast<CScriptVM*>(udata)->m_nHeapBytes -= _msize(ptr);
+    free(ptr);
+}
+
+void CScriptVM::Compact() {
+    duk_gc(m_pHeap, DUK_GC_COMPACT);
 }
 
 CScriptVM* CScriptVM::AcquireForThread() {

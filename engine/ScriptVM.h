@@ -55,6 +55,12 @@ public:
     // The native functions' records (one per class member, whatever the
     // number of documents and instances); for the engine's own tests.
     size_t BoundRecordCount() const { return m_mapBound.size(); }
+    // The bytes the heap holds now (its allocations, as the C heap sizes them).
+    size_t HeapBytes() const { return m_nHeapBytes; }
+    // A full collection that also shrinks objects, arrays and the string
+    // table to what they hold: a page's load leaves them sized for its
+    // peak. Runs only outside script calls.
+    void Compact();
 
     // Value conversions on any context of this heap.
     void Push(duk_context* ctx, const CScriptValue& value, int nDepth = 0);
@@ -102,8 +108,13 @@ private:
     static int TrampolineInner(duk_context* ctx, char* szError, size_t nSize);
     static void ReportError(duk_context* ctx, const std::wstring& strWhere);
     static void FatalHandler(void* udata, const char* szMsg);
+    // The heap's allocator: the C heap's, counting what it holds.
+    static void* CountedAlloc(void* udata, duk_size_t nSize);
+    static void* CountedRealloc(void* udata, void* ptr, duk_size_t nSize);
+    static void CountedFree(void* udata, void* ptr);
 
     duk_context* m_pHeap = nullptr;
+    size_t m_nHeapBytes = 0;
     DWORD m_dwThreadId;
     uint64_t m_nSerial;
     int m_nRefs = 0;
