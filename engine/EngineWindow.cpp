@@ -401,10 +401,21 @@ void CEngineWindow::Paint(HDC hdc) {
 }
 
 // Made again when the size changed or it was let go; kept until paints stop.
+// A DIB section: its pixels are a mapping of their own that goes back to
+// the system whole when the buffer is let go (a compatible bitmap's pixels
+// sit in the process heap, which keeps the freed room).
 void CEngineWindow::KeepBackBuffer(HDC hdc, int nWidth, int nHeight) {
     if (!m_hBackBuffer || m_sizeBackBuffer.cx != nWidth || m_sizeBackBuffer.cy != nHeight) {
         DropBackBuffer();
-        m_hBackBuffer = CreateCompatibleBitmap(hdc, nWidth > 0 ? nWidth : 1, nHeight > 0 ? nHeight : 1);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = nWidth > 0 ? nWidth : 1;
+        info.bmiHeader.biHeight = -(nHeight > 0 ? nHeight : 1); // top-down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* pBits = nullptr;
+        m_hBackBuffer = CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
         m_sizeBackBuffer = {nWidth, nHeight};
     }
     SetTimer(m_hWnd, kBackBufferTimerId, kBackBufferKeepMs, nullptr);

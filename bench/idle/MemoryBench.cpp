@@ -3,9 +3,11 @@
 // step keeps what the steps before it built):
 //   - idle threads (every worker of the program is one; Wine reserves a
 //     stack and a kernel stack per thread, whatever size is asked for);
-//   - the user database read whole through the database layer, with the
-//     connection kept open as the SQL writer keeps its own (SQLite's own
-//     count beside the process's);
+//   - the user database read whole through the database layer with its
+//     connection open (SQLite's own count and the connection's page cache,
+//     schema and statements beside the process's), then what SQLite keeps
+//     once it is closed, as the program closes every connection after its
+//     statement;
 //   - the idle program's page windows, each with its page, sized by its
 //     page as the program sizes it, shown and painted where the program
 //     shows it (the main frame and the floating bar) and left hidden where
@@ -195,6 +197,10 @@ int Measure(const std::string& strTag) {
     sqlite3_stmt* pProbe = db.Prepare(L"select 1;");
     PrintConnection(sqlite3_db_handle(pProbe));
     sqlite3_finalize(pProbe);
+    // The program opens a connection per statement or query and closes it:
+    // what SQLite keeps while the program idles.
+    db.Close();
+    printf("sqlite's own MB once the connection is closed: %.2f\n", double(sqlite3_memory_used()) / 1048576.0);
 
     WNDCLASSW wc{};
     wc.lpfnWndProc = PageProc;
@@ -230,7 +236,6 @@ int Measure(const std::string& strTag) {
 
     for (HWND hWnd : windows)
         DestroyWindow(hWnd);
-    db.Close();
     SetEvent(hEnd);
     for (HANDLE h : threads) {
         WaitForSingleObject(h, 5000);
