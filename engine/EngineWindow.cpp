@@ -437,6 +437,7 @@ void CEngineWindow::GetMemoryUse(struNimboMemoryUse& use) const {
     use.nImages = m_pLayout->Images().Count();
     use.nImageBytes = m_pLayout->Images().Bytes();
     use.nFonts = m_pLayout->Fonts().Count();
+    use.nFontBytes = m_pLayout->Fonts().Bytes();
     if (m_pDoc)
         CDomTreeWalk::Walk(m_pDoc->GetRoot(), true, [&](const HELEMENT&) {
             ++use.nElements;

@@ -135,6 +135,7 @@ struct struNimboMemoryUse {
     size_t nImages = 0;          // decoded images kept
     size_t nImageBytes = 0;
     size_t nFonts = 0;
+    size_t nFontBytes = 0; // their width tables
     size_t nElements = 0; // the document's and its frames' elements
     size_t nVMHeapBytes = 0;
 };

@@ -133,9 +133,10 @@ void PrintWindow(const struPageWindow& window, HWND hWnd, double fPrivateMb) {
     SciterGetMemoryUse(hWnd, &use);
     RECT rc{0, 0, 0, 0};
     GetClientRect(hWnd, &rc);
-    printf("%-20s %4ldx%-4ld %-7s %8.2f %8.2f %8zu %6zu %7zu %8.2f %8.2f\n", window.szName, rc.right, rc.bottom,
-           IsWindowVisible(hWnd) ? "shown" : "hidden", fPrivateMb, Mb(use.nBackBufferBytes), use.nElements,
-           use.nFonts, use.nImages, Mb(use.nImageBytes), Mb(use.nVMHeapBytes));
+    printf("%-20s %4ldx%-4ld %-7s %8.2f %8.2f %8zu %6zu %7.1f %7zu %8.2f %8.2f\n", window.szName, rc.right,
+           rc.bottom, IsWindowVisible(hWnd) ? "shown" : "hidden", fPrivateMb, Mb(use.nBackBufferBytes),
+           use.nElements, use.nFonts, double(use.nFontBytes) / 1024.0, use.nImages, Mb(use.nImageBytes),
+           Mb(use.nVMHeapBytes));
 }
 
 void PrintBackBuffers(const std::vector<HWND>& windows) {
@@ -209,8 +210,8 @@ int Measure(const std::string& strTag) {
     RegisterClassW(&wc);
     double fBefore = fDatabase;
     std::vector<HWND> windows;
-    printf("%-20s %9s %-7s %8s %8s %8s %6s %7s %8s %8s\n", "window", "size", "state", "privMB", "bufferMB",
-           "elements", "fonts", "images", "imageMB", "vmMB");
+    printf("%-20s %9s %-7s %8s %8s %8s %6s %7s %7s %8s %8s\n", "window", "size", "state", "privMB", "bufferMB",
+           "elements", "fonts", "fontKB", "images", "imageMB", "vmMB");
     for (const struPageWindow& window : kWindows) {
         HWND hWnd = OpenPage(window);
         windows.push_back(hWnd);

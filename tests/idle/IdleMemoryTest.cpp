@@ -1,9 +1,9 @@
 // What a page window's engine keeps while nothing happens: no back buffer
 // once the window is hidden or has stopped painting (the idle program's
 // main frame and every hidden window of it would otherwise hold their
-// pixels twice), a window that paints again still shows its page, and a
-// page's load leaves its script heap compacted (a load sizes objects for
-// its peak).
+// pixels twice), a window that paints again still shows its page, a font
+// keeps only the widths of the characters measured, and a page's load
+// leaves its script heap compacted (a load sizes objects for its peak).
 #include "tests/common/PumpMessages.h"
 #include "tests/engine/EngineHost.h"
 
@@ -81,6 +81,19 @@ TEST(IdleMemoryTest, AWindowThatStopsPaintingLetsItsBackBufferGoAndStillPaintsIt
     ShowAndPaint(host.m_hWnd);
     EXPECT_GT(MemoryUseOf(host.m_hWnd).nBackBufferBytes, 0u);
     EXPECT_EQ(PixelOf(host.m_hWnd, 10, 10), RGB(0, 0, 255));
+}
+
+// A font keeps the widths of the characters its window measured, not a
+// table of every character.
+TEST(IdleMemoryTest, AFontKeepsOnlyTheWidthsOfTheTextItMeasured) {
+    CEngineHost host(true, kWidth, kHeight);
+    ASSERT_TRUE(host.LoadHtml("<html><body><p style='font-size:12px'>Hello, 世界</p>"
+                              "<p style='font-size:14px;font-weight:bold'>0123456789</p></body></html>"));
+    ShowAndPaint(host.m_hWnd);
+    struNimboMemoryUse use = MemoryUseOf(host.m_hWnd);
+    ASSERT_GE(use.nFonts, 2u);
+    // Per font: the block index, and a block for the Latin text and one for the CJK.
+    EXPECT_LE(use.nFontBytes, use.nFonts * (2048 + 2 * 512)) << use.nFonts << " fonts";
 }
 
 TEST(IdleMemoryTest, APageLoadLeavesItsScriptHeapCompacted) {
