@@ -204,9 +204,10 @@ void CScriptVM::RecordGlobals(struEnv& env) {
                                             "Promise"};
     for (const char* name : kStandard)
         env.setBuiltins.insert(name);
+    // The document's global object, then the built-ins it inherits.
     duk_context* ctx = env.ctx;
     duk_push_global_object(ctx);
-    duk_enum(ctx, -1, DUK_ENUM_OWN_PROPERTIES_ONLY | DUK_ENUM_INCLUDE_NONENUMERABLE);
+    duk_enum(ctx, -1, DUK_ENUM_INCLUDE_NONENUMERABLE);
     while (duk_next(ctx, -1, 0)) {
         const char* key = duk_get_string(ctx, -1);
         if (key)
@@ -220,8 +221,14 @@ int CScriptVM::CreateEnv(const std::shared_ptr<CDomDocument>& doc) {
     int id = m_nNextEnv++;
     duk_push_heap_stash(m_pHeap);
     duk_get_prop_string(m_pHeap, -1, "envs");
-    duk_push_thread_new_globalenv(m_pHeap);
+    // The document's own global object inherits the heap's built-ins (a
+    // copy of them per document would cost about 90 KB each).
+    duk_push_thread(m_pHeap);
     duk_context* ctx = duk_get_context(m_pHeap, -1);
+    duk_push_object(ctx);
+    duk_push_global_object(ctx);
+    duk_set_prototype(ctx, -2);
+    duk_set_global_object(ctx);
     duk_put_prop_index(m_pHeap, -2, static_cast<duk_uarridx_t>(id));
     duk_pop_2(m_pHeap);
 

@@ -1,8 +1,12 @@
 // CScriptVM: the script engine of one UI thread: one Duktape heap, one
-// global environment per document (a Duktape thread made with its own
-// globals, kept referenced from the heap stash for the document's life),
+// global environment per document (a Duktape thread with a global object of
+// its own, kept referenced from the heap stash for the document's life),
 // the native classes defined on it, and the conversions between script
-// values and Duktape values.
+// values and Duktape values. A document's global object inherits the
+// heap's one set of built-ins (Object, Array, JSON ...), so the built-in
+// objects are shared by the documents of the thread: a page that changed a
+// built-in would change it for its neighbours, which the program's pages
+// never do.
 //
 // Threading: a VM is made for a thread by the first engine window of that
 // thread and is used only there; it is destroyed with that thread's last

@@ -10,8 +10,8 @@
 // and the input rules). The pages' scripts run in Duktape (JavaScript stands
 // in for the engine's script language). All windows of one UI thread share
 // one script VM; every document gets a global environment of its own inside
-// it, so native classes defined on the VM are seen by every page of that
-// thread. A VM and its documents are used only on their thread: element and
+// it (its own global object, inheriting the VM's one set of built-ins), so
+// native classes defined on the VM are seen by every page of that thread. A VM and its documents are used only on their thread: element and
 // script calls from another thread answer NIMBO_E_WRONG_THREAD.
 //
 // Resources. The engine asks the host for every page, script and frame

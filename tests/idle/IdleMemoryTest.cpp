@@ -2,8 +2,9 @@
 // once the window is hidden or has stopped painting (the idle program's
 // main frame and every hidden window of it would otherwise hold their
 // pixels twice), a window that paints again still shows its page, a font
-// keeps only the widths of the characters measured, and a page's load
-// leaves its script heap compacted (a load sizes objects for its peak).
+// keeps only the widths of the characters measured, the documents of a
+// thread share its built-ins, and a page's load leaves its script heap
+// compacted (a load sizes objects for its peak).
 #include "tests/common/PumpMessages.h"
 #include "tests/engine/EngineHost.h"
 
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +97,28 @@ TEST(IdleMemoryTest, AFontKeepsOnlyTheWidthsOfTheTextItMeasured) {
     ASSERT_GE(use.nFonts, 2u);
     // Per font: the block index, and a block for the Latin text and one for the CJK.
     EXPECT_LE(use.nFontBytes, use.nFonts * (2048 + 2 * 512)) << use.nFonts << " fonts";
+}
+
+// The documents of a thread share its one set of built-ins, each with a
+// global object of its own.
+TEST(IdleMemoryTest, AnotherDocumentOfTheThreadCostsOnlyItsOwnGlobals) {
+    const size_t kDocuments = 4;
+    const size_t kLimitPerDocument = 40 * 1024; // a copy of the built-ins is about 90 KB
+    CEngineHost first;
+    ASSERT_TRUE(first.LoadHtml("<html><body><script>var mark = 0;</script></body></html>"));
+    size_t nOne = MemoryUseOf(first.m_hWnd).nVMHeapBytes;
+    std::vector<std::unique_ptr<CEngineHost>> more;
+    for (size_t i = 1; i <= kDocuments; ++i) {
+        more.push_back(std::make_unique<CEngineHost>());
+        std::string page = "<html><body><script>var mark = " + std::to_string(i) + ";</script></body></html>";
+        ASSERT_TRUE(more.back()->LoadHtml(page));
+    }
+    size_t nAll = MemoryUseOf(first.m_hWnd).nVMHeapBytes;
+    EXPECT_LT(nAll - nOne, kDocuments * kLimitPerDocument) << "one document " << nOne << " bytes, all " << nAll;
+    EXPECT_EQ(first.Eval(L"mark").GetInt(), 0);
+    for (size_t i = 1; i <= kDocuments; ++i)
+        EXPECT_EQ(more[i - 1]->Eval(L"mark + (typeof JSON.stringify === 'function' ? 0 : 100)").GetInt(),
+                  static_cast<int>(i));
 }
 
 TEST(IdleMemoryTest, APageLoadLeavesItsScriptHeapCompacted) {
