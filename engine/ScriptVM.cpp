@@ -221,8 +221,9 @@ int CScriptVM::CreateEnv(const std::shared_ptr<CDomDocument>& doc) {
     int id = m_nNextEnv++;
     duk_push_heap_stash(m_pHeap);
     duk_get_prop_string(m_pHeap, -1, "envs");
-    // The document's own global object inherits the heap's built-ins (a
-    // copy of them per document would cost about 90 KB each).
+    // The document's own global object inherits the heap's built-ins and
+    // the defined classes (a copy of them per document would cost about
+    // 90 KB each, and the program's classes as much again).
     duk_push_thread(m_pHeap);
     duk_context* ctx = duk_get_context(m_pHeap, -1);
     duk_push_object(ctx);
@@ -240,8 +241,6 @@ int CScriptVM::CreateEnv(const std::shared_ptr<CDomDocument>& doc) {
     duk_put_prop_string(ctx, -2, kHiddenEnv);
     duk_pop(ctx);
     CPageApi::Install(ctx);
-    for (const auto& pClass : m_vecClasses)
-        InstallClass(ctx, pClass);
     RecordGlobals(env);
     return id;
 }
@@ -350,10 +349,10 @@ int CScriptVM::DefineClass(const std::shared_ptr<const struScriptClassDef>& pCla
         }
     if (!replaced)
         m_vecClasses.push_back(pClass);
-    for (auto& entry : m_mapEnvs) {
-        InstallClass(entry.second.ctx, pClass);
+    // Once, on the built-ins every document's global object inherits.
+    InstallClass(m_pHeap, pClass);
+    for (auto& entry : m_mapEnvs)
         entry.second.setBuiltins.insert(pClass->strName);
-    }
     return NIMBO_OK;
 }
 

@@ -3,10 +3,10 @@
 // its own, kept referenced from the heap stash for the document's life),
 // the native classes defined on it, and the conversions between script
 // values and Duktape values. A document's global object inherits the
-// heap's one set of built-ins (Object, Array, JSON ...), so the built-in
-// objects are shared by the documents of the thread: a page that changed a
-// built-in would change it for its neighbours, which the program's pages
-// never do.
+// heap's one set of built-ins (Object, Array, JSON ...) and of the defined
+// classes, so those objects are shared by the documents of the thread: a
+// page that changed one would change it for its neighbours, which the
+// program's pages never do.
 //
 // Threading: a VM is made for a thread by the first engine window of that
 // thread and is used only there; it is destroyed with that thread's last

@@ -99,12 +99,23 @@ TEST(IdleMemoryTest, AFontKeepsOnlyTheWidthsOfTheTextItMeasured) {
     EXPECT_LE(use.nFontBytes, use.nFonts * (2048 + 2 * 512)) << use.nFonts << " fonts";
 }
 
-// The documents of a thread share its one set of built-ins, each with a
-// global object of its own.
+// A class of many methods, as the program's are.
+std::shared_ptr<const struScriptClassDef> MakeWideClass() {
+    auto def = std::make_shared<struScriptClassDef>();
+    def->strName = "wide";
+    for (int i = 0; i < 200; ++i)
+        def->vecMethods.push_back({"Method" + std::to_string(i), [i](struScriptCall&) { return CScriptValue(i); }});
+    return def;
+}
+
+// The documents of a thread share its one set of built-ins and of defined
+// classes, each with a global object of its own.
 TEST(IdleMemoryTest, AnotherDocumentOfTheThreadCostsOnlyItsOwnGlobals) {
     const size_t kDocuments = 4;
-    const size_t kLimitPerDocument = 40 * 1024; // a copy of the built-ins is about 90 KB
+    // A copy of the built-ins is about 90 KB, of the class about 30 KB.
+    const size_t kLimitPerDocument = 40 * 1024;
     CEngineHost first;
+    ASSERT_EQ(SciterDefineClass(SciterGetVM(first.m_hWnd), MakeWideClass()), NIMBO_OK);
     ASSERT_TRUE(first.LoadHtml("<html><body><script>var mark = 0;</script></body></html>"));
     size_t nOne = MemoryUseOf(first.m_hWnd).nVMHeapBytes;
     std::vector<std::unique_ptr<CEngineHost>> more;
@@ -119,6 +130,7 @@ TEST(IdleMemoryTest, AnotherDocumentOfTheThreadCostsOnlyItsOwnGlobals) {
     for (size_t i = 1; i <= kDocuments; ++i)
         EXPECT_EQ(more[i - 1]->Eval(L"mark + (typeof JSON.stringify === 'function' ? 0 : 100)").GetInt(),
                   static_cast<int>(i));
+    EXPECT_EQ(more.back()->Eval(L"wide.Method199()").GetInt(), 199);
 }
 
 TEST(IdleMemoryTest, APageLoadLeavesItsScriptHeapCompacted) {
