@@ -333,6 +333,7 @@ BOOL CEngineWindow::LoadUrl(const std::wstring& strUrl, const std::string* pData
     CreateControls(doc->GetRoot());
     Invalidate();
     FireEvent(doc->GetRoot(), NIMBO_DOCUMENT_COMPLETE, L"complete", CScriptValue());
+    m_pVM->Compact();
     return TRUE;
 }
 
@@ -387,13 +388,7 @@ void CEngineWindow::Paint(HDC hdc) {
     GetClientRect(m_hWnd, &client);
     int width = client.right, height = client.bottom;
     HDC memory = CreateCompatibleDC(hdc);
-    // The back buffer is kept from paint to paint while the size stays.
-    if (!m_hBackBuffer || m_sizeBackBuffer.cx != width || m_sizeBackBuffer.cy != height) {
-        if (m_hBackBuffer)
-            DeleteObject(m_hBackBuffer);
-        m_hBackBuffer = CreateCompatibleBitmap(hdc, width > 0 ? width : 1, height > 0 ? height : 1);
-        m_sizeBackBuffer = {width, height};
-    }
+    KeepBackBuffer(hdc, width, height);
     HGDIOBJ oldBitmap = SelectObject(memory, m_hBackBuffer);
     HGDIOBJ oldFont = GetCurrentObject(memory, OBJ_FONT);
     FillRect(memory, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
@@ -403,6 +398,52 @@ void CEngineWindow::Paint(HDC hdc) {
     SelectObject(memory, oldFont);
     SelectObject(memory, oldBitmap);
     DeleteDC(memory);
+}
+
+// Made again when the size changed or it was let go; kept until paints stop.
+// A DIB section: its pixels are a mapping of their own that goes back to
+// the system whole when the buffer is let go (a compatible bitmap's pixels
+// sit in the process heap, which keeps the freed room).
+void CEngineWindow::KeepBackBuffer(HDC hdc, int nWidth, int nHeight) {
+    if (!m_hBackBuffer || m_sizeBackBuffer.cx != nWidth || m_sizeBackBuffer.cy != nHeight) {
+        DropBackBuffer();
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = nWidth > 0 ? nWidth : 1;
+        info.bmiHeader.biHeight = -(nHeight > 0 ? nHeight : 1); // top-down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* pBits = nullptr;
+        m_hBackBuffer = CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        m_sizeBackBuffer = {nWidth, nHeight};
+    }
+    SetTimer(m_hWnd, kBackBufferTimerId, kBackBufferKeepMs, nullptr);
+}
+
+void CEngineWindow::DropBackBuffer() {
+    if (!m_hBackBuffer)
+        return;
+    KillTimer(m_hWnd, kBackBufferTimerId);
+    DeleteObject(m_hBackBuffer);
+    m_hBackBuffer = nullptr;
+    m_sizeBackBuffer = {0, 0};
+}
+
+void CEngineWindow::GetMemoryUse(struNimboMemoryUse& use) const {
+    use = struNimboMemoryUse();
+    if (m_hBackBuffer)
+        use.nBackBufferBytes = size_t(m_sizeBackBuffer.cx) * size_t(m_sizeBackBuffer.cy) * 4;
+    use.nImages = m_pLayout->Images().Count();
+    use.nImageBytes = m_pLayout->Images().Bytes();
+    use.nFonts = m_pLayout->Fonts().Count();
+    use.nFontBytes = m_pLayout->Fonts().Bytes();
+    if (m_pDoc)
+        CDomTreeWalk::Walk(m_pDoc->GetRoot(), true, [&](const HELEMENT&) {
+            ++use.nElements;
+            return DOM_WALK_ON;
+        });
+    use.nVMHeapBytes = m_pVM ? m_pVM->HeapBytes() : 0;
 }
 
 void CEngineWindow::Invalidate() {
@@ -784,10 +825,19 @@ LRESULT CEngineWindow::ProcND(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHa
         *pbHandled = OnKeyDown(static_cast<UINT>(wParam)) ? TRUE : FALSE;
         return 0;
     case WM_TIMER:
+        if (wParam == kBackBufferTimerId) {
+            DropBackBuffer();
+            *pbHandled = TRUE;
+            return 0;
+        }
         if (wParam != CScriptTimers::kWindowTimerId)
             return 0;
         RunDueTimers();
         *pbHandled = TRUE;
+        return 0;
+    case WM_WINDOWPOSCHANGED:
+        if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW)
+            DropBackBuffer();
         return 0;
     case WM_SIZE:
         MarkLayoutDirty();

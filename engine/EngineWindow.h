@@ -13,6 +13,12 @@
 // bring the controls in line once the change is done (a posted message, so
 // a script's many changes cost one).
 //
+// The back buffer is kept from paint to paint while paints come (a hover,
+// a page's update) and let go once the window is hidden or has not painted
+// for kBackBufferKeepMs: a hidden or idle window holds no pixels of its own
+// (the system keeps what the screen shows). The script heap is compacted
+// after each page load, which leaves its objects sized for the load's peak.
+//
 // It lives from the window's first message to WM_NCDESTROY, is found from
 // the handle through a window property, and is used only on the window's
 // thread. Its static helpers take an element and reach the element's window.
@@ -85,6 +91,7 @@ public:
     UINT RunDueTimers();
     // Brings the native controls in line with the documents now.
     void SyncControls();
+    void GetMemoryUse(struNimboMemoryUse& use) const;
 
     // URL helpers: a path or URL to a file:// URL, a relative reference
     // against a base URL, and a file URL to its path.
@@ -103,6 +110,8 @@ private:
     void DropDocumentTree(const std::shared_ptr<CDomDocument>& doc);
     void CreateControls(const HELEMENT& he);
     void Paint(HDC hdc);
+    void KeepBackBuffer(HDC hdc, int nWidth, int nHeight);
+    void DropBackBuffer();
     void EnsureLayout() const;
     // The furthest right (bWidth) or bottom edge of the rendered boxes given
     // a width (a height); 0 without a document.
@@ -132,6 +141,9 @@ private:
     // The layout is a cache of the documents' state: rebuilt when dirty.
     std::unique_ptr<CLayoutEngine> m_pLayout;
     mutable bool m_bLayoutDirty = true;
+    // The window timer that lets the back buffer go once paints stop.
+    static const UINT_PTR kBackBufferTimerId = 0x4E494D43;
+    static const UINT kBackBufferKeepMs = 2000;
     HBITMAP m_hBackBuffer = nullptr;
     SIZE m_sizeBackBuffer{0, 0};
     HELEMENT m_pFocus;

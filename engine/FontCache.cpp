@@ -3,6 +3,7 @@
 
 #include "engine/ComputedStyle.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace {
@@ -100,14 +101,29 @@ struFont& CFontCache::Get(const struComputedStyle& style) {
     GetTextMetricsW(m_hDC, &tm);
     font->nAscent = tm.tmAscent;
     font->nDescent = tm.tmDescent;
-    font->vecWidths.assign(65536, -1);
     struFont& result = *font;
     m_mapFonts[key] = std::move(font);
     return result;
 }
 
+size_t CFontCache::Bytes() const {
+    size_t nBytes = 0;
+    for (const auto& entry : m_mapFonts) {
+        nBytes += sizeof entry.second->widthBlocks;
+        for (const auto& block : entry.second->widthBlocks)
+            nBytes += block ? kWidthBlockSize * sizeof(short) : 0;
+    }
+    return nBytes;
+}
+
 int CFontCache::CharWidth(struFont& font, wchar_t c) {
-    short& width = font.vecWidths[static_cast<unsigned short>(c)];
+    unsigned nUnit = static_cast<unsigned short>(c);
+    std::unique_ptr<short[]>& block = font.widthBlocks[nUnit / kWidthBlockSize];
+    if (!block) {
+        block.reset(new short[kWidthBlockSize]);
+        std::fill_n(block.get(), kWidthBlockSize, static_cast<short>(-1));
+    }
+    short& width = block[nUnit % kWidthBlockSize];
     if (width < 0) {
         // Measured as a string, so GDI's font linking answers for characters
         // the font itself lacks.

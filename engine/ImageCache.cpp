@@ -47,6 +47,13 @@ CImageCache::~CImageCache() {
             DeleteObject(entry.second.hBitmap);
 }
 
+size_t CImageCache::Bytes() const {
+    size_t nBytes = 0;
+    for (const auto& entry : m_mapImages)
+        nBytes += size_t(entry.second.nWidth) * size_t(entry.second.nHeight) * 4;
+    return nBytes;
+}
+
 const struImage& CImageCache::Get(const std::wstring& strUrl) {
     auto it = m_mapImages.find(strUrl);
     if (it != m_mapImages.end())

@@ -31,6 +31,9 @@ public:
     // Decodes image file bytes; false (and no bitmap) when they are not an image.
     static bool Decode(const std::string& bytes, struImage& image);
     static void Paint(HDC hdc, const struImage& image, const RECT& rcDest);
+    size_t Count() const { return m_mapImages.size(); }
+    // The decoded pixels kept (4 bytes a pixel).
+    size_t Bytes() const;
 
 private:
     FetchFn m_fnFetch;

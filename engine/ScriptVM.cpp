@@ -5,8 +5,11 @@
 #include "engine/PageApi.h"
 #include "engine/TextCodec.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -48,7 +51,8 @@ bool IsIdentifier(const char* sz) {
 } // namespace
 
 CScriptVM::CScriptVM() : m_dwThreadId(GetCurrentThreadId()), m_nSerial(g_nNextVMSerial++) {
-    m_pHeap = duk_create_heap(nullptr, nullptr, nullptr, this, &CScriptVM::FatalHandler);
+    m_pHeap = duk_create_heap(&CScriptVM::CountedAlloc, &CScriptVM::CountedRealloc, &CScriptVM::CountedFree,
+                              this, &CScriptVM::FatalHandler);
     duk_push_heap_stash(m_pHeap);
     duk_push_object(m_pHeap);
     duk_put_prop_string(m_pHeap, -2, "envs");
@@ -70,6 +74,42 @@ CScriptVM::~CScriptVM() {
             DebugOutput(CTextCodec::FromAscii(pClass->strName.c_str()) + L": failure at the end of its VM");
         }
     }
+}
+
+void* CScriptVM::CountedAlloc(void* udata, duk_size_t nSize) {
+    void* p = malloc(nSize);
+    if (p)
+        static_cast<CScriptVM*>(udata)->m_nHeapBytes += _msize(p);
+    return p;
+}
+
+// Duktape's contract: a size of 0 frees (and answers null); a failed
+// reallocation leaves the block as it was.
+void* CScriptVM::CountedRealloc(void* udata, void* ptr, duk_size_t nSize) {
+    if (!ptr)
+        return CountedAlloc(udata, nSize);
+    size_t& nBytes = static_cast<CScriptVM*>(udata)->m_nHeapBytes;
+    size_t nOld = _msize(ptr);
+    if (nSize == 0) {
+        nBytes -= nOld;
+        free(ptr);
+        return nullptr;
+    }
+    void* p = realloc(ptr, nSize);
+    if (p)
+        nBytes = nBytes - nOld + _msize(p);
+    return p;
+}
+
+void CScriptVM::CountedFree(void* udata, void* ptr) {
+    if (!ptr)
+        return;
+    static_cast<CScriptVM*>(udata)->m_nHeapBytes -= _msize(ptr);
+    free(ptr);
+}
+
+void CScriptVM::Compact() {
+    duk_gc(m_pHeap, DUK_GC_COMPACT);
 }
 
 CScriptVM* CScriptVM::AcquireForThread() {
@@ -164,9 +204,10 @@ void CScriptVM::RecordGlobals(struEnv& env) {
                                             "Promise"};
     for (const char* name : kStandard)
         env.setBuiltins.insert(name);
+    // The document's global object, then the built-ins it inherits.
     duk_context* ctx = env.ctx;
     duk_push_global_object(ctx);
-    duk_enum(ctx, -1, DUK_ENUM_OWN_PROPERTIES_ONLY | DUK_ENUM_INCLUDE_NONENUMERABLE);
+    duk_enum(ctx, -1, DUK_ENUM_INCLUDE_NONENUMERABLE);
     while (duk_next(ctx, -1, 0)) {
         const char* key = duk_get_string(ctx, -1);
         if (key)
@@ -180,8 +221,15 @@ int CScriptVM::CreateEnv(const std::shared_ptr<CDomDocument>& doc) {
     int id = m_nNextEnv++;
     duk_push_heap_stash(m_pHeap);
     duk_get_prop_string(m_pHeap, -1, "envs");
-    duk_push_thread_new_globalenv(m_pHeap);
+    // The document's own global object inherits the heap's built-ins and
+    // the defined classes (a copy of them per document would cost about
+    // 90 KB each, and the program's classes as much again).
+    duk_push_thread(m_pHeap);
     duk_context* ctx = duk_get_context(m_pHeap, -1);
+    duk_push_object(ctx);
+    duk_push_global_object(ctx);
+    duk_set_prototype(ctx, -2);
+    duk_set_global_object(ctx);
     duk_put_prop_index(m_pHeap, -2, static_cast<duk_uarridx_t>(id));
     duk_pop_2(m_pHeap);
 
@@ -193,8 +241,6 @@ int CScriptVM::CreateEnv(const std::shared_ptr<CDomDocument>& doc) {
     duk_put_prop_string(ctx, -2, kHiddenEnv);
     duk_pop(ctx);
     CPageApi::Install(ctx);
-    for (const auto& pClass : m_vecClasses)
-        InstallClass(ctx, pClass);
     RecordGlobals(env);
     return id;
 }
@@ -303,10 +349,10 @@ int CScriptVM::DefineClass(const std::shared_ptr<const struScriptClassDef>& pCla
         }
     if (!replaced)
         m_vecClasses.push_back(pClass);
-    for (auto& entry : m_mapEnvs) {
-        InstallClass(entry.second.ctx, pClass);
+    // Once, on the built-ins every document's global object inherits.
+    InstallClass(m_pHeap, pClass);
+    for (auto& entry : m_mapEnvs)
         entry.second.setBuiltins.insert(pClass->strName);
-    }
     return NIMBO_OK;
 }
 

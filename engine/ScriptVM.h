@@ -1,8 +1,12 @@
 // CScriptVM: the script engine of one UI thread: one Duktape heap, one
-// global environment per document (a Duktape thread made with its own
-// globals, kept referenced from the heap stash for the document's life),
+// global environment per document (a Duktape thread with a global object of
+// its own, kept referenced from the heap stash for the document's life),
 // the native classes defined on it, and the conversions between script
-// values and Duktape values.
+// values and Duktape values. A document's global object inherits the
+// heap's one set of built-ins (Object, Array, JSON ...) and of the defined
+// classes, so those objects are shared by the documents of the thread: a
+// page that changed one would change it for its neighbours, which the
+// program's pages never do.
 //
 // Threading: a VM is made for a thread by the first engine window of that
 // thread and is used only there; it is destroyed with that thread's last
@@ -55,6 +59,12 @@ public:
     // The native functions' records (one per class member, whatever the
     // number of documents and instances); for the engine's own tests.
     size_t BoundRecordCount() const { return m_mapBound.size(); }
+    // The bytes the heap holds now (its allocations, as the C heap sizes them).
+    size_t HeapBytes() const { return m_nHeapBytes; }
+    // A full collection that also shrinks objects, arrays and the string
+    // table to what they hold: a page's load leaves them sized for its
+    // peak. Runs only outside script calls.
+    void Compact();
 
     // Value conversions on any context of this heap.
     void Push(duk_context* ctx, const CScriptValue& value, int nDepth = 0);
@@ -102,8 +112,13 @@ private:
     static int TrampolineInner(duk_context* ctx, char* szError, size_t nSize);
     static void ReportError(duk_context* ctx, const std::wstring& strWhere);
     static void FatalHandler(void* udata, const char* szMsg);
+    // The heap's allocator: the C heap's, counting what it holds.
+    static void* CountedAlloc(void* udata, duk_size_t nSize);
+    static void* CountedRealloc(void* udata, void* ptr, duk_size_t nSize);
+    static void CountedFree(void* udata, void* ptr);
 
     duk_context* m_pHeap = nullptr;
+    size_t m_nHeapBytes = 0;
     DWORD m_dwThreadId;
     uint64_t m_nSerial;
     int m_nRefs = 0;

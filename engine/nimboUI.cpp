@@ -103,6 +103,14 @@ BOOL SciterUpdateWindow(HWND hWnd) {
     return TRUE;
 }
 
+BOOL SciterGetMemoryUse(HWND hWnd, struNimboMemoryUse* pUse) {
+    CEngineWindow* engine = OwnEngine(hWnd);
+    if (!engine || !pUse)
+        return FALSE;
+    engine->GetMemoryUse(*pUse);
+    return TRUE;
+}
+
 HVM SciterGetVM(HWND hWnd) {
     CEngineWindow* engine = OwnEngine(hWnd);
     return engine ? engine->m_pVM : nullptr;

@@ -10,8 +10,8 @@
 // and the input rules). The pages' scripts run in Duktape (JavaScript stands
 // in for the engine's script language). All windows of one UI thread share
 // one script VM; every document gets a global environment of its own inside
-// it, so native classes defined on the VM are seen by every page of that
-// thread. A VM and its documents are used only on their thread: element and
+// it (its own global object, inheriting the VM's one set of built-ins), so
+// native classes defined on the VM are seen by every page of that thread. A VM and its documents are used only on their thread: element and
 // script calls from another thread answer NIMBO_E_WRONG_THREAD.
 //
 // Resources. The engine asks the host for every page, script and frame
@@ -127,6 +127,19 @@ UINT SciterGetMinHeight(HWND hWnd, UINT nWidth);
 BOOL SciterUpdateWindow(HWND hWnd);
 HVM SciterGetVM(HWND hWnd);
 HELEMENT SciterGetRootElement(HWND hWnd);
+// What a window's engine holds, by owner, for the memory benchmark and the
+// tests that keep a hidden window small. The VM's bytes are its thread's
+// whole script heap, shared by every window of that thread.
+struct struNimboMemoryUse {
+    size_t nBackBufferBytes = 0; // the paint buffer kept between paints
+    size_t nImages = 0;          // decoded images kept
+    size_t nImageBytes = 0;
+    size_t nFonts = 0;
+    size_t nFontBytes = 0; // their width tables
+    size_t nElements = 0; // the document's and its frames' elements
+    size_t nVMHeapBytes = 0;
+};
+BOOL SciterGetMemoryUse(HWND hWnd, struNimboMemoryUse* pUse);
 // Debug output of every engine: page debug text and script errors.
 typedef void (*PFN_NIMBO_DEBUG)(const wchar_t* szText);
 void SciterSetDebugOutput(PFN_NIMBO_DEBUG pfnOutput);

@@ -3,12 +3,19 @@
 // step keeps what the steps before it built):
 //   - idle threads (every worker of the program is one; Wine reserves a
 //     stack and a kernel stack per thread, whatever size is asked for);
-//   - the user database read whole through the database layer, with the
-//     connection kept open as the SQL writer keeps its own (SQLite's own
-//     count beside the process's);
-//   - page engine windows the size of the main frame, each with one of the
-//     program's pages loaded and painted (document, style, layout, script
-//     heap, back buffer).
+//   - the user database read whole through the database layer with its
+//     connection open (SQLite's own count and the connection's page cache,
+//     schema and statements beside the process's), then what SQLite keeps
+//     once it is closed, as the program closes every connection after its
+//     statement;
+//   - the idle program's page windows, each with its page, sized by its
+//     page as the program sizes it, shown and painted where the program
+//     shows it (the main frame and the floating bar) and left hidden where
+//     it is (the panels, the alert pop-up, the toast, the missed alerts);
+//     the toast is shown once and hidden again, as after the login. Each
+//     window prints what its engine holds by owner (back buffer, elements,
+//     fonts, images; the script heap of its thread, shared by the windows
+//     of that thread) beside its private memory.
 // Private memory is the Linux process's anonymous resident memory (Wine
 // answers no private bytes of its own). The bench starts itself again with
 // a tag on its command line, by which that copy finds its own Linux task.
@@ -31,7 +38,27 @@ namespace {
 
 const int kThreads = 4;
 const int kWindowWidth = 1000, kWindowHeight = 700;
-const wchar_t* const kPages[] = {L"home", L"monitor", L"archives"};
+const ULONGLONG kQuietMs = 3000;
+
+// The idle program's page windows, in the order it makes them.
+enum struPageShow { PAGE_HIDDEN, PAGE_SHOWN, PAGE_SHOWN_ONCE };
+struct struPageWindow {
+    const char* szName;
+    const wchar_t* szPage; // under the install's content folder
+    struPageShow nShow;
+};
+const struPageWindow kWindows[] = {
+    {"main frame", L"halvora.htm", PAGE_SHOWN},
+    {"floating bar", L"popNimbo.htm", PAGE_SHOWN},
+    {"note panel", L"float-h-note/default.htm", PAGE_HIDDEN},
+    {"surroundings panel", L"float-userenv/default.htm", PAGE_HIDDEN},
+    {"navigation panel", L"float-navigation/default.htm", PAGE_HIDDEN},
+    {"computer use panel", L"float-userop/default.htm", PAGE_HIDDEN},
+    {"alerts panel", L"float-alert/default.htm", PAGE_HIDDEN},
+    {"alert pop-up", L"assistant/alert-popwin/default.htm", PAGE_HIDDEN},
+    {"toast", L"common-message/default.htm", PAGE_SHOWN_ONCE},
+    {"missed alerts", L"assistant/expired-alert/expired-alert.htm", PAGE_HIDDEN},
+};
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
@@ -67,18 +94,78 @@ LRESULT CALLBACK PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return handled ? result : DefWindowProcW(hWnd, msg, wParam, lParam);
 }
 
-HWND OpenPage(const std::wstring& strPage) {
-    HWND hWnd = CreateWindowExW(0, L"MemoryBenchPage", strPage.c_str(), WS_POPUP | WS_VISIBLE, 0, 0,
-                                kWindowWidth, kWindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!hWnd)
-        return nullptr;
-    std::wstring strFile = WindowsPathOf(HALVORA_DIST_DIR) + L"\\content\\" + strPage + L"\\default.htm";
-    SciterLoadFile(hWnd, strFile.c_str());
-    UpdateWindow(hWnd);
+void PumpMessages() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&msg);
+}
+
+// Made hidden, its page loaded, sized by its page (as the program's windows
+// are), then shown and painted as the program does.
+HWND OpenPage(const struPageWindow& window) {
+    HWND hWnd = CreateWindowExW(0, L"MemoryBenchPage", L"", WS_POPUP, 0, 0, kWindowWidth, kWindowHeight,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!hWnd)
+        return nullptr;
+    std::wstring strContent = WindowsPathOf(HALVORA_DIST_DIR) + L"\\content\\";
+    SciterSetHomeURL(hWnd, strContent.c_str());
+    SciterLoadFile(hWnd, (strContent + window.szPage).c_str());
+    int nWidth = static_cast<int>(SciterGetMinWidth(hWnd));
+    int nHeight = static_cast<int>(SciterGetMinHeight(hWnd, nWidth));
+    if (nWidth > 0 && nHeight > 0 && nWidth < GetSystemMetrics(SM_CXSCREEN) &&
+        nHeight < GetSystemMetrics(SM_CYSCREEN))
+        MoveWindow(hWnd, 0, 0, nWidth, nHeight, FALSE);
+    if (window.nShow != PAGE_HIDDEN) {
+        ShowWindow(hWnd, SW_SHOW);
+        UpdateWindow(hWnd);
+        PumpMessages();
+    }
+    if (window.nShow == PAGE_SHOWN_ONCE)
+        ShowWindow(hWnd, SW_HIDE);
+    PumpMessages();
     return hWnd;
+}
+
+double Mb(size_t nBytes) { return double(nBytes) / 1048576.0; }
+
+void PrintWindow(const struPageWindow& window, HWND hWnd, double fPrivateMb) {
+    struNimboMemoryUse use;
+    SciterGetMemoryUse(hWnd, &use);
+    RECT rc{0, 0, 0, 0};
+    GetClientRect(hWnd, &rc);
+    printf("%-20s %4ldx%-4ld %-7s %8.2f %8.2f %8zu %6zu %7.1f %7zu %8.2f %8.2f\n", window.szName, rc.right,
+           rc.bottom, IsWindowVisible(hWnd) ? "shown" : "hidden", fPrivateMb, Mb(use.nBackBufferBytes),
+           use.nElements, use.nFonts, double(use.nFontBytes) / 1024.0, use.nImages, Mb(use.nImageBytes),
+           Mb(use.nVMHeapBytes));
+}
+
+void PrintBackBuffers(const std::vector<HWND>& windows) {
+    size_t nBuffers = 0, nHiddenBuffers = 0;
+    for (HWND hWnd : windows) {
+        struNimboMemoryUse use;
+        SciterGetMemoryUse(hWnd, &use);
+        nBuffers += use.nBackBufferBytes;
+        if (!IsWindowVisible(hWnd))
+            nHiddenBuffers += use.nBackBufferBytes;
+    }
+    printf("back buffers MB: %.2f (of hidden windows %.2f)\n", Mb(nBuffers), Mb(nHiddenBuffers));
+}
+
+void PrintConnection(sqlite3* pDb) {
+    static const struct {
+        int nOp;
+        const char* szName;
+    } kStatus[] = {{SQLITE_DBSTATUS_CACHE_USED, "page cache"},
+                   {SQLITE_DBSTATUS_SCHEMA_USED, "schema"},
+                   {SQLITE_DBSTATUS_STMT_USED, "statements"}};
+    for (const auto& status : kStatus) {
+        int nCurrent = 0, nHigh = 0;
+        sqlite3_db_status(pDb, status.nOp, &nCurrent, &nHigh, 0);
+        printf("connection %s MB: %.2f\n", status.szName, Mb(size_t(nCurrent)));
+    }
+    int nLookaside = 0, nHigh = 0;
+    sqlite3_db_status(pDb, SQLITE_DBSTATUS_LOOKASIDE_USED, &nLookaside, &nHigh, 0);
+    printf("connection lookaside slots: %d (high %d)\n", nLookaside, nHigh);
 }
 
 int Measure(const std::string& strTag) {
@@ -108,6 +195,13 @@ int Measure(const std::string& strTag) {
     PrintStep("user database read whole, connection open", fThreads, fDatabase, 1);
     printf("sqlite's own MB: %.2f (high water %.2f)\n", double(sqlite3_memory_used()) / 1048576.0,
            double(sqlite3_memory_highwater(0)) / 1048576.0);
+    sqlite3_stmt* pProbe = db.Prepare(L"select 1;");
+    PrintConnection(sqlite3_db_handle(pProbe));
+    sqlite3_finalize(pProbe);
+    // The program opens a connection per statement or query and closes it:
+    // what SQLite keeps while the program idles.
+    db.Close();
+    printf("sqlite's own MB once the connection is closed: %.2f\n", double(sqlite3_memory_used()) / 1048576.0);
 
     WNDCLASSW wc{};
     wc.lpfnWndProc = PageProc;
@@ -116,17 +210,33 @@ int Measure(const std::string& strTag) {
     RegisterClassW(&wc);
     double fBefore = fDatabase;
     std::vector<HWND> windows;
-    for (const wchar_t* szPage : kPages) {
-        windows.push_back(OpenPage(szPage));
+    printf("%-20s %9s %-7s %8s %8s %8s %6s %7s %7s %8s %8s\n", "window", "size", "state", "privMB", "bufferMB",
+           "elements", "fonts", "fontKB", "images", "imageMB", "vmMB");
+    for (const struPageWindow& window : kWindows) {
+        HWND hWnd = OpenPage(window);
+        windows.push_back(hWnd);
         double fAfter = AnonMb(self);
-        PrintStep(("page window " + Narrow(szPage)).c_str(), fBefore, fAfter, 1);
+        PrintWindow(window, hWnd, fAfter - fBefore);
         fBefore = fAfter;
     }
+    printf("page windows private MB: %.2f\n", fBefore - fDatabase);
+    PrintBackBuffers(windows);
     printf("total private MB: %.2f\n", fBefore);
+
+    // The idle program: nothing has painted for a while.
+    ULONGLONG nQuietEnd = GetTickCount64() + kQuietMs;
+    while (GetTickCount64() < nQuietEnd) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        PumpMessages();
+    }
+    double fQuiet = AnonMb(self);
+    printf("after %u s without a paint:\n", unsigned(kQuietMs / 1000));
+    PrintBackBuffers(windows);
+    printf("page windows private MB: %.2f\n", fQuiet - fDatabase);
+    printf("total private MB: %.2f\n", fQuiet);
 
     for (HWND hWnd : windows)
         DestroyWindow(hWnd);
-    db.Close();
     SetEvent(hEnd);
     for (HANDLE h : threads) {
         WaitForSingleObject(h, 5000);

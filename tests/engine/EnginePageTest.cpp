@@ -54,6 +54,7 @@ TEST(EnginePage, OnlyFunctionsThePageDefinedCanBeCalledByName) {
         {"eval", NIMBO_E_REFUSED},
         {"parseInt", NIMBO_E_REFUSED},
         {"Object", NIMBO_E_REFUSED},
+        {"ArrayBuffer", NIMBO_E_REFUSED},
         {"debug", NIMBO_E_REFUSED},
         {"__nimboDispatch", NIMBO_E_REFUSED},
         {"notAFunction", NIMBO_E_REFUSED},
