@@ -79,15 +79,7 @@ void CRecordingAlertLink::SetFigures(const struAlertFigures& figures) {
 
 void AlertTest::SetUp() {
     SetTime(20120305, 800);
-    m_strDB = m_folder.File(L"Nimbo10_test.db");
-    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
-    ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE)) << "default database missing";
-    g_Config.m_strUserDBName = m_strDB;
-    // A database layer per test: its SQL thread keeps the first user
-    // database it opened.
-    m_pDatabase = std::make_unique<CMyDatabase>();
-    ASSERT_EQ(m_pDatabase->Init(), 0);
-    g_pMyDatabase = m_pDatabase.get();
+    ASSERT_TRUE(m_userDB.Open(m_folder.File(L"Nimbo10_test.db")));
     m_link.m_pList = &m_list;
     SetAlertLink(&m_link);
     m_pAlert = std::make_unique<CAlert>();
@@ -100,9 +92,7 @@ void AlertTest::TearDown() {
     g_pAlert = nullptr;
     m_pAlert.reset();
     SetAlertLink(nullptr);
-    g_pMyDatabase = nullptr;
-    m_pDatabase.reset();
-    g_Config.m_strUserDBName.clear();
+    m_userDB.Close();
 }
 
 void AlertTest::SetTime(int nDate, int nHhmm, int nSecond) {

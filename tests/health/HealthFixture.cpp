@@ -4,6 +4,7 @@
 #include "core/MyDatabase.h"
 
 #include "tests/common/DirectDatabase.h"
+#include "tests/common/TestUserDatabase.h"
 
 int CRecordingLink::UploadElementValue(const struHealthElementW& record) {
     std::lock_guard<std::mutex> lock(m_cs);
@@ -59,13 +60,11 @@ void HealthTest::SetUp() {
     m_clock->SetLocalTime(t);
 
     m_strDB = m_folder.File(L"Nimbo10_test.db");
-    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
-    ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE)) << "default database missing";
+    ASSERT_TRUE(UseDefaultDatabaseCopy(m_strDB));
     // The tests make their own elements and source types; the default
     // database's seeded ones ("sex", "age", the program itself) would stand
     // in their way.
     Exec(L"delete from tHealthElement; delete from tHealthElementSourceType;");
-    g_Config.m_strUserDBName = m_strDB;
     // One database layer for the whole run, as in the program; each test's
     // database is taken as a login's loading takes it.
     static CMyDatabase* s_pDatabase = new CMyDatabase();

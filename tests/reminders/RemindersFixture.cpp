@@ -5,6 +5,7 @@
 #include "core/MyDatabase.h"
 #include "reminders/Testing.h"
 #include "reminders/assessInfo.h"
+#include "tests/common/TestUserDatabase.h"
 
 #include <windows.h>
 
@@ -48,10 +49,7 @@ SYSTEMTIME TestTime(int nMinutes) {
 }
 
 void UseFreshUserDatabase(const CTempFolder& folder) {
-    std::wstring strDB = folder.File(L"Nimbo10_test.db");
-    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
-    ASSERT_TRUE(CopyFileW(strDefault.c_str(), strDB.c_str(), FALSE)) << "default database missing";
-    g_Config.m_strUserDBName = strDB;
+    ASSERT_TRUE(UseDefaultDatabaseCopy(folder.File(L"Nimbo10_test.db")));
     // One database layer for the whole run, as in the program; each test's
     // database is taken as a login's loading takes it.
     static CMyDatabase* s_pDatabase = new CMyDatabase();
