@@ -2,13 +2,15 @@
 // thread. The frame shuts down on its thread (as the program's exit does),
 // the test waits for the thread to end, and the globals that point at the
 // frame and its windows are cleared; the objects themselves stay, as in the
-// program, since their windows ended with the thread.
+// program, since their windows ended with the thread. The ended threads
+// leave the program's UI thread table.
 #pragma once
 
 #include "core/WindowThreadCall.h"
+#include "tests/common/UIThreadTable.h"
+#include "tests/common/WaitFor.h"
 #include "ui/AlertExpiredWin.h"
 #include "ui/AlertMessageWin.h"
-#include "tests/common/WaitFor.h"
 #include "ui/FloatBarWin.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageWin.h"
@@ -29,4 +31,5 @@ inline void StopTestMainFrame(CMainFrame* pFrame) {
     g_pMessageWin = nullptr;
     g_pAlertExpiredWin = nullptr;
     g_pTrayIcon = nullptr;
+    ForgetEndedUIThreads();
 }
