@@ -5,10 +5,12 @@
 #include "ui/ResPlayer.h"
 #include "core/Config.h"
 #include "core/WindowThreadCall.h"
+#include "tests/common/InstalledContentCopy.h"
 #include "tests/common/ProgramLog.h"
 #include "tests/common/ScreenInput.h"
 #include "tests/common/ScriptValues.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/UIThreadTable.h"
 #include "tests/common/WaitFor.h"
 #include "ui/ContentLoader.h"
 #include "ui/UIThreadList.h"
@@ -214,21 +216,14 @@ TEST_F(ResPlayerBuildTest, AnEmptyListLeavesTheTextAsItWas) {
 
 class ResPlayerWindowTest : public testing::Test {
 protected:
-    void SetUp() override {
-        wchar_t folder[MAX_PATH] = {0};
-        GetCurrentDirectoryW(MAX_PATH, folder);
-        m_strOldFolder = folder;
-        ASSERT_TRUE(CopyFolder(WindowsPathOf(HALVORA_DIST_DIR) + L"\\content", m_folder.File(L"content")));
-        ASSERT_TRUE(SetCurrentDirectoryW(m_folder.Path().c_str()));
-        CContentLoader::SetContentRoot(m_folder.Path());
-    }
+    void SetUp() override { ASSERT_TRUE(m_content.Start(m_folder)); }
     void TearDown() override {
         if (CResPlayer* pPlayer = g_pResPlayer)
             if (pPlayer->m_hWnd)
                 PostMessageW(pPlayer->m_hWnd, WM_COMMAND, ID_RESPLAYER_CLOSE, 0);
         EXPECT_TRUE(WaitFor([] { return g_pResPlayer == nullptr; }));
-        CContentLoader::SetContentRoot(L"");
-        SetCurrentDirectoryW(m_strOldFolder.c_str());
+        m_content.End();
+        ForgetEndedUIThreads();
     }
     static CScriptValue Classes() {
         return ScriptList({ScriptMap({{L"mediaResourceType", 7}, {L"mediaResourceTypeName", L"音乐"}})});
@@ -246,8 +241,8 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return pPlayer->GetWinState() == 2 && IsWindowVisible(pPlayer->m_hWnd); }));
         return pPlayer;
     }
-    std::wstring m_strOldFolder;
     CTempFolder m_folder;
+    CInstalledContentCopy m_content;
 };
 
 TEST_F(ResPlayerWindowTest, OpenCloseWithItsButtonAndOpenAgain) {
