@@ -96,14 +96,8 @@ void AlertTest::TearDown() {
 }
 
 void AlertTest::SetTime(int nDate, int nHhmm, int nSecond) {
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(nDate / 10000);
-    t.wMonth = static_cast<WORD>(nDate / 100 % 100);
-    t.wDay = static_cast<WORD>(nDate % 100);
-    t.wHour = static_cast<WORD>(nHhmm / 100);
-    t.wMinute = static_cast<WORD>(nHhmm % 100);
-    t.wSecond = static_cast<WORD>(nSecond);
-    m_clock->SetLocalTime(t);
+    m_clock->SetLocalTime(
+        LocalTimeOf(nDate / 10000, nDate / 100 % 100, nDate % 100, nHhmm / 100, nHhmm % 100, nSecond));
 }
 
 void AlertTest::AddPart(int nAlertNo, int nNo, int nAlertMinute, const std::wstring& strMessage,

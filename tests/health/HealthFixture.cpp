@@ -51,13 +51,7 @@ void CRecordingLink::Clear() {
 }
 
 void HealthTest::SetUp() {
-    SYSTEMTIME t{};
-    t.wYear = 2012;
-    t.wMonth = 3;
-    t.wDay = 5;
-    t.wHour = 9;
-    t.wMinute = 30;
-    m_clock->SetLocalTime(t);
+    m_clock->SetLocalTime(LocalTimeOf(2012, 3, 5, 9, 30));
 
     m_strDB = m_folder.File(L"Nimbo10_test.db");
     ASSERT_TRUE(UseDefaultDatabaseCopy(m_strDB));

@@ -113,13 +113,7 @@ protected:
     void SetUp() override {
         HealthTest::SetUp();
         SetClock(&World()->clock);
-        SYSTEMTIME t{};
-        t.wYear = 2012;
-        t.wMonth = 3;
-        t.wDay = 5;
-        t.wHour = 9;
-        t.wMinute = 30;
-        World()->clock.SetLocalTime(t);
+        World()->clock.SetLocalTime(LocalTimeOf(2012, 3, 5, 9, 30));
         World()->sim.Unplug(World()->nSensor);
         SetHealthLink(nullptr); // the program's own link: real posts and uploads
         SetUsbDeviceList(&m_usb);

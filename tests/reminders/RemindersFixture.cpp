@@ -30,12 +30,7 @@ void CRecordingReminderLink::Note(const std::wstring& strPost) {
 }
 
 SYSTEMTIME TestTime(int nMinutes) {
-    SYSTEMTIME t{};
-    t.wYear = 2012;
-    t.wMonth = 3;
-    t.wDay = 5;
-    t.wHour = 9;
-    t.wMinute = 30;
+    SYSTEMTIME t = LocalTimeOf(2012, 3, 5, 9, 30);
     FILETIME ft;
     SystemTimeToFileTime(&t, &ft);
     ULARGE_INTEGER u;

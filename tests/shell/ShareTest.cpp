@@ -37,13 +37,7 @@ protected:
         ASSERT_TRUE(UseDefaultDatabaseCopy(m_folder.File(L"user.db")));
         g_Config.m_strIniFile = m_folder.File(L"Nimbo10.ini");
         ASSERT_EQ(RegisterShareScriptClass(m_page.GetVM()), 1);
-        SYSTEMTIME now{};
-        now.wYear = 2012;
-        now.wMonth = 3;
-        now.wDay = 4; // a Sunday
-        now.wHour = 9;
-        now.wMinute = 5;
-        m_clock->SetLocalTime(now);
+        m_clock->SetLocalTime(LocalTimeOf(2012, 3, 4, 9, 5)); // a Sunday
     }
     // The script's result as readable text.
     std::wstring Run(const std::wstring& strScript) { return m_page.Eval(strScript).ToString(); }

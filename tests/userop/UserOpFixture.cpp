@@ -91,14 +91,7 @@ int CRecordingUserOpLink::CountCalls(const std::wstring& strCall) {
 }
 
 SYSTEMTIME TestTime(int nHour, int nMinute, int nSecond, int nDay) {
-    SYSTEMTIME t{};
-    t.wYear = 2012;
-    t.wMonth = 3;
-    t.wDay = static_cast<WORD>(nDay);
-    t.wHour = static_cast<WORD>(nHour);
-    t.wMinute = static_cast<WORD>(nMinute);
-    t.wSecond = static_cast<WORD>(nSecond);
-    return t;
+    return LocalTimeOf(2012, 3, nDay, nHour, nMinute, nSecond);
 }
 
 void UserOpTest::SetUp() {

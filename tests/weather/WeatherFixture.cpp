@@ -58,13 +58,7 @@ void CWeatherEnvironment::TearDownWeather() {
 }
 
 void CWeatherEnvironment::SetLocalTime(int nYear, int nMonth, int nDay, int nHour, int nMinute) {
-    SYSTEMTIME t = {};
-    t.wYear = static_cast<WORD>(nYear);
-    t.wMonth = static_cast<WORD>(nMonth);
-    t.wDay = static_cast<WORD>(nDay);
-    t.wHour = static_cast<WORD>(nHour);
-    t.wMinute = static_cast<WORD>(nMinute);
-    m_clock->SetLocalTime(t);
+    m_clock->SetLocalTime(LocalTimeOf(nYear, nMonth, nDay, nHour, nMinute));
 }
 
 void CWeatherEnvironment::Exec(const std::wstring& strSql) {
