@@ -33,7 +33,7 @@ void CVirtualClock::SleepMs(DWORD ms) {
 
 void CVirtualClock::Advance(uint64_t ms) { m_nTick += ms; }
 
-SYSTEMTIME LocalTimeOf(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond) {
+SYSTEMTIME LocalTimeOf(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond, int nMillis) {
     SYSTEMTIME t{};
     t.wYear = static_cast<WORD>(nYear);
     t.wMonth = static_cast<WORD>(nMonth);
@@ -41,5 +41,6 @@ SYSTEMTIME LocalTimeOf(int nYear, int nMonth, int nDay, int nHour, int nMinute, 
     t.wHour = static_cast<WORD>(nHour);
     t.wMinute = static_cast<WORD>(nMinute);
     t.wSecond = static_cast<WORD>(nSecond);
+    t.wMilliseconds = static_cast<WORD>(nMillis);
     return t;
 }
