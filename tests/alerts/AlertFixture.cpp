@@ -79,15 +79,7 @@ void CRecordingAlertLink::SetFigures(const struAlertFigures& figures) {
 
 void AlertTest::SetUp() {
     SetTime(20120305, 800);
-    m_strDB = m_folder.File(L"Nimbo10_test.db");
-    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
-    ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE)) << "default database missing";
-    g_Config.m_strUserDBName = m_strDB;
-    // A database layer per test: its SQL thread keeps the first user
-    // database it opened.
-    m_pDatabase = std::make_unique<CMyDatabase>();
-    ASSERT_EQ(m_pDatabase->Init(), 0);
-    g_pMyDatabase = m_pDatabase.get();
+    ASSERT_TRUE(m_userDB.Open(m_folder.File(L"Nimbo10_test.db")));
     m_link.m_pList = &m_list;
     SetAlertLink(&m_link);
     m_pAlert = std::make_unique<CAlert>();
@@ -100,20 +92,12 @@ void AlertTest::TearDown() {
     g_pAlert = nullptr;
     m_pAlert.reset();
     SetAlertLink(nullptr);
-    g_pMyDatabase = nullptr;
-    m_pDatabase.reset();
-    g_Config.m_strUserDBName.clear();
+    m_userDB.Close();
 }
 
 void AlertTest::SetTime(int nDate, int nHhmm, int nSecond) {
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(nDate / 10000);
-    t.wMonth = static_cast<WORD>(nDate / 100 % 100);
-    t.wDay = static_cast<WORD>(nDate % 100);
-    t.wHour = static_cast<WORD>(nHhmm / 100);
-    t.wMinute = static_cast<WORD>(nHhmm % 100);
-    t.wSecond = static_cast<WORD>(nSecond);
-    m_clock->SetLocalTime(t);
+    m_clock->SetLocalTime(
+        LocalTimeOf(nDate / 10000, nDate / 100 % 100, nDate % 100, nHhmm / 100, nHhmm % 100, nSecond));
 }
 
 void AlertTest::AddPart(int nAlertNo, int nNo, int nAlertMinute, const std::wstring& strMessage,

@@ -11,6 +11,7 @@
 #include "reminders/AlertExpiredList.h"
 #include "reminders/AlertLink.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/TestUserDatabase.h"
 #include "tests/common/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -88,11 +89,10 @@ protected:
     std::wstring QueryText(const std::wstring& strSQL, const SQLParams& params = {});
 
     CTempFolder m_folder;
-    std::wstring m_strDB;
     CScopedVirtualClock m_clock;
     CRecordingAlertLink m_link;
     CAlertExpiredList m_list;
-    std::unique_ptr<CMyDatabase> m_pDatabase;
+    CTestUserDatabase m_userDB;
     std::unique_ptr<CAlert> m_pAlert;
 };
 

@@ -60,13 +60,8 @@ TEST_F(AlertTest, StepWithoutThePopup) {
 // once in every minute, and ends with the run state, freeing the maps.
 TEST_F(AlertTest, ThreadEvaluatesOnceAMinuteAndEndsWithTheRunState) {
     CPacedClock paced;
-    SYSTEMTIME t{};
-    t.wYear = 2012;
-    t.wMonth = 3;
-    t.wDay = 5;
-    t.wHour = 8;
     SetClock(&paced);
-    paced.SetLocalTime(t);
+    paced.SetLocalTime(LocalTimeOf(2012, 3, 5, 8));
     Exec(L"insert into tAlertExpired values (20120305,1,1,'0',0,'昨天的',800,'0','1','');");
     AddTimedPart(1, 1, 802);
     ASSERT_EQ(m_pAlert->StartWork(), 1);

@@ -7,6 +7,7 @@
 #include "engine/ScriptValue.h"
 #include "health/HealthResources.h"
 #include "tests/common/ScreenInput.h"
+#include "tests/common/ScriptValues.h"
 #include "tests/common/WaitFor.h"
 #include "tests/engine/EngineHost.h"
 #include "ui/BmiTool.h"
@@ -27,26 +28,13 @@ const char kPage[] =
     "<chart id=\"empty\" kind=\"pie\" style=\"left:0px;top:320px;width:300px;height:140px\"></chart>"
     "</body></html>";
 
-CScriptValue MapOf(std::initializer_list<std::pair<const wchar_t*, CScriptValue>> fields) {
-    CScriptValue map = CScriptValue::MakeMap();
-    for (const auto& field : fields)
-        map.SetItem(field.first, field.second);
-    return map;
-}
-
-CScriptValue ListOf(std::initializer_list<CScriptValue> items) {
-    CScriptValue list = CScriptValue::MakeArray();
-    for (const CScriptValue& item : items)
-        list.Append(item);
-    return list;
-}
-
 class ChartViewScreenTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_host.LoadHtml(kPage));
         std::wstring xml;
-        CBmiTool().BuildXMLData(ListOf({MapOf({{L"height", NODATA_VALUE}, {L"weight", NODATA_VALUE}})}), xml);
+        CBmiTool().BuildXMLData(
+            ScriptList({ScriptMap({{L"height", NODATA_VALUE}, {L"weight", NODATA_VALUE}})}), xml);
         SetXml(L"gauge", xml);
         CUserOpPopGraph().BuildXMLData({{L"浏览器", L"60", L"3600"}, {L"办公", L"40", L"2400"}}, xml);
         SetXml(L"pie", xml);
@@ -56,11 +44,11 @@ protected:
             {{L"", L"3", L"85", L"75"}, {L"", L"2", L"90", L"70"}, {L"", L"1", L"80", L"60"}}, xml);
         SetXml(L"trend", xml);
         auto record = [](int nValueNo) {
-            return MapOf(
+            return ScriptMap(
                 {{L"valueNo", nValueNo}, {L"decLen", 1}, {L"valueGeneratedTime", L"2010-06-15 08:30:00"}});
         };
-        CHealthElementDataGraph().BuildXMLData(ListOf({MapOf({{L"caption", L"体温"}})}),
-                                               ListOf({record(365), record(375)}), xml);
+        CHealthElementDataGraph().BuildXMLData(ScriptList({ScriptMap({{L"caption", L"体温"}})}),
+                                               ScriptList({record(365), record(375)}), xml);
         SetXml(L"line", xml);
         SetWindowPos(m_host.m_hWnd, HWND_TOPMOST, 0, 0, 640, 480, SWP_SHOWWINDOW);
         SciterUpdateWindow(m_host.m_hWnd);

@@ -2,6 +2,7 @@
 // charts must get right (defaults, empty lists, order, decimals, the axis).
 #include "engine/ScriptValue.h"
 #include "health/HealthResources.h"
+#include "tests/common/ScriptValues.h"
 #include "ui/BmiTool.h"
 #include "ui/HealthElementDataGraph.h"
 #include "ui/HomePageAssessGraph.h"
@@ -14,22 +15,6 @@
 
 namespace {
 
-typedef std::initializer_list<std::pair<const wchar_t*, CScriptValue>> Fields;
-
-CScriptValue Map(Fields fields) {
-    CScriptValue map = CScriptValue::MakeMap();
-    for (const auto& field : fields)
-        map.SetItem(field.first, field.second);
-    return map;
-}
-
-CScriptValue List(std::initializer_list<CScriptValue> items) {
-    CScriptValue list = CScriptValue::MakeArray();
-    for (const CScriptValue& item : items)
-        list.Append(item);
-    return list;
-}
-
 struct struBmiCase {
     const char* szName;
     CScriptValue person;
@@ -38,21 +23,21 @@ struct struBmiCase {
 
 TEST(BmiToolTest, GaugeAttributesWithTheirDefaults) {
     const struBmiCase cases[] = {
-        {"nothing given", Map({}),
+        {"nothing given", ScriptMap({}),
          L"<halvora caption=\"体重指数\" sex=\"0\" weight=\"4.5\" height=\"165\"/>\n"},
-        {"height and weight not measured", Map({{L"height", NODATA_VALUE}, {L"weight", NODATA_VALUE}}),
+        {"height and weight not measured", ScriptMap({{L"height", NODATA_VALUE}, {L"weight", NODATA_VALUE}}),
          L"<halvora caption=\"体重指数\" sex=\"0\" weight=\"53.0\" height=\"165\"/>\n"},
-        {"height not measured, no weight", Map({{L"height", NODATA_VALUE}}),
+        {"height not measured, no weight", ScriptMap({{L"height", NODATA_VALUE}}),
          L"<halvora caption=\"体重指数\" sex=\"0\" weight=\"4.5\" height=\"165\"/>\n"},
         {"a man of 178 cm and 72.4 kg",
-         Map({{L"sex", 1}, {L"height", 178}, {L"weight", 724}, {L"caption", L"我的体重"}}),
+         ScriptMap({{L"sex", 1}, {L"height", 178}, {L"weight", 724}, {L"caption", L"我的体重"}}),
          L"<halvora caption=\"我的体重\" sex=\"1\" weight=\"72.4\" height=\"178\"/>\n"},
-        {"sex 2 counts as not male", Map({{L"sex", 2}, {L"height", 160}, {L"weight", 500}}),
+        {"sex 2 counts as not male", ScriptMap({{L"sex", 2}, {L"height", 160}, {L"weight", 500}}),
          L"<halvora caption=\"体重指数\" sex=\"0\" weight=\"50.0\" height=\"160\"/>\n"},
     };
     for (const auto& c : cases) {
         std::wstring xml;
-        EXPECT_EQ(CBmiTool().BuildXMLData(List({c.person}), xml), 0) << c.szName;
+        EXPECT_EQ(CBmiTool().BuildXMLData(ScriptList({c.person}), xml), 0) << c.szName;
         EXPECT_EQ(xml, c.szExpected) << c.szName;
     }
 }
@@ -147,12 +132,12 @@ TEST(HomePageAssessGraphTest, AxisTable) {
 }
 
 CScriptValue Record(int nValueNo, int nDecLen, const wchar_t* szTime) {
-    return Map({{L"recDate", 20100615},
-                {L"valueGeneratedTime", szTime},
-                {L"valueNo", nValueNo},
-                {L"decLen", nDecLen},
-                {L"value", L"shown"},
-                {L"unitName", L"℃"}});
+    return ScriptMap({{L"recDate", 20100615},
+                      {L"valueGeneratedTime", szTime},
+                      {L"valueNo", nValueNo},
+                      {L"decLen", nDecLen},
+                      {L"value", L"shown"},
+                      {L"unitName", L"℃"}});
 }
 
 const wchar_t kHistoryRoot[] =
@@ -163,9 +148,9 @@ const wchar_t kHistoryRoot[] =
     L"showYAxisValues=\"0\" showLegend=\"1\" legendBgAlpha=\"100\" palette=\"1\" lineColor=\"EE30A7\" ";
 
 TEST(HealthElementDataGraphTest, HistoryLineWithItsLabelsTooltipsAndAxis) {
-    CScriptValue settings = List({Map({{L"caption", L"体温"}, {L"animation", L"0"}})});
+    CScriptValue settings = ScriptList({ScriptMap({{L"caption", L"体温"}, {L"animation", L"0"}})});
     CScriptValue records =
-        List({Record(365, 1, L"2010-06-15 08:30:00.123"), Record(375, 1, L"2010-06-15 09:30:00")});
+        ScriptList({Record(365, 1, L"2010-06-15 08:30:00.123"), Record(375, 1, L"2010-06-15 09:30:00")});
     std::wstring xml;
     EXPECT_EQ(CHealthElementDataGraph().BuildXMLData(settings, records, xml), 0);
     EXPECT_EQ(
@@ -198,8 +183,8 @@ TEST(HealthElementDataGraphTest, ValueAndAxisDecimalsTable) {
     };
     for (const auto& c : cases) {
         std::wstring xml;
-        CHealthElementDataGraph().BuildXMLData(List({Map({})}), List({Record(c.nValueNo, c.nDecLen, L"t")}),
-                                               xml);
+        CHealthElementDataGraph().BuildXMLData(ScriptList({ScriptMap({})}),
+                                               ScriptList({Record(c.nValueNo, c.nDecLen, L"t")}), xml);
         EXPECT_NE(xml.find(c.szValue), std::wstring::npos) << xml;
         EXPECT_NE(xml.find(c.szAxis), std::wstring::npos) << xml;
     }
@@ -207,7 +192,7 @@ TEST(HealthElementDataGraphTest, ValueAndAxisDecimalsTable) {
 
 TEST(HealthElementDataGraphTest, MissingFieldsTakeTheDefaults) {
     std::wstring xml;
-    EXPECT_EQ(CHealthElementDataGraph().BuildXMLData(CScriptValue(), List({Map({})}), xml), 0);
+    EXPECT_EQ(CHealthElementDataGraph().BuildXMLData(CScriptValue(), ScriptList({ScriptMap({})}), xml), 0);
     EXPECT_EQ(
         xml,
         L"<chart caption=\"\" animation=\"1\" showValues=\"1\" bgAlpha=\"1\" showBorder=\"0\" "
@@ -226,7 +211,9 @@ TEST(HealthElementDataGraphTest, MissingFieldsTakeTheDefaults) {
 
 TEST(HealthElementDataGraphTest, NoRecordsLeavesTheOldText) {
     std::wstring xml = L"old";
-    EXPECT_EQ(CHealthElementDataGraph().BuildXMLData(List({Map({})}), CScriptValue::MakeArray(), xml), -1);
+    EXPECT_EQ(
+        CHealthElementDataGraph().BuildXMLData(ScriptList({ScriptMap({})}), CScriptValue::MakeArray(), xml),
+        -1);
     EXPECT_EQ(xml, L"old");
 }
 

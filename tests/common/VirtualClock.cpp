@@ -32,3 +32,15 @@ void CVirtualClock::SleepMs(DWORD ms) {
 }
 
 void CVirtualClock::Advance(uint64_t ms) { m_nTick += ms; }
+
+SYSTEMTIME LocalTimeOf(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond, int nMillis) {
+    SYSTEMTIME t{};
+    t.wYear = static_cast<WORD>(nYear);
+    t.wMonth = static_cast<WORD>(nMonth);
+    t.wDay = static_cast<WORD>(nDay);
+    t.wHour = static_cast<WORD>(nHour);
+    t.wMinute = static_cast<WORD>(nMinute);
+    t.wSecond = static_cast<WORD>(nSecond);
+    t.wMilliseconds = static_cast<WORD>(nMillis);
+    return t;
+}

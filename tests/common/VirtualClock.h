@@ -27,6 +27,11 @@ private:
     uint64_t m_nBaseTick = 0;
 };
 
+// A local time of the calendar, for a virtual clock's SetLocalTime (and any
+// test that needs a SYSTEMTIME of a given date).
+SYSTEMTIME LocalTimeOf(int nYear, int nMonth, int nDay, int nHour = 0, int nMinute = 0, int nSecond = 0,
+                       int nMillis = 0);
+
 // Virtual time that passes 1 ms of real time per sleep, so threads that loop
 // on the clock (module reading threads, the watch thread) move on quickly
 // without spinning a processor.

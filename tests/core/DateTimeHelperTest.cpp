@@ -6,33 +6,22 @@
 
 namespace {
 
-SYSTEMTIME Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(y);
-    st.wMonth = static_cast<WORD>(mo);
-    st.wDay = static_cast<WORD>(d);
-    st.wHour = static_cast<WORD>(h);
-    st.wMinute = static_cast<WORD>(mi);
-    st.wSecond = static_cast<WORD>(s);
-    st.wMilliseconds = static_cast<WORD>(ms);
-    return st;
-}
-
 TEST(DateTime, DayCountsFrom2000) {
     const struct {
         SYSTEMTIME st;
         int nDays;
-    } kCases[] = {{Make(2000, 1, 1), 0},       {Make(2000, 3, 1), 60},   {Make(2001, 1, 1), 366},
-                  {Make(2099, 12, 31), 36524}, {Make(1999, 12, 31), -1}, {Make(2100, 1, 1), -1},
-                  {Make(2012, 0, 1), -1},      {Make(2012, 13, 1), -1}};
+    } kCases[] = {{LocalTimeOf(2000, 1, 1), 0},    {LocalTimeOf(2000, 3, 1), 60},
+                  {LocalTimeOf(2001, 1, 1), 366},  {LocalTimeOf(2099, 12, 31), 36524},
+                  {LocalTimeOf(1999, 12, 31), -1}, {LocalTimeOf(2100, 1, 1), -1},
+                  {LocalTimeOf(2012, 0, 1), -1},   {LocalTimeOf(2012, 13, 1), -1}};
     for (const auto& c : kCases)
         EXPECT_EQ(GetDayNum2000(c.st), c.nDays) << c.st.wYear << "-" << c.st.wMonth << "-" << c.st.wDay;
-    EXPECT_EQ(GetHourNum2000(Make(2000, 1, 2, 3)), 27);
-    EXPECT_EQ(GetMinuteNum2000(Make(2000, 1, 1, 1, 5)), 65);
-    EXPECT_EQ(GetSecondNum2000(Make(2000, 1, 1, 0, 1, 7)), 67);
-    EXPECT_EQ(GetSecondNum2000(Make(2068, 1, 19, 3, 14, 7)), 2147483647);
-    EXPECT_LT(GetSecondNum2000(Make(2068, 1, 19, 3, 14, 8)), 0) << "beyond 32 bits";
-    EXPECT_EQ(GetMinuteNum2000(Make(1999, 1, 1)), -1);
+    EXPECT_EQ(GetHourNum2000(LocalTimeOf(2000, 1, 2, 3)), 27);
+    EXPECT_EQ(GetMinuteNum2000(LocalTimeOf(2000, 1, 1, 1, 5)), 65);
+    EXPECT_EQ(GetSecondNum2000(LocalTimeOf(2000, 1, 1, 0, 1, 7)), 67);
+    EXPECT_EQ(GetSecondNum2000(LocalTimeOf(2068, 1, 19, 3, 14, 7)), 2147483647);
+    EXPECT_LT(GetSecondNum2000(LocalTimeOf(2068, 1, 19, 3, 14, 8)), 0) << "beyond 32 bits";
+    EXPECT_EQ(GetMinuteNum2000(LocalTimeOf(1999, 1, 1)), -1);
 }
 
 TEST(DateTime, ParseDateTimeStr) {
@@ -41,10 +30,10 @@ TEST(DateTime, ParseDateTimeStr) {
         bool bOk;
         SYSTEMTIME st;
     } kCases[] = {
-        {"2012-02-29 00:00:00", true, Make(2012, 2, 29)},
-        {"2012-03-05 12:30:45.678", true, Make(2012, 3, 5, 12, 30, 45, 678)},
-        {"2012-03-05 12:30", true, Make(2012, 3, 5)}, // other length: the date only
-        {"2012-03-05", true, Make(2012, 3, 5)},
+        {"2012-02-29 00:00:00", true, LocalTimeOf(2012, 2, 29)},
+        {"2012-03-05 12:30:45.678", true, LocalTimeOf(2012, 3, 5, 12, 30, 45, 678)},
+        {"2012-03-05 12:30", true, LocalTimeOf(2012, 3, 5)}, // other length: the date only
+        {"2012-03-05", true, LocalTimeOf(2012, 3, 5)},
         {"2013-02-29 00:00:00", false, {}},
         {"2012-13-01 00:00:00", false, {}},
         {"2012-1-05 00:00:00", false, {}},
@@ -60,7 +49,7 @@ TEST(DateTime, ParseDateTimeStr) {
         {"", false, {}},
     };
     for (const auto& c : kCases) {
-        SYSTEMTIME st = Make(1990, 1, 1, 1, 1, 1, 1);
+        SYSTEMTIME st = LocalTimeOf(1990, 1, 1, 1, 1, 1, 1);
         SYSTEMTIME untouched = st;
         EXPECT_EQ(ParseDateTimeStr(c.szText, st), c.bOk) << c.szText;
         const SYSTEMTIME& expected = c.bOk ? c.st : untouched;
@@ -85,17 +74,17 @@ TEST(DateTime, Differences) {
         bool bOk;
         int nDiff;
     } kCases[] = {
-        {"minute", Make(2012, 1, 1, 23, 59), Make(2012, 1, 2, 0, 1), true, 2},
-        {"mm", Make(2012, 1, 2, 0, 1), Make(2012, 1, 1, 23, 59), true, -2},
-        {"hour", Make(2012, 1, 1, 10, 59), Make(2012, 1, 1, 11, 0), true, 1},
-        {"hh", Make(2012, 1, 1, 10, 0), Make(2012, 1, 2, 10, 0), true, 24},
-        {"day", Make(2012, 2, 28, 23, 59), Make(2012, 3, 1), true, 2},
-        {"dd", Make(2000, 1, 1), Make(2099, 12, 31), true, 36524},
-        {"second", Make(2012, 1, 1), Make(2012, 1, 1, 0, 1), true, 60},
-        {"Minute", Make(2012, 1, 1), Make(2012, 1, 1), false, 0},
-        {"week", Make(2012, 1, 1), Make(2012, 1, 1), false, 0},
-        {"day", Make(1999, 1, 1), Make(2012, 1, 1), false, 0},
-        {"second", Make(2012, 1, 1), Make(2070, 1, 1), false, 0},
+        {"minute", LocalTimeOf(2012, 1, 1, 23, 59), LocalTimeOf(2012, 1, 2, 0, 1), true, 2},
+        {"mm", LocalTimeOf(2012, 1, 2, 0, 1), LocalTimeOf(2012, 1, 1, 23, 59), true, -2},
+        {"hour", LocalTimeOf(2012, 1, 1, 10, 59), LocalTimeOf(2012, 1, 1, 11, 0), true, 1},
+        {"hh", LocalTimeOf(2012, 1, 1, 10, 0), LocalTimeOf(2012, 1, 2, 10, 0), true, 24},
+        {"day", LocalTimeOf(2012, 2, 28, 23, 59), LocalTimeOf(2012, 3, 1), true, 2},
+        {"dd", LocalTimeOf(2000, 1, 1), LocalTimeOf(2099, 12, 31), true, 36524},
+        {"second", LocalTimeOf(2012, 1, 1), LocalTimeOf(2012, 1, 1, 0, 1), true, 60},
+        {"Minute", LocalTimeOf(2012, 1, 1), LocalTimeOf(2012, 1, 1), false, 0},
+        {"week", LocalTimeOf(2012, 1, 1), LocalTimeOf(2012, 1, 1), false, 0},
+        {"day", LocalTimeOf(1999, 1, 1), LocalTimeOf(2012, 1, 1), false, 0},
+        {"second", LocalTimeOf(2012, 1, 1), LocalTimeOf(2070, 1, 1), false, 0},
     };
     for (const auto& c : kCases) {
         int nDiff = 12345;
@@ -174,7 +163,7 @@ TEST(DateTime, WeekNumbers) {
 
 TEST(DateTime, CurrentTimeFromTheClock) {
     CScopedVirtualClock clock;
-    clock->SetLocalTime(Make(2026, 12, 20, 7, 5, 9, 42)); // a Sunday
+    clock->SetLocalTime(LocalTimeOf(2026, 12, 20, 7, 5, 9, 42)); // a Sunday
     EXPECT_EQ(GetCurWeekDay(), 7);
     EXPECT_EQ(GetCurDateInt(), 20261220);
     EXPECT_EQ(GetCurTimeInt(), 705);
@@ -182,7 +171,7 @@ TEST(DateTime, CurrentTimeFromTheClock) {
     EXPECT_EQ(GetCurMonth(), 12);
     EXPECT_EQ(GetCurDay(), 20);
     EXPECT_EQ(GetCurTimeStr(), L"2026-12-20 07:05:09.042");
-    clock->SetLocalTime(Make(2026, 12, 21)); // a Monday
+    clock->SetLocalTime(LocalTimeOf(2026, 12, 21)); // a Monday
     EXPECT_EQ(GetCurWeekDay(), 1);
 }
 

@@ -11,6 +11,7 @@
 #include "server/funcOp.h"
 #include "server/parameter.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/TestUserDatabase.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/common/WaitFor.h"
 #include "ui/MainFrame.h"
@@ -362,7 +363,7 @@ TEST(Startup, TheParametersStepLoadsBothTablesAndStopsOnlyOnTheParameters) {
         SCOPED_TRACE(c.szName);
         CTempFolder folder;
         std::wstring strDB = folder.File(L"Nimbo10_10001.db");
-        ASSERT_TRUE(CopyFileW((WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db").c_str(), strDB.c_str(), FALSE));
+        ASSERT_TRUE(UseDefaultDatabaseCopy(strDB));
         sqlite3* db = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open16(strDB.c_str(), &db));
         std::string strSql = std::string("insert into tFuncOp (funcID,funcName,totalCount,status) values "
@@ -370,7 +371,6 @@ TEST(Startup, TheParametersStepLoadsBothTablesAndStopsOnlyOnTheParameters) {
                              c.szDamage;
         EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, strSql.c_str(), nullptr, nullptr, nullptr));
         sqlite3_close(db);
-        g_Config.m_strUserDBName = strDB;
         CMyDatabase layer;
         layer.Init();
         g_pMyDatabase = &layer;

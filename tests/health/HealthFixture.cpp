@@ -4,6 +4,7 @@
 #include "core/MyDatabase.h"
 
 #include "tests/common/DirectDatabase.h"
+#include "tests/common/TestUserDatabase.h"
 
 int CRecordingLink::UploadElementValue(const struHealthElementW& record) {
     std::lock_guard<std::mutex> lock(m_cs);
@@ -50,22 +51,14 @@ void CRecordingLink::Clear() {
 }
 
 void HealthTest::SetUp() {
-    SYSTEMTIME t{};
-    t.wYear = 2012;
-    t.wMonth = 3;
-    t.wDay = 5;
-    t.wHour = 9;
-    t.wMinute = 30;
-    m_clock->SetLocalTime(t);
+    m_clock->SetLocalTime(LocalTimeOf(2012, 3, 5, 9, 30));
 
     m_strDB = m_folder.File(L"Nimbo10_test.db");
-    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
-    ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE)) << "default database missing";
+    ASSERT_TRUE(UseDefaultDatabaseCopy(m_strDB));
     // The tests make their own elements and source types; the default
     // database's seeded ones ("sex", "age", the program itself) would stand
     // in their way.
     Exec(L"delete from tHealthElement; delete from tHealthElementSourceType;");
-    g_Config.m_strUserDBName = m_strDB;
     // One database layer for the whole run, as in the program; each test's
     // database is taken as a login's loading takes it.
     static CMyDatabase* s_pDatabase = new CMyDatabase();

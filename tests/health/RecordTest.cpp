@@ -2,6 +2,7 @@
 // number, memory, the page lists, the posts and the upload, for single
 // values and batches, and what a failure leaves behind.
 #include "core/global.h"
+#include "tests/common/ScriptValues.h"
 #include "tests/common/WaitFor.h"
 #include "tests/health/HealthFixture.h"
 
@@ -31,13 +32,6 @@ CScriptValue SourceItem(const std::wstring& strID, int nSourceNo) {
     item.SetItem(L"healthElementID", strID);
     item.SetItem(L"sourceNo", nSourceNo);
     return item;
-}
-
-CScriptValue Items(std::initializer_list<CScriptValue> list) {
-    CScriptValue items = CScriptValue::MakeArray();
-    for (const auto& item : list)
-        items.Append(item);
-    return items;
 }
 
 class RecordTest : public HealthTest {
@@ -273,17 +267,17 @@ TEST_F(RecordTest, SetValueWithoutRecordingOnlyRefreshes) {
 
 TEST_F(RecordTest, ValueListStoresEachItemAndReportsAFailedOne) {
     CScriptValue items =
-        Items({ValueItem(L"devHumidity", 41), ValueItem(L"nothing", 1), ValueItem(L"age", 33)});
+        ScriptList({ValueItem(L"devHumidity", 41), ValueItem(L"nothing", 1), ValueItem(L"age", 33)});
     EXPECT_EQ(m_pHealth->SetHealthElementValueList(items), -1);
     EXPECT_EQ(Row(L"valueNo", L"devHumidity"), L"41");
     EXPECT_EQ(Row(L"valueNo", L"age"), L"33");
-    EXPECT_EQ(m_pHealth->SetHealthElementValueList(Items({ValueItem(L"devHumidity", 42)})), 0);
+    EXPECT_EQ(m_pHealth->SetHealthElementValueList(ScriptList({ValueItem(L"devHumidity", 42)})), 0);
     EXPECT_EQ(m_pHealth->SetHealthElementValueList(CScriptValue(5)), -1) << "no array";
     EXPECT_EQ(m_pHealth->SetHealthElementValue_Batch(CScriptValue(L"x")), -1) << "no array";
 }
 
 TEST_F(RecordTest, BatchReservesOneNumberPerHistoryRowAndUsesThemInOrder) {
-    CScriptValue items = Items({
+    CScriptValue items = ScriptList({
         ValueItem(L"computerUseSecond", 100, 1, L"2012-03-05 08:00:00.000"),
         ValueItem(L"untyped", 5),
         ValueItem(L"devHumidity", 45),
@@ -315,7 +309,7 @@ TEST_F(RecordTest, BatchReservesOneNumberPerHistoryRowAndUsesThemInOrder) {
 
 TEST_F(RecordTest, BatchSourceItemsChangeOnlyMemory) {
     m_pSourceTypes->SetSourceTypeStatus(7, SOURCE_STATUS_ABSENT);
-    CScriptValue items = Items({SourceItem(L"age", 7), SourceItem(L"devHumidity", 1)});
+    CScriptValue items = ScriptList({SourceItem(L"age", 7), SourceItem(L"devHumidity", 1)});
     EXPECT_EQ(m_pHealth->SetHealthElementValue_Batch(items), 0);
     EXPECT_EQ(Memory(L"age").sourceNo, 7);
     EXPECT_EQ(Memory(L"age").sourceStatus, SOURCE_STATUS_ABSENT) << "a device source's status";
@@ -329,7 +323,7 @@ TEST_F(RecordTest, BatchSourceItemsChangeOnlyMemory) {
 
 TEST_F(RecordTest, FailedBatchLeavesDatabaseAndMemory) {
     Exec(L"create trigger tFail before insert on tHealthElementDataList begin select raise(abort,'x'); end;");
-    CScriptValue items = Items({ValueItem(L"devHumidity", 45), ValueItem(L"refreshed", 7)});
+    CScriptValue items = ScriptList({ValueItem(L"devHumidity", 45), ValueItem(L"refreshed", 7)});
     EXPECT_NE(m_pHealth->SetHealthElementValue_Batch(items), 0);
     EXPECT_EQ(Row(L"valueNo", L"devHumidity"), L"-29999");
     EXPECT_EQ(Memory(L"devHumidity").valueNo, NODATA_VALUE);
@@ -341,7 +335,7 @@ TEST_F(RecordTest, FailedBatchLeavesDatabaseAndMemory) {
 
 TEST_F(RecordTest, BatchWithoutSerialNumbersStillStoresTheValues) {
     Exec(L"drop table tSerialNo;");
-    CScriptValue items = Items({ValueItem(L"devHumidity", 45), ValueItem(L"refreshed", 7)});
+    CScriptValue items = ScriptList({ValueItem(L"devHumidity", 45), ValueItem(L"refreshed", 7)});
     EXPECT_EQ(m_pHealth->SetHealthElementValue_Batch(items), 0);
     EXPECT_EQ(Row(L"valueNo", L"devHumidity"), L"45");
     EXPECT_EQ(QueryInt(L"select count(*) from tHealthElementDataList"), 0);

@@ -206,12 +206,7 @@ TEST_F(WatchEdgeCaseTest, AgeRefreshShowsWholeYearsFromTheStoredBirthDate) {
             p->valueNo = c.nBirthDate;
             p->value = c.szShown;
         }
-        SYSTEMTIME t{};
-        t.wYear = c.wYear;
-        t.wMonth = c.wMonth;
-        t.wDay = c.wDay;
-        t.wHour = 12;
-        m_clock->SetLocalTime(t);
+        m_clock->SetLocalTime(LocalTimeOf(c.wYear, c.wMonth, c.wDay, 12));
         while (m_pHealth->GetElementListQueueSize() > 0)
             m_pHealth->PopElementList();
 

@@ -21,6 +21,7 @@
 #include "ui/AlertExpiredWin.h"
 #include "ui/AlertMessageWin.h"
 #include "server/CommProtocol.h"
+#include "tests/common/InstalledContentCopy.h"
 #include "tests/common/MainFrameTestStop.h"
 #include "tests/healthwatch/WatchWorld.h"
 #include "tests/common/VirtualClock.h"
@@ -112,13 +113,7 @@ protected:
     void SetUp() override {
         HealthTest::SetUp();
         SetClock(&World()->clock);
-        SYSTEMTIME t{};
-        t.wYear = 2012;
-        t.wMonth = 3;
-        t.wDay = 5;
-        t.wHour = 9;
-        t.wMinute = 30;
-        World()->clock.SetLocalTime(t);
+        World()->clock.SetLocalTime(LocalTimeOf(2012, 3, 5, 9, 30));
         World()->sim.Unplug(World()->nSensor);
         SetHealthLink(nullptr); // the program's own link: real posts and uploads
         SetUsbDeviceList(&m_usb);
@@ -147,8 +142,7 @@ protected:
         m_backup.Stop();
         ExpectServerViolations(m_primary, 0);
         ExpectServerViolations(m_backup, 0);
-        CContentLoader::SetContentRoot(L"");
-        SetCurrentDirectoryW(m_strOldFolder.c_str());
+        m_content.End();
         SetUsbDeviceList(nullptr);
         SetClock(nullptr);
         HealthTest::TearDown();
@@ -176,12 +170,8 @@ protected:
     // The main frame as the program starts it, from a copy of the page set
     // whose monitor page is the one that takes element values.
     void StartMainFrame() {
-        wchar_t folder[MAX_PATH] = {0};
-        GetCurrentDirectoryW(MAX_PATH, folder);
-        m_strOldFolder = folder;
-        std::wstring dist = WindowsPathOf(HALVORA_DIST_DIR);
+        ASSERT_TRUE(m_content.Start(m_folder));
         std::wstring content = m_folder.File(L"content");
-        ASSERT_TRUE(CopyFolder(dist + L"\\content", content));
         for (const wchar_t* ext : {L".htm", L".uih"}) {
             std::wstring from = content + L"\\monitor\\health-watch" + ext;
             std::wstring to = content + L"\\monitor\\default" + ext;
@@ -189,8 +179,6 @@ protected:
                 ASSERT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE));
             }
         }
-        ASSERT_TRUE(SetCurrentDirectoryW(m_folder.Path().c_str()));
-        CContentLoader::SetContentRoot(m_folder.Path());
         m_pFrame = new CMainFrame();
         g_pMainFrame = m_pFrame;
         ASSERT_EQ(m_pFrame->StartWin(), 0);
@@ -294,7 +282,7 @@ protected:
 
     CSimUsbList m_usb;
     CMainFrame* m_pFrame = nullptr;
-    std::wstring m_strOldFolder;
+    CInstalledContentCopy m_content;
     CTestServerData m_data;
     CTestServer m_primary{&m_data};
     CTestServer m_backup{&m_data};

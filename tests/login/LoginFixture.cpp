@@ -3,6 +3,7 @@
 
 #include "core/MyDatabase.h"
 #include "core/global.h"
+#include "tests/common/TestUserDatabase.h"
 
 #include <sqlite3.h>
 
@@ -31,13 +32,10 @@ void CRecordingLoginHost::Note(const std::wstring& strCall) {
 }
 
 void CLoginEnvironment::SetUp(bool bInitDatabase) {
-    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
-    EXPECT_TRUE(CopyFileW(strDefault.c_str(), m_folder.File(L"Nimbo10.db").c_str(), FALSE))
-        << "default database missing";
+    EXPECT_TRUE(UseDefaultDatabaseCopy(m_folder.File(L"Nimbo10.db")));
     g_Config.m_strWorkDir = m_folder.Path();
     g_Config.m_strDefaultDBName = m_folder.File(L"Nimbo10.db");
     g_Config.m_strIniFile = m_folder.File(L"Nimbo10.ini");
-    g_Config.m_strUserDBName = m_folder.File(L"Nimbo10.db");
     g_Config.m_strLoginAccount.clear();
     g_Config.m_strLoginPassword.clear();
     g_Config.m_strUserID.clear();

@@ -10,6 +10,7 @@
 #include "server/LoginHost.h"
 #include "server/userInfo.h"
 #include "tests/common/TempFolder.h"
+#include "tests/server/ServerLinkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,44 @@ public:
     CLoginEnvironment m_env;
     CTempFolder& m_folder = m_env.m_folder;
     CRecordingLoginHost& m_host = m_env.m_host;
+};
+
+// The login tests against the test server: the login environment made before
+// the server link (the link reads the configuration when it is made) and
+// ended after it.
+class LoginLinkTest : public ServerLinkTest {
+protected:
+    void SetUp() override {
+        m_env.SetUp(false);
+        BeforeLink();
+        ServerLinkTest::SetUp();
+    }
+    void TearDown() override {
+        g_pCommunication = nullptr;
+        ServerLinkTest::TearDown();
+        m_env.TearDown();
+    }
+    // What a test sets in the configuration or the globals before the link is made.
+    virtual void BeforeLink() {}
+    // Ends the link's threads and keeps the link until the process ends: a
+    // login thread may still be on its way out after its last state change,
+    // and the link outlives it, as the program's does.
+    void KeepLinkBeyondTest() {
+        g_pCommunication = nullptr;
+        if (m_pComm) {
+            m_pComm->StopSocketThreads(5000);
+            m_pComm.release();
+        }
+    }
+    // How many requests of a command the primary server received.
+    size_t CountCommand(int nCommand) {
+        size_t n = 0;
+        for (const struServerRequest& r : m_primary.Requests())
+            n += r.nCommand == nCommand ? 1 : 0;
+        return n;
+    }
+
+    CLoginEnvironment m_env;
 };
 
 // The user database of a user id in a work folder.

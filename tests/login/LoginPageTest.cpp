@@ -6,7 +6,6 @@
 // fields and buttons, and Enter in the password field logs in; the first
 // click on the inactive window's close box acts.
 #include "tests/login/LoginFixture.h"
-#include "tests/server/ServerLinkFixture.h"
 
 #include "core/Halvora.h"
 #include "core/WindowThreadCall.h"
@@ -30,13 +29,14 @@ public:
     }
 };
 
-class LoginPageTest : public ServerLinkTest {
+class LoginPageTest : public LoginLinkTest {
 protected:
-    void SetUp() override {
-        m_env.SetUp(false);
+    void BeforeLink() override {
         g_Config.m_strLoginAccount = L"demo";
         g_Config.m_strLoginPassword = RememberedPassword();
-        ServerLinkTest::SetUp();
+    }
+    void SetUp() override {
+        LoginLinkTest::SetUp();
         m_pComm->m_nLoginRetUserNo = -1;
         g_pCommunication = m_pComm.get();
         CContentLoader::SetContentRoot(WindowsPathOf(HALVORA_SOURCE_DIR));
@@ -56,17 +56,10 @@ protected:
         if (m_pWin) {
             EXPECT_TRUE(WaitFor([&] { return m_pWin->IsThreadEnded(); }));
         }
-        g_pCommunication = nullptr;
         g_pLoginWin = nullptr;
-        // A login thread may still be on its way out after its last state
-        // change: the link outlives it, as the program's does.
-        if (m_pComm) {
-            m_pComm->StopSocketThreads(5000);
-            m_pComm.release();
-        }
+        KeepLinkBeyondTest();
         CContentLoader::SetContentRoot(L"");
-        ServerLinkTest::TearDown();
-        m_env.TearDown();
+        LoginLinkTest::TearDown();
     }
     virtual std::wstring RememberedPassword() { return L""; }
     // The window on the test display (for real input) instead of message-only.
@@ -95,7 +88,6 @@ protected:
         return out;
     }
 
-    CLoginEnvironment m_env;
     CPostingLoginHost m_loginHost;
     std::unique_ptr<CLoginWin> m_pWin;
 };

@@ -4,33 +4,18 @@
 // leaves the next attempt possible, and the shutdown's logout reaches the
 // server with the user's number.
 #include "tests/login/LoginFixture.h"
-#include "tests/server/ServerLinkFixture.h"
 
 #include "tests/common/WaitFor.h"
 #include "ui/ShellServices.h"
 
 namespace {
 
-class LoginWireTest : public ServerLinkTest {
+class LoginWireTest : public LoginLinkTest {
 protected:
     void SetUp() override {
-        m_env.SetUp(false);
-        ServerLinkTest::SetUp();
+        LoginLinkTest::SetUp();
         m_pComm->m_nLoginRetUserNo = -1;
     }
-    void TearDown() override {
-        g_pCommunication = nullptr;
-        ServerLinkTest::TearDown();
-        m_env.TearDown();
-    }
-    size_t CountCommand(int nCommand) {
-        size_t n = 0;
-        for (const struServerRequest& r : m_primary.Requests())
-            n += r.nCommand == nCommand ? 1 : 0;
-        return n;
-    }
-
-    CLoginEnvironment m_env;
 };
 
 } // namespace
@@ -78,10 +63,7 @@ TEST_F(LoginWireTest, NoConnectionFailsAtOnceAndTheNextAttemptRuns) {
     ASSERT_EQ(0, m_pComm->PageLogin(L"demo", L"demo1234", false, false));
     ASSERT_TRUE(WaitFor([&] { return m_pComm->m_nLoginState.load() == LOGIN_STATE_DONE; }));
     EXPECT_EQ(1u, CountCommand(COMMAND_USERLOGIN));
-    // The login thread may still be on its way out: the link outlives it,
-    // as the program's does.
-    m_pComm->StopSocketThreads(5000);
-    m_pComm.release();
+    KeepLinkBeyondTest();
 }
 
 TEST_F(LoginWireTest, LogoutWithoutConnectionSendsNothing) {

@@ -31,17 +31,18 @@ public:
     std::atomic<bool> m_bLoaded{false};
 };
 
-class ServerStoreTest : public ServerLinkTest {
+class ServerStoreTest : public LoginLinkTest {
 protected:
-    void SetUp() override {
-        m_env.SetUp(false);
+    void BeforeLink() override {
         SetLoginHost(&m_loadingHost);
         g_pHealthElementSourceType = &m_sourceTypes;
         g_pHealthElementSource = &m_sources;
         g_pHealthElementType = &m_types;
         g_pHealthResources = &m_health;
         SetHealthLink(nullptr); // the program's link: uploads go to the server
-        ServerLinkTest::SetUp();
+    }
+    void SetUp() override {
+        LoginLinkTest::SetUp();
         m_pComm->SetSyncTables(nullptr); // the program's own tables
         m_pComm->m_nLoginRetUserNo = -1;
         g_pCommunication = m_pComm.get();
@@ -49,13 +50,11 @@ protected:
     void TearDown() override {
         if (m_pComm)
             m_pComm->StopSocketThreads(5000);
-        g_pCommunication = nullptr;
-        ServerLinkTest::TearDown();
         g_pHealthResources = nullptr;
         g_pHealthElementType = nullptr;
         g_pHealthElementSource = nullptr;
         g_pHealthElementSourceType = nullptr;
-        m_env.TearDown();
+        LoginLinkTest::TearDown();
     }
 
     // The demo account's first login, and the catch-up it starts.
@@ -67,14 +66,6 @@ protected:
     }
     std::wstring Query(const std::wstring& strSql) { return LoginTest::QueryText(UserDB(), strSql); }
     std::wstring UserDB() { return UserDBIn(m_env.m_folder.Path(), L"demo"); }
-    size_t CountCommand(int nCommand) {
-        size_t n = 0;
-        for (const struServerRequest& r : m_primary.Requests())
-            n += r.nCommand == nCommand ? 1 : 0;
-        return n;
-    }
-
-    CLoginEnvironment m_env;
     CLoadingLoginHost m_loadingHost;
     CHealthElementSourceType m_sourceTypes;
     CHealthElementSource m_sources;

@@ -4,7 +4,6 @@
 // shown and nothing is sent; a window whose page never loads (its thread
 // ends) starts no login.
 #include "tests/login/LoginFixture.h"
-#include "tests/server/ServerLinkFixture.h"
 
 #include "core/Halvora.h"
 #include "tests/common/WaitFor.h"
@@ -15,26 +14,18 @@
 
 namespace {
 
-class StartLoginTest : public ServerLinkTest {
+class StartLoginTest : public LoginLinkTest {
 protected:
     void SetUp() override {
-        m_env.SetUp(false);
-        ServerLinkTest::SetUp();
+        LoginLinkTest::SetUp();
         g_pCommunication = m_pComm.get();
         CContentLoader::SetContentRoot(WindowsPathOf(HALVORA_SOURCE_DIR));
     }
     void TearDown() override {
         EndWindow();
-        g_pCommunication = nullptr;
-        // A login thread may still be on its way out after its last state
-        // change: the link outlives it, as the program's does.
-        if (m_pComm) {
-            m_pComm->StopSocketThreads(5000);
-            m_pComm.release();
-        }
+        KeepLinkBeyondTest();
         CContentLoader::SetContentRoot(L"");
-        ServerLinkTest::TearDown();
-        m_env.TearDown();
+        LoginLinkTest::TearDown();
     }
 
     // A fresh login window as start-up makes it, off the screen.
@@ -57,14 +48,8 @@ protected:
         g_pLoginWin = nullptr;
         m_pWin.reset();
     }
-    int LoginRequests() {
-        int n = 0;
-        for (const struServerRequest& r : m_primary.Requests())
-            n += r.nCommand == COMMAND_USERLOGIN ? 1 : 0;
-        return n;
-    }
+    size_t LoginRequests() { return CountCommand(COMMAND_USERLOGIN); }
 
-    CLoginEnvironment m_env;
     std::unique_ptr<CLoginWin> m_pWin;
 };
 
@@ -91,7 +76,7 @@ TEST_F(StartLoginTest, AutomaticLoginOnlyWhenCompleteAndOnlyOnceThePageIsUp) {
         g_Config.m_strUserID = c.szUserID;
         g_Config.m_nUserNo = c.nUserNo;
         m_pComm->m_nLoginState = LOGIN_STATE_NONE;
-        int nRequestsBefore = LoginRequests();
+        size_t nRequestsBefore = LoginRequests();
         NewWindow(c.bPageThere);
 
         int nState = StartLogin();

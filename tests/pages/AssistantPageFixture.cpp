@@ -14,13 +14,7 @@ CAlert* PageDatabaseTest::Alert() {
 }
 
 void PageDatabaseTest::SetUp() {
-    std::wstring strDB = m_folder.File(L"Nimbo10_assistant.db");
-    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
-    ASSERT_TRUE(CopyFileW(strDefault.c_str(), strDB.c_str(), FALSE)) << "default database missing";
-    g_Config.m_strUserDBName = strDB;
-    m_pDatabase = std::make_unique<CMyDatabase>();
-    ASSERT_EQ(m_pDatabase->Init(), 0);
-    g_pMyDatabase = m_pDatabase.get();
+    ASSERT_TRUE(m_userDB.Open(m_folder.File(L"Nimbo10_assistant.db")));
     ASSERT_EQ(Alert()->ReadAlertFormDB(), 1);
     g_pAlert = Alert();
 }
@@ -28,9 +22,7 @@ void PageDatabaseTest::SetUp() {
 void PageDatabaseTest::TearDown() {
     m_pWin.reset();
     g_pAlert = nullptr;
-    g_pMyDatabase = nullptr;
-    m_pDatabase.reset();
-    g_Config.m_strUserDBName.clear();
+    m_userDB.Close();
 }
 
 void PageDatabaseTest::LoadPage(bool bOnScreen, const wchar_t* szPage) {

@@ -5,10 +5,10 @@
 // a test asks for real input.
 #pragma once
 
-#include "core/MyDatabase.h"
 #include "core/SQLValue.h"
 #include "reminders/Alert.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/TestUserDatabase.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ protected:
     std::function<CTestWin*(const std::wstring&, bool)> m_fnMakeWin;
 
     CTempFolder m_folder;
-    std::unique_ptr<CMyDatabase> m_pDatabase;
+    CTestUserDatabase m_userDB;
     CPageFolder m_pages;
     std::unique_ptr<CTestWin> m_pWin;
 };

@@ -166,6 +166,30 @@ TEST_F(PageTest, HomePageShowsValuesAsReceivedAndServerTextsAsText) {
     EXPECT_EQ(Text(L"#home_alerts"), L"09:30 该喝水了");
 }
 
+// The demo's life-index notes are sentences longer than the weather panel
+// is wide: each line wraps within the index box (which scrolls) and none
+// runs out under its right edge.
+TEST_F(PageTest, HomePageLifeIndexNotesWrapWithinTheirBox) {
+    Load(L"homepage/default.htm");
+    std::wstring indexes =
+        m_demo.RowsJson("'indexID', indexID, 'indexLevel', indexLevel, 'indexNote', indexNote",
+                        "from tLiveIndexOp order by indexID");
+    StandIn(L"lifeIndex", L"{ list: " + indexes + L", getLifeIndex: function () { return this.list; } }");
+    StandIn(L"nimboDb",
+            L"{ GetDictLiveIndexIDName: function (id) { return id == 'ct' ? '穿衣指数' : null; } }");
+    Call("HomePageLifeIndex");
+    EXPECT_NE(Text(L"#home_lifeindex").find(L"穿衣指数：冷 天气冷，建议着棉衣、羽绒服。"),
+              std::wstring::npos);
+    // Laid out before the boxes are read.
+    ASSERT_TRUE(WaitFor([&] { return Eval(L"document.$('#home_lifeindex span').box[2] > 0").GetBool(); }));
+    std::wstring outside =
+        Eval(L"(function () { var box = document.$('#home_lifeindex').box, out = []; "
+             L"document.$$('#home_lifeindex span').forEach(function (s) { var b = s.box; "
+             L"if (b[0] + b[2] > box[0] + box[2]) out.push(s.text); }); return out.join('|'); })()")
+            .ToString();
+    EXPECT_EQ(outside, L"") << "values wider than their box";
+}
+
 TEST_F(PageTest, MonitorPageListsTheDemoElementsByTypeAndShowsPushedValues) {
     Load(L"monitor/default.htm");
     StandInHealthResources();

@@ -7,12 +7,7 @@
 #include "tests/common/WaitFor.h"
 
 void ParamsTest::SetUp() {
-    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
-    ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_folder.File(L"user.db").c_str(), FALSE));
-    g_Config.m_strUserDBName = m_folder.File(L"user.db");
-    m_pDatabase.reset(new CMyDatabase());
-    ASSERT_EQ(0, m_pDatabase->Init());
-    g_pMyDatabase = m_pDatabase.get();
+    ASSERT_TRUE(m_userDB.Open(m_folder.File(L"user.db")));
     ASSERT_TRUE(
         Exec(L"update tUser set userNo=?,userID='demo',syncNo=1,userGroupNo=1,userMessNo=0;", {kUserNo}));
     m_pUser.reset(new CUserInfo());
@@ -54,9 +49,7 @@ void ParamsTest::TearDown() {
     g_pFuncOp = nullptr;
     g_pParameter = nullptr;
     g_pUserInfo = nullptr;
-    g_pMyDatabase = nullptr;
-    m_pDatabase.reset();
-    g_Config.m_strUserDBName.clear();
+    m_userDB.Close();
 }
 
 bool ParamsTest::WaitIdle(DWORD nLimitMs) {
@@ -66,7 +59,7 @@ bool ParamsTest::WaitIdle(DWORD nLimitMs) {
 
 std::wstring ParamsTest::Query(const std::wstring& strSql, const SQLParams& params) {
     SQLResultTable table;
-    if (m_pDatabase->SelectTableWithReturn(strSql, table, params) != 0 || table.empty() || table[0].empty())
+    if (m_userDB->SelectTableWithReturn(strSql, table, params) != 0 || table.empty() || table[0].empty())
         return L"<none>";
     return table[0][0];
 }
@@ -76,7 +69,7 @@ int ParamsTest::QueryInt(const std::wstring& strSql, const SQLParams& params) {
 }
 
 bool ParamsTest::Exec(const std::wstring& strSql, const SQLParams& params) {
-    return m_pDatabase->ExecuteSQLCommandWithReturn(strSql, params) >= 0;
+    return m_userDB->ExecuteSQLCommandWithReturn(strSql, params) >= 0;
 }
 
 void ParamsTest::AddNote(int noteNo, const std::wstring& strContent) {

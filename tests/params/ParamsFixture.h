@@ -15,6 +15,7 @@
 #include "server/userAction.h"
 #include "server/userInfo.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/TestUserDatabase.h"
 #include "tests/server/ServerLinkFixture.h"
 #include "tools/testserver/TestServer.h"
 
@@ -44,7 +45,7 @@ protected:
     static const int kUserNo = 10001;
 
     CTempFolder m_folder;
-    std::unique_ptr<CMyDatabase> m_pDatabase;
+    CTestUserDatabase m_userDB;
     std::unique_ptr<CUserInfo> m_pUser;
     std::unique_ptr<CParameter> m_pParameter;
     std::unique_ptr<CFuncOp> m_pFuncOp;

@@ -5,6 +5,7 @@
 #include "core/MyDatabase.h"
 #include "reminders/Testing.h"
 #include "reminders/assessInfo.h"
+#include "tests/common/TestUserDatabase.h"
 
 #include <windows.h>
 
@@ -29,12 +30,7 @@ void CRecordingReminderLink::Note(const std::wstring& strPost) {
 }
 
 SYSTEMTIME TestTime(int nMinutes) {
-    SYSTEMTIME t{};
-    t.wYear = 2012;
-    t.wMonth = 3;
-    t.wDay = 5;
-    t.wHour = 9;
-    t.wMinute = 30;
+    SYSTEMTIME t = LocalTimeOf(2012, 3, 5, 9, 30);
     FILETIME ft;
     SystemTimeToFileTime(&t, &ft);
     ULARGE_INTEGER u;
@@ -48,10 +44,7 @@ SYSTEMTIME TestTime(int nMinutes) {
 }
 
 void UseFreshUserDatabase(const CTempFolder& folder) {
-    std::wstring strDB = folder.File(L"Nimbo10_test.db");
-    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
-    ASSERT_TRUE(CopyFileW(strDefault.c_str(), strDB.c_str(), FALSE)) << "default database missing";
-    g_Config.m_strUserDBName = strDB;
+    ASSERT_TRUE(UseDefaultDatabaseCopy(folder.File(L"Nimbo10_test.db")));
     // One database layer for the whole run, as in the program; each test's
     // database is taken as a login's loading takes it.
     static CMyDatabase* s_pDatabase = new CMyDatabase();

@@ -19,6 +19,7 @@
 #include "server/SyncTables.h"
 #include "server/userInfo.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/TestUserDatabase.h"
 
 #include <sqlite3.h>
 
@@ -39,10 +40,8 @@ class FuzzTest : public ServerLinkTest {
 protected:
     void SetUp() override {
         ServerLinkTest::SetUp();
-        std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
         m_strDB = m_folder.File(L"user.db");
-        ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE));
-        g_Config.m_strUserDBName = m_strDB;
+        ASSERT_TRUE(UseDefaultDatabaseCopy(m_strDB));
         g_pMyDatabase = &m_database;
         ASSERT_EQ(0, m_database.Init());
         ASSERT_EQ(0, InitMainObiect());

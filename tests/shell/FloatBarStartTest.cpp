@@ -6,8 +6,10 @@
 // thread of its own here, so the test thread can wait and use the mouse.
 #include "core/WindowThreadCall.h"
 #include "health/HealthLink.h"
+#include "tests/common/InstalledContentCopy.h"
 #include "tests/common/ScreenInput.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/UIThreadTable.h"
 #include "tests/common/WaitFor.h"
 #include "ui/CommandIds.h"
 #include "ui/ContentLoader.h"
@@ -24,12 +26,7 @@ namespace {
 class FloatBarStartTest : public testing::Test {
 protected:
     void SetUp() override {
-        wchar_t folder[MAX_PATH] = {0};
-        GetCurrentDirectoryW(MAX_PATH, folder);
-        m_strOldFolder = folder;
-        ASSERT_TRUE(CopyFolder(WindowsPathOf(HALVORA_DIST_DIR) + L"\\content", m_folder.File(L"content")));
-        ASSERT_TRUE(SetCurrentDirectoryW(m_folder.Path().c_str()));
-        CContentLoader::SetContentRoot(m_folder.Path());
+        ASSERT_TRUE(m_content.Start(m_folder));
         m_pBar = new CFloatBarWin();
         m_pBar->m_bOwnThread = true;
         g_pFloatBarWin = m_pBar;
@@ -53,8 +50,8 @@ protected:
                 EXPECT_TRUE(WaitFor([window] { return window->IsThreadEnded(); }));
             }
         }
-        CContentLoader::SetContentRoot(L"");
-        SetCurrentDirectoryW(m_strOldFolder.c_str());
+        m_content.End();
+        ForgetEndedUIThreads();
     }
     void OnBarThread(const std::function<void()>& fn) {
         ASSERT_TRUE(CWindowThreadCall::Run(m_pBar->m_hWnd, fn, 5000));
@@ -101,8 +98,8 @@ protected:
         ClickAt(pt);
     }
     CFloatBarWin* m_pBar = nullptr;
-    std::wstring m_strOldFolder;
     CTempFolder m_folder;
+    CInstalledContentCopy m_content;
 };
 
 TEST_F(FloatBarStartTest, BarAtTheBottomRightAndItsPanelAboveItOnTheScreen) {

@@ -11,6 +11,7 @@
 #include "server/Communication.h"
 #include "server/SocketThread.h"
 #include "tests/common/MainFrameTestStop.h"
+#include "tests/common/InstalledContentCopy.h"
 #include "tests/common/ScreenInput.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WaitFor.h"
@@ -39,16 +40,7 @@ namespace {
 class MainFrameStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        wchar_t folder[MAX_PATH] = {0};
-        GetCurrentDirectoryW(MAX_PATH, folder);
-        m_strOldFolder = folder;
-        // A copy of the install folder's page set: the frame runs from a
-        // folder of its own, so its relative paths (the day log) never land
-        // in the install folder.
-        std::wstring dist = WindowsPathOf(HALVORA_DIST_DIR);
-        ASSERT_TRUE(CopyFolder(dist + L"\\content", m_folder.File(L"content")));
-        ASSERT_TRUE(SetCurrentDirectoryW(m_folder.Path().c_str()));
-        CContentLoader::SetContentRoot(m_folder.Path());
+        ASSERT_TRUE(m_content.Start(m_folder));
         m_pFrame = new CMainFrame();
         m_pFrame->m_bVisible = true;
         Configure();
@@ -61,8 +53,7 @@ protected:
         StopTestMainFrame(m_pFrame);
         g_Config.m_bAutoRunWithWindows = false;
         g_Config.m_bAutoLoginWhenRun = false;
-        CContentLoader::SetContentRoot(L"");
-        SetCurrentDirectoryW(m_strOldFolder.c_str());
+        m_content.End();
     }
     // Changes the frame or the settings before the start.
     virtual void Configure() {}
@@ -80,8 +71,8 @@ protected:
     }
 
     CMainFrame* m_pFrame = nullptr;
-    std::wstring m_strOldFolder;
     CTempFolder m_folder;
+    CInstalledContentCopy m_content;
 };
 
 TEST_F(MainFrameStartTest, InitMakesChildWindowsTimersAndTrayIconAndShowsThePage) {

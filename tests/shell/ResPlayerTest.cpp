@@ -5,9 +5,12 @@
 #include "ui/ResPlayer.h"
 #include "core/Config.h"
 #include "core/WindowThreadCall.h"
+#include "tests/common/InstalledContentCopy.h"
 #include "tests/common/ProgramLog.h"
 #include "tests/common/ScreenInput.h"
+#include "tests/common/ScriptValues.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/UIThreadTable.h"
 #include "tests/common/WaitFor.h"
 #include "ui/ContentLoader.h"
 #include "ui/UIThreadList.h"
@@ -20,24 +23,8 @@
 
 namespace {
 
-typedef std::initializer_list<std::pair<const wchar_t*, CScriptValue>> Fields;
-
-CScriptValue Map(Fields fields) {
-    CScriptValue map = CScriptValue::MakeMap();
-    for (const auto& field : fields)
-        map.SetItem(field.first, field.second);
-    return map;
-}
-
-CScriptValue List(std::initializer_list<CScriptValue> items) {
-    CScriptValue list = CScriptValue::MakeArray();
-    for (const CScriptValue& item : items)
-        list.Append(item);
-    return list;
-}
-
 CScriptValue Item(int nType, int nNo) {
-    return Map({{L"mediaResourceType", nType}, {L"mediaResourceNo", nNo}});
+    return ScriptMap({{L"mediaResourceType", nType}, {L"mediaResourceNo", nNo}});
 }
 
 // The text of the root element's start tag.
@@ -71,27 +58,27 @@ protected:
 };
 
 TEST_F(ResPlayerBuildTest, WholeTextOfOneClassWithItsResource) {
-    CScriptValue item = Map({{L"mediaResourceType", 7},
-                             {L"mediaResourceNo", 13},
-                             {L"mediaResourceName", L"晨练音乐"},
-                             {L"playType", L"2"},
-                             {L"fileUrl", L"media/a.mp4"},
-                             {L"iconUrl", L"https://cdn.example/i.png"},
-                             {L"audioImgNum", 3},
-                             {L"audioImgUrl", L"media/p###.jpg"},
-                             {L"audioImgDispGap", 5},
-                             {L"userRating", 4},
-                             {L"mediaResourceWidth", 320},
-                             {L"mediaResourceHeight", 240},
-                             {L"playLong", 600},
-                             {L"startPlayValid", 0},
-                             {L"endPlayValid", 590}});
+    CScriptValue item = ScriptMap({{L"mediaResourceType", 7},
+                                   {L"mediaResourceNo", 13},
+                                   {L"mediaResourceName", L"晨练音乐"},
+                                   {L"playType", L"2"},
+                                   {L"fileUrl", L"media/a.mp4"},
+                                   {L"iconUrl", L"https://cdn.example/i.png"},
+                                   {L"audioImgNum", 3},
+                                   {L"audioImgUrl", L"media/p###.jpg"},
+                                   {L"audioImgDispGap", 5},
+                                   {L"userRating", 4},
+                                   {L"mediaResourceWidth", 320},
+                                   {L"mediaResourceHeight", 240},
+                                   {L"playLong", 600},
+                                   {L"startPlayValid", 0},
+                                   {L"endPlayValid", 590}});
     std::wstring xml = Build(
-        List({Map(
+        ScriptList({ScriptMap(
             {{L"css", L"green"}, {L"playMode", L"2"}, {L"mediaResourceType", 7}, {L"mediaResourceNo", 13}})}),
-        List({Map(
+        ScriptList({ScriptMap(
             {{L"mediaResourceType", 7}, {L"mediaResourceTypeName", L"音乐"}, {L"lastMediaResourceNo", 13}})}),
-        List({item}));
+        ScriptList({item}));
     std::wstring local = m_folder.Path() + L"\\";
     EXPECT_EQ(
         xml,
@@ -112,7 +99,8 @@ TEST_F(ResPlayerBuildTest, WholeTextOfOneClassWithItsResource) {
 }
 
 TEST_F(ResPlayerBuildTest, DefaultsOfClassesAndItems) {
-    std::wstring xml = Build(List({Map({})}), List({Map({})}), List({Map({})}));
+    std::wstring xml =
+        Build(ScriptList({ScriptMap({})}), ScriptList({ScriptMap({})}), ScriptList({ScriptMap({})}));
     EXPECT_EQ(
         xml,
         L"<halvora css=\"blue\" playMode=\"1\" playResourceClassNo=\"1\" playResourceItemNo=\"1\">\n"
@@ -134,32 +122,32 @@ TEST_F(ResPlayerBuildTest, WhatToPlayTable) {
         CScriptValue items;
         const wchar_t* szRoot;
     } cases[] = {
-        {"nothing named: the first class and item", Map({}), List({Item(5, 0), Item(7, 0)}),
-         List({Item(7, 1)}),
+        {"nothing named: the first class and item", ScriptMap({}), ScriptList({Item(5, 0), Item(7, 0)}),
+         ScriptList({Item(7, 1)}),
          L"<halvora css=\"blue\" playMode=\"1\" playResourceClassNo=\"1\" playResourceItemNo=\"1\">"},
-        {"class type 7 is the second class", Map({{L"mediaResourceType", 7}}), List({Item(5, 0), Item(7, 0)}),
-         List({Item(7, 1)}),
+        {"class type 7 is the second class", ScriptMap({{L"mediaResourceType", 7}}),
+         ScriptList({Item(5, 0), Item(7, 0)}), ScriptList({Item(7, 1)}),
          L"<halvora css=\"blue\" playMode=\"1\" playResourceItemNo=\"1\" playResourceClassNo=\"2\">"},
         {"an item of another type starts the count again",
-         Map({{L"mediaResourceType", 7}, {L"mediaResourceNo", 13}}), List({Item(7, 0)}),
-         List({Item(7, 11), Item(5, 12), Item(7, 13)}),
+         ScriptMap({{L"mediaResourceType", 7}, {L"mediaResourceNo", 13}}), ScriptList({Item(7, 0)}),
+         ScriptList({Item(7, 11), Item(5, 12), Item(7, 13)}),
          L"<halvora css=\"blue\" playMode=\"1\" playResourceClassNo=\"1\" playResourceItemNo=\"1\">"},
-        {"counted within the run", Map({{L"mediaResourceType", 7}, {L"mediaResourceNo", 13}}),
-         List({Item(7, 0)}), List({Item(5, 12), Item(7, 11), Item(7, 13)}),
+        {"counted within the run", ScriptMap({{L"mediaResourceType", 7}, {L"mediaResourceNo", 13}}),
+         ScriptList({Item(7, 0)}), ScriptList({Item(5, 12), Item(7, 11), Item(7, 13)}),
          L"<halvora css=\"blue\" playMode=\"1\" playResourceClassNo=\"1\" playResourceItemNo=\"2\">"},
-        {"a resource not listed: no item number", Map({{L"mediaResourceType", 7}, {L"mediaResourceNo", 99}}),
-         List({Item(7, 0)}), List({Item(7, 11)}),
-         L"<halvora css=\"blue\" playMode=\"1\" playResourceClassNo=\"1\">"},
+        {"a resource not listed: no item number",
+         ScriptMap({{L"mediaResourceType", 7}, {L"mediaResourceNo", 99}}), ScriptList({Item(7, 0)}),
+         ScriptList({Item(7, 11)}), L"<halvora css=\"blue\" playMode=\"1\" playResourceClassNo=\"1\">"},
     };
     for (const auto& c : cases) {
-        std::wstring xml = Build(List({c.settings}), c.classes, c.items);
+        std::wstring xml = Build(ScriptList({c.settings}), c.classes, c.items);
         EXPECT_EQ(RootTag(xml), c.szRoot) << c.szCase;
     }
 }
 
 TEST_F(ResPlayerBuildTest, ItemsGoUnderTheirOwnClassInListOrder) {
-    std::wstring xml =
-        Build(List({Map({})}), List({Item(5, 0), Item(7, 0)}), List({Item(7, 11), Item(5, 12), Item(7, 13)}));
+    std::wstring xml = Build(ScriptList({ScriptMap({})}), ScriptList({Item(5, 0), Item(7, 0)}),
+                             ScriptList({Item(7, 11), Item(5, 12), Item(7, 13)}));
     size_t c5 = xml.find(L"resourceClassNo=\"5\""), c7 = xml.find(L"resourceClassNo=\"7\"");
     size_t i11 = xml.find(L"resourceItemNo=\"11\""), i12 = xml.find(L"resourceItemNo=\"12\""),
            i13 = xml.find(L"resourceItemNo=\"13\"");
@@ -203,17 +191,18 @@ TEST_F(ResPlayerBuildTest, PlayTypesAndTheWindowsSize) {
                  {L"2", L"resourceItemType=\"3\" "},
                  {L"3", L"resourceItemType=\"2\" "}};
     for (const auto& c : cases) {
-        std::wstring xml =
-            Build(List({Map({})}), List({Map({})}), List({Map({{L"playType", c.szPlayType}})}));
+        std::wstring xml = Build(ScriptList({ScriptMap({})}), ScriptList({ScriptMap({})}),
+                                 ScriptList({ScriptMap({{L"playType", c.szPlayType}})}));
         EXPECT_NE(xml.find(c.szWritten), std::wstring::npos) << xml;
     }
     // Type 3 without a size takes the player window's, 0 x 0 without a window.
-    std::wstring xml = Build(List({Map({})}), List({Map({})}), List({Map({{L"playType", L"3"}})}));
+    std::wstring xml = Build(ScriptList({ScriptMap({})}), ScriptList({ScriptMap({})}),
+                             ScriptList({ScriptMap({{L"playType", L"3"}})}));
     EXPECT_NE(xml.find(L"resourceItemWeight=\"0\" resourceItemHeight=\"0\""), std::wstring::npos) << xml;
 }
 
 TEST_F(ResPlayerBuildTest, AnEmptyListLeavesTheTextAsItWas) {
-    CScriptValue one = List({Map({})});
+    CScriptValue one = ScriptList({ScriptMap({})});
     CScriptValue empty = CScriptValue::MakeArray();
     std::wstring xml = L"old";
     EXPECT_EQ(m_player.BuildXMLData(empty, one, one, xml), -1);
@@ -227,31 +216,24 @@ TEST_F(ResPlayerBuildTest, AnEmptyListLeavesTheTextAsItWas) {
 
 class ResPlayerWindowTest : public testing::Test {
 protected:
-    void SetUp() override {
-        wchar_t folder[MAX_PATH] = {0};
-        GetCurrentDirectoryW(MAX_PATH, folder);
-        m_strOldFolder = folder;
-        ASSERT_TRUE(CopyFolder(WindowsPathOf(HALVORA_DIST_DIR) + L"\\content", m_folder.File(L"content")));
-        ASSERT_TRUE(SetCurrentDirectoryW(m_folder.Path().c_str()));
-        CContentLoader::SetContentRoot(m_folder.Path());
-    }
+    void SetUp() override { ASSERT_TRUE(m_content.Start(m_folder)); }
     void TearDown() override {
         if (CResPlayer* pPlayer = g_pResPlayer)
             if (pPlayer->m_hWnd)
                 PostMessageW(pPlayer->m_hWnd, WM_COMMAND, ID_RESPLAYER_CLOSE, 0);
         EXPECT_TRUE(WaitFor([] { return g_pResPlayer == nullptr; }));
-        CContentLoader::SetContentRoot(L"");
-        SetCurrentDirectoryW(m_strOldFolder.c_str());
+        m_content.End();
+        ForgetEndedUIThreads();
     }
     static CScriptValue Classes() {
-        return List({Map({{L"mediaResourceType", 7}, {L"mediaResourceTypeName", L"音乐"}})});
+        return ScriptList({ScriptMap({{L"mediaResourceType", 7}, {L"mediaResourceTypeName", L"音乐"}})});
     }
     static CScriptValue Items(const wchar_t* szName) {
-        return List({Map({{L"mediaResourceType", 7}, {L"mediaResourceName", szName}})});
+        return ScriptList({ScriptMap({{L"mediaResourceType", 7}, {L"mediaResourceName", szName}})});
     }
     // Opens the player and waits until its page shows the resource.
     CResPlayer* OpenAndWait(const wchar_t* szName) {
-        EXPECT_TRUE(CResPlayer::OpenResPlayer(List({Map({})}), Classes(), Items(szName)));
+        EXPECT_TRUE(CResPlayer::OpenResPlayer(ScriptList({ScriptMap({})}), Classes(), Items(szName)));
         CResPlayer* pPlayer = g_pResPlayer;
         EXPECT_NE(pPlayer, nullptr);
         if (!pPlayer)
@@ -259,8 +241,8 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return pPlayer->GetWinState() == 2 && IsWindowVisible(pPlayer->m_hWnd); }));
         return pPlayer;
     }
-    std::wstring m_strOldFolder;
     CTempFolder m_folder;
+    CInstalledContentCopy m_content;
 };
 
 TEST_F(ResPlayerWindowTest, OpenCloseWithItsButtonAndOpenAgain) {
@@ -278,11 +260,11 @@ TEST_F(ResPlayerWindowTest, OpenCloseWithItsButtonAndOpenAgain) {
         5000));
     EXPECT_EQ(shown, L"音乐晨练") << "the class and its resource";
     // A second open keeps the player and replaces its text.
-    EXPECT_TRUE(CResPlayer::OpenResPlayer(List({Map({})}), Classes(), Items(L"晚间")));
+    EXPECT_TRUE(CResPlayer::OpenResPlayer(ScriptList({ScriptMap({})}), Classes(), Items(L"晚间")));
     EXPECT_EQ(g_pResPlayer, pPlayer);
     EXPECT_NE(CResPlayer::GetOpenXMLData().find(L"resourceItemName=\"晚间\""), std::wstring::npos);
     // An open with an empty list shows the player with the text it had.
-    EXPECT_TRUE(CResPlayer::OpenResPlayer(List({Map({})}), Classes(), CScriptValue::MakeArray()));
+    EXPECT_TRUE(CResPlayer::OpenResPlayer(ScriptList({ScriptMap({})}), Classes(), CScriptValue::MakeArray()));
     EXPECT_NE(CResPlayer::GetOpenXMLData().find(L"晚间"), std::wstring::npos);
 
     DWORD dwThreadId = pPlayer->GetThreadId();
@@ -327,8 +309,8 @@ TEST_F(ResPlayerWindowTest, OpenCloseWithItsButtonAndOpenAgain) {
 
 TEST_F(ResPlayerWindowTest, ShowRightAfterTheStartAndTheCaptionDrags) {
     // Two opens in a row: the second finds a window that may not exist yet.
-    EXPECT_TRUE(CResPlayer::OpenResPlayer(List({Map({})}), Classes(), Items(L"a")));
-    EXPECT_TRUE(CResPlayer::OpenResPlayer(List({Map({})}), Classes(), Items(L"b")));
+    EXPECT_TRUE(CResPlayer::OpenResPlayer(ScriptList({ScriptMap({})}), Classes(), Items(L"a")));
+    EXPECT_TRUE(CResPlayer::OpenResPlayer(ScriptList({ScriptMap({})}), Classes(), Items(L"b")));
     CResPlayer* pPlayer = g_pResPlayer;
     ASSERT_NE(pPlayer, nullptr);
     ASSERT_TRUE(WaitFor([&] { return pPlayer->GetWinState() == 2 && IsWindowVisible(pPlayer->m_hWnd); }));

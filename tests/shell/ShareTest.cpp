@@ -4,9 +4,12 @@
 #include "core/Config.h"
 #include "tests/common/ProgramLog.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/TestUserDatabase.h"
+#include "tests/common/UIThreadTable.h"
 #include "tests/common/VirtualClock.h"
 #include "tests/common/WaitFor.h"
 #include "tests/shell/ShellFixture.h"
+#include "ui/ContentLoader.h"
 #include "ui/FloatBarWin.h"
 #include "ui/ResPlayer.h"
 #include "ui/ShellServices.h"
@@ -15,23 +18,26 @@
 
 namespace {
 
+// The open player's window, once it shows its loaded page; null before.
+// Asked under the page-call lock, which the player's end takes too: a player
+// whose page did not load deletes itself on its thread, and is never read.
+HWND ShownPlayerWindow() {
+    std::lock_guard<CScriptCallLock> lock(CSciterWindow::m_csScriptCall);
+    CResPlayer* pPlayer = g_pResPlayer;
+    if (!pPlayer || pPlayer->GetWinState() != 2 || !IsWindowVisible(pPlayer->m_hWnd))
+        return nullptr;
+    return pPlayer->m_hWnd;
+}
+
 class ShareTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(m_page.GetHwnd(), nullptr);
         // The user's database and INI file of this test.
-        std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
-        ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_folder.File(L"user.db").c_str(), FALSE));
-        g_Config.m_strUserDBName = m_folder.File(L"user.db");
+        ASSERT_TRUE(UseDefaultDatabaseCopy(m_folder.File(L"user.db")));
         g_Config.m_strIniFile = m_folder.File(L"Nimbo10.ini");
         ASSERT_EQ(RegisterShareScriptClass(m_page.GetVM()), 1);
-        SYSTEMTIME now{};
-        now.wYear = 2012;
-        now.wMonth = 3;
-        now.wDay = 4; // a Sunday
-        now.wHour = 9;
-        now.wMinute = 5;
-        m_clock->SetLocalTime(now);
+        m_clock->SetLocalTime(LocalTimeOf(2012, 3, 4, 9, 5)); // a Sunday
     }
     // The script's result as readable text.
     std::wstring Run(const std::wstring& strScript) { return m_page.Eval(strScript).ToString(); }
@@ -41,6 +47,13 @@ protected:
     }
 
     void TearDown() override {
+        // A player a failed test left open.
+        if (HWND hPlayer = ShownPlayerWindow())
+            PostMessageW(hPlayer, WM_COMMAND, ID_RESPLAYER_CLOSE, 0);
+        EXPECT_TRUE(WaitFor([] { return g_pResPlayer == nullptr; }));
+        CContentLoader::SetContentRoot(L"");
+        g_Config.m_strMediaPage.clear();
+        ForgetEndedUIThreads();
         g_Config.m_strUserDBName.clear();
         g_Config.m_strIniFile.clear();
     }
@@ -231,17 +244,20 @@ TEST_F(ShareTest, UploadsCheckTheirArguments) {
 TEST_F(ShareTest, MediaPlayerOpensWithThePagesListsAndGivesItsText) {
     EXPECT_EQ(Try(L"share.OpenResPlayer(1)"), L"error");
     EXPECT_EQ(Try(L"share.GetResPlayerXMLData()"), L"") << "no player";
-    g_Config.m_strMediaPage = WindowsPathOf(HALVORA_DIST_DIR) + L"\\content\\media-resource\\default.htm";
+    // The installed page, served from the install folder as the program serves it.
+    std::wstring strDist = WindowsPathOf(HALVORA_DIST_DIR);
+    CContentLoader::SetContentRoot(strDist);
+    g_Config.m_strMediaPage = strDist + L"\\content\\media-resource\\default.htm";
     EXPECT_EQ(Try(L"share.OpenResPlayer([{}], [{}], [{mediaResourceName: 'x'}])"), L"true");
     EXPECT_NE(Try(L"share.GetResPlayerXMLData()").find(L"resourceItemName=\"x\""), std::wstring::npos);
-    EXPECT_EQ(Try(L"share.OpenResPlayer(1, 2, 3)"), L"true") << "lists that build nothing still show the player";
+    EXPECT_EQ(Try(L"share.OpenResPlayer(1, 2, 3)"), L"true")
+        << "lists that build nothing still show the player";
     EXPECT_NE(Try(L"share.GetResPlayerXMLData()").find(L"resourceItemName=\"x\""), std::wstring::npos);
-    CResPlayer* pPlayer = g_pResPlayer;
-    ASSERT_NE(pPlayer, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return pPlayer->m_hWnd != nullptr; }));
-    PostMessageW(pPlayer->m_hWnd, WM_COMMAND, ID_RESPLAYER_CLOSE, 0);
+    HWND hPlayer = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (hPlayer = ShownPlayerWindow()) != nullptr; }))
+        << "the player shows its page";
+    PostMessageW(hPlayer, WM_COMMAND, ID_RESPLAYER_CLOSE, 0);
     EXPECT_TRUE(WaitFor([] { return g_pResPlayer == nullptr; }));
-    g_Config.m_strMediaPage.clear();
 }
 
 // A floating bar whose RemoteCall is recorded.

@@ -4,15 +4,7 @@
 #include "core/global.h"
 
 void SyncedTest::SetUp() {
-    std::wstring strDB = m_folder.File(L"Nimbo10_synced.db");
-    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
-    ASSERT_TRUE(CopyFileW(strDefault.c_str(), strDB.c_str(), FALSE)) << "default database missing";
-    g_Config.m_strUserDBName = strDB;
-    // The database layer of this test's user database (its writer thread
-    // keeps the path it started on).
-    m_pDatabase = std::make_unique<CMyDatabase>();
-    ASSERT_EQ(m_pDatabase->Init(), 0);
-    g_pMyDatabase = m_pDatabase.get();
+    ASSERT_TRUE(m_userDB.Open(m_folder.File(L"Nimbo10_synced.db")));
 
     m_pComm = std::make_unique<CCommunication>();
     m_pComm->m_nLoginRetUserNo = 10001;
@@ -49,9 +41,7 @@ void SyncedTest::TearDown() {
     g_pUserTypeMess = nullptr;
     g_pUserGroupMess = nullptr;
     g_pCommunication = nullptr;
-    g_pMyDatabase = nullptr;
-    m_pDatabase.reset();
-    g_Config.m_strUserDBName.clear();
+    m_userDB.Close();
 }
 
 bool SyncedTest::Exec(const std::wstring& strSql) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "core/Config.h"
-#include "core/MyDatabase.h"
 #include "server/Article.h"
 #include "server/ArticleNavigation.h"
 #include "server/Communication.h"
@@ -16,6 +15,7 @@
 #include "server/userMess.h"
 #include "server/userTypeMess.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/TestUserDatabase.h"
 #include "tests/common/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ protected:
 
     CTempFolder m_folder;
     CScopedVirtualClock m_clock;
-    std::unique_ptr<CMyDatabase> m_pDatabase;
+    CTestUserDatabase m_userDB;
     std::unique_ptr<CCommunication> m_pComm;
     std::unique_ptr<CUserExInfo> m_pUserExInfo;
     std::unique_ptr<CArticleNavigation> m_pArticleNavigation;

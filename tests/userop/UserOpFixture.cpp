@@ -5,6 +5,7 @@
 #include "core/global.h"
 
 #include "tests/common/DirectDatabase.h"
+#include "tests/common/TestUserDatabase.h"
 
 #include <algorithm>
 
@@ -90,14 +91,7 @@ int CRecordingUserOpLink::CountCalls(const std::wstring& strCall) {
 }
 
 SYSTEMTIME TestTime(int nHour, int nMinute, int nSecond, int nDay) {
-    SYSTEMTIME t{};
-    t.wYear = 2012;
-    t.wMonth = 3;
-    t.wDay = static_cast<WORD>(nDay);
-    t.wHour = static_cast<WORD>(nHour);
-    t.wMinute = static_cast<WORD>(nMinute);
-    t.wSecond = static_cast<WORD>(nSecond);
-    return t;
+    return LocalTimeOf(2012, 3, nDay, nHour, nMinute, nSecond);
 }
 
 void UserOpTest::SetUp() {
@@ -106,9 +100,7 @@ void UserOpTest::SetUp() {
     wchar_t szFolder[MAX_PATH] = {0};
     GetCurrentDirectoryW(MAX_PATH, szFolder);
     m_strDB = std::wstring(szFolder) + L"\\Nimbo10_userop.db";
-    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
-    ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE)) << "default database missing";
-    g_Config.m_strUserDBName = m_strDB;
+    ASSERT_TRUE(UseDefaultDatabaseCopy(m_strDB));
     static CMyDatabase* s_pDatabase = [] {
         auto* p = new CMyDatabase();
         p->Init();

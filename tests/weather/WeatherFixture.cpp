@@ -39,14 +39,7 @@ void CRecordingWeatherLink::Note(const std::wstring& strPost) {
 
 void CWeatherEnvironment::SetUpWeather() {
     SetLocalTime(2026, 12, 19, 10, 0);
-    m_strDB = m_folder.File(L"Nimbo10_weather.db");
-    std::wstring strDefault = WindowsPathOf(HALVORA_DIST_DIR) + L"\\Nimbo10.db";
-    ASSERT_TRUE(CopyFileW(strDefault.c_str(), m_strDB.c_str(), FALSE)) << "default database missing";
-    g_Config.m_strUserDBName = m_strDB;
-    // A database layer of the test's own: its SQL thread keeps the path it first wrote to.
-    m_pDatabase = std::make_unique<CMyDatabase>();
-    m_pDatabase->Init();
-    g_pMyDatabase = m_pDatabase.get();
+    ASSERT_TRUE(m_userDB.Open(m_folder.File(L"Nimbo10_weather.db")));
     m_pRealWeather = std::make_unique<CRealWeather>();
     m_pForecast = std::make_unique<CWeatherForecast>();
     m_pLifeIndex = std::make_unique<CLifeIndex>();
@@ -61,19 +54,11 @@ void CWeatherEnvironment::TearDownWeather() {
     g_pRealWeather = nullptr;
     g_pWeatherForecast = nullptr;
     g_pLifeIndex = nullptr;
-    g_pMyDatabase = nullptr;
-    m_pDatabase.reset();
-    g_Config.m_strUserDBName.clear();
+    m_userDB.Close();
 }
 
 void CWeatherEnvironment::SetLocalTime(int nYear, int nMonth, int nDay, int nHour, int nMinute) {
-    SYSTEMTIME t = {};
-    t.wYear = static_cast<WORD>(nYear);
-    t.wMonth = static_cast<WORD>(nMonth);
-    t.wDay = static_cast<WORD>(nDay);
-    t.wHour = static_cast<WORD>(nHour);
-    t.wMinute = static_cast<WORD>(nMinute);
-    m_clock->SetLocalTime(t);
+    m_clock->SetLocalTime(LocalTimeOf(nYear, nMonth, nDay, nHour, nMinute));
 }
 
 void CWeatherEnvironment::Exec(const std::wstring& strSql) {
@@ -82,12 +67,12 @@ void CWeatherEnvironment::Exec(const std::wstring& strSql) {
 }
 
 bool CWeatherEnvironment::TryExec(const std::wstring& strSql, std::string* pError) {
-    return CDirectDatabase::Exec(m_strDB, strSql, pError);
+    return CDirectDatabase::Exec(m_userDB.Path(), strSql, pError);
 }
 
 std::wstring CWeatherEnvironment::QueryText(const std::wstring& strSql) {
     std::wstring strResult;
-    return CDirectDatabase::QueryText(m_strDB, strSql, &strResult) ? strResult : L"<no row>";
+    return CDirectDatabase::QueryText(m_userDB.Path(), strSql, &strResult) ? strResult : L"<no row>";
 }
 
 int CWeatherEnvironment::QueryInt(const std::wstring& strSql) {

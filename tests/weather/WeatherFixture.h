@@ -5,12 +5,12 @@
 #pragma once
 
 #include "core/Config.h"
-#include "core/MyDatabase.h"
 #include "server/WeatherLink.h"
 #include "server/lifeIndex.h"
 #include "server/realWeather.h"
 #include "server/weatherForecast.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/TestUserDatabase.h"
 #include "tests/common/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -62,10 +62,9 @@ public:
     static constexpr int kToday = 20261219;
 
     CTempFolder m_folder;
-    std::wstring m_strDB;
     CScopedVirtualClock m_clock;
     CRecordingWeatherLink m_link;
-    std::unique_ptr<CMyDatabase> m_pDatabase;
+    CTestUserDatabase m_userDB;
     std::unique_ptr<CRealWeather> m_pRealWeather;
     std::unique_ptr<CWeatherForecast> m_pForecast;
     std::unique_ptr<CLifeIndex> m_pLifeIndex;
