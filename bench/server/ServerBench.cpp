@@ -27,10 +27,10 @@
 
 namespace {
 
-// Short rounds, many of them: a loaded machine's slow and quick spells
-// then fall on both sides alike.
-const int kExchanges = 250;
-const int kExchangeRounds = 21;
+// Short rounds (a fraction of a second), many of them: a loaded machine's
+// slow and quick spells then fall on both sides alike.
+const int kExchanges = 50;
+const int kExchangeRounds = 101;
 const int kTimeoutMs = 3000;
 const int kCatchUpRecords = 10000;
 
