@@ -19,12 +19,9 @@ std::string ToUtf8(const std::wstring& strText) {
     return out;
 }
 
-// Time left of a block's time-out; -1 stays "no limit".
-int RemainingMs(int nTimeoutMs, uint64_t nStart) {
-    if (nTimeoutMs < 0)
-        return -1;
-    uint64_t nSpent = GetClock()->Tick64() - nStart;
-    return nSpent >= static_cast<uint64_t>(nTimeoutMs) ? 0 : nTimeoutMs - static_cast<int>(nSpent);
+bool SetNonBlocking(SOCKET hSocket) {
+    u_long nNonBlocking = 1;
+    return ioctlsocket(hSocket, FIONBIO, &nNonBlocking) == 0;
 }
 
 void CloseHandleOf(SOCKET hSocket) {
@@ -43,6 +40,13 @@ void CNetSocket::Cleanup() {
     WSACleanup();
 }
 
+int CNetSocket::RemainingMs(int nTimeoutMs, uint64_t nStart) {
+    if (nTimeoutMs < 0)
+        return -1;
+    uint64_t nSpent = GetClock()->Tick64() - nStart;
+    return nSpent >= static_cast<uint64_t>(nTimeoutMs) ? 0 : nTimeoutMs - static_cast<int>(nSpent);
+}
+
 void CNetSocket::Close() {
     SOCKET hOld = m_hSocket.exchange(INVALID_SOCKET);
     if (hOld != INVALID_SOCKET)
@@ -55,8 +59,6 @@ void CNetSocket::Attach(SOCKET hSocket) {
 }
 
 int CNetSocket::WaitReady(bool bRead, int nTimeoutMs) {
-    if (nTimeoutMs < 0)
-        return 1;
     SOCKET hSocket = m_hSocket.load();
     fd_set set;
     FD_ZERO(&set);
@@ -67,7 +69,8 @@ int CNetSocket::WaitReady(bool bRead, int nTimeoutMs) {
     timeval tv;
     tv.tv_sec = nTimeoutMs / 1000;
     tv.tv_usec = (nTimeoutMs % 1000) * 1000;
-    int n = select(0, bRead ? &set : nullptr, bRead ? nullptr : &set, &except, &tv);
+    int n =
+        select(0, bRead ? &set : nullptr, bRead ? nullptr : &set, &except, nTimeoutMs < 0 ? nullptr : &tv);
     if (n > 0 && FD_ISSET(hSocket, &except)) {
         int nError = 0;
         int nLen = sizeof nError;
@@ -95,18 +98,13 @@ bool CNetSocket::Connect(const std::wstring&, const std::wstring& strHost, const
     if (hSocket == INVALID_SOCKET)
         return false;
     m_hSocket = hSocket;
-    // Non-blocking only for the connect, so that a dead host costs at most
-    // the time-out; every later call waits through select itself.
-    u_long nNonBlocking = 1;
-    ioctlsocket(hSocket, FIONBIO, &nNonBlocking);
-    bool bOk = connect(hSocket, server.Get(), server.Length()) == 0;
+    // A dead host costs at most the time-out: the connect only starts here
+    // and its end is waited for like any other readiness.
+    bool bOk = SetNonBlocking(hSocket) && connect(hSocket, server.Get(), server.Length()) == 0;
     if (!bOk && WSAGetLastError() == WSAEWOULDBLOCK)
         bOk = WaitReady(false, nTimeoutMs) > 0;
-    if (bOk) {
-        nNonBlocking = 0;
-        ioctlsocket(hSocket, FIONBIO, &nNonBlocking);
+    if (bOk)
         return true;
-    }
     int nError = WSAGetLastError();
     Close();
     WSASetLastError(nError ? nError : WSAETIMEDOUT);
@@ -136,6 +134,8 @@ bool CNetSocket::Bind(const std::wstring& strLocal, const std::wstring& strPort,
     }
     if (bOk && nType == SOCK_STREAM)
         bOk = listen(hSocket, SOMAXCONN) == 0;
+    if (bOk)
+        bOk = SetNonBlocking(hSocket);
     if (!bOk) {
         int nError = WSAGetLastError();
         CloseHandleOf(hSocket);
@@ -147,22 +147,25 @@ bool CNetSocket::Bind(const std::wstring& strLocal, const std::wstring& strPort,
 }
 
 int CNetSocket::Send(const char* pData, int nLen, const CSockAddr* pTo, int nTimeoutMs) {
-    int nReady = WaitReady(false, nTimeoutMs);
-    if (nReady <= 0)
-        return nReady < 0 ? -1 : 0;
-    int n = pTo ? sendto(m_hSocket.load(), pData, nLen, 0, pTo->Get(), CSockAddr::kSize)
-                : send(m_hSocket.load(), pData, nLen, 0);
-    return n < 0 ? -1 : n;
+    uint64_t nStart = GetClock()->Tick64();
+    for (;;) {
+        int n = pTo ? sendto(m_hSocket.load(), pData, nLen, 0, pTo->Get(), CSockAddr::kSize)
+                    : send(m_hSocket.load(), pData, nLen, 0);
+        if (n >= 0)
+            return n;
+        if (WSAGetLastError() != WSAEWOULDBLOCK)
+            return -1;
+        int nReady = WaitReady(false, RemainingMs(nTimeoutMs, nStart));
+        if (nReady <= 0)
+            return nReady < 0 ? -1 : 0;
+    }
 }
 
 int CNetSocket::SendAll(const char* pData, int nLen, int nTimeoutMs) {
     uint64_t nStart = GetClock()->Tick64();
     int nDone = 0;
     while (nDone < nLen) {
-        int nLeft = RemainingMs(nTimeoutMs, nStart);
-        if (nTimeoutMs >= 0 && nLeft == 0)
-            return 0;
-        int n = Send(pData + nDone, nLen - nDone, nullptr, nLeft);
+        int n = Send(pData + nDone, nLen - nDone, nullptr, RemainingMs(nTimeoutMs, nStart));
         if (n <= 0)
             return n;
         nDone += n;
@@ -171,35 +174,25 @@ int CNetSocket::SendAll(const char* pData, int nLen, int nTimeoutMs) {
 }
 
 int CNetSocket::Recv(char* pBuffer, int nSize, CSockAddr* pFrom, int nTimeoutMs) {
-    int nReady = WaitReady(true, nTimeoutMs);
-    if (nReady <= 0)
-        return nReady < 0 ? -1 : 0;
-    int nFromLen = CSockAddr::kSize;
-    int n = pFrom ? recvfrom(m_hSocket.load(), pBuffer, nSize, 0, pFrom->Get(), &nFromLen)
-                  : recv(m_hSocket.load(), pBuffer, nSize, 0);
-    if (n == 0) {
-        WSASetLastError(WSAECONNRESET);
-        return -1;
-    }
-    return n < 0 ? -1 : n;
-}
-
-int CNetSocket::RecvAll(char* pBuffer, int nSize, int nTimeoutMs) {
     uint64_t nStart = GetClock()->Tick64();
-    int nDone = 0;
-    while (nDone < nSize) {
-        int nLeft = RemainingMs(nTimeoutMs, nStart);
-        if (nTimeoutMs >= 0 && nLeft == 0)
-            break;
-        int n = Recv(pBuffer + nDone, nSize - nDone, nullptr, nLeft);
-        if (n <= 0) {
-            if (nDone == 0)
-                return n;
-            break;
+    for (;;) {
+        int nReady = WaitReady(true, RemainingMs(nTimeoutMs, nStart));
+        if (nReady <= 0)
+            return nReady < 0 ? -1 : 0;
+        int nFromLen = CSockAddr::kSize;
+        int n = pFrom ? recvfrom(m_hSocket.load(), pBuffer, nSize, 0, pFrom->Get(), &nFromLen)
+                      : recv(m_hSocket.load(), pBuffer, nSize, 0);
+        if (n == 0) {
+            WSASetLastError(WSAECONNRESET);
+            return -1;
         }
-        nDone += n;
+        if (n > 0)
+            return n;
+        // Readiness that another reader took, or a datagram dropped on the
+        // way in: wait again for what is left of the time-out.
+        if (WSAGetLastError() != WSAEWOULDBLOCK)
+            return -1;
     }
-    return nDone;
 }
 
 void CNetSocket::Resolve(const std::wstring& strHost, const std::wstring& strPort, int nFamily,

@@ -114,28 +114,43 @@ public:
     const struServerAddress& Current() const { return m_current; }
 
 private:
-    // The 4-byte length, then the body: both read whole within the one
-    // time-out (a reply split over several sends arrives complete).
+    // The frame as it arrives, in as few reads as it came in (a reply
+    // written at once is one read): the 4-byte length, then the body, the
+    // whole frame within the one time-out. Nothing past the frame counts,
+    // so bytes the server sent after it change nothing.
     void ReceiveReply(int nTimeoutMs) {
         memset(m_szRecv, 0, sizeof m_szRecv);
         uint64_t nStart = GetClock()->Tick64();
-        m_nRecvLen = m_socket.RecvAll(m_szRecv, 4, nTimeoutMs);
-        if (m_nRecvLen != 4)
+        int nHave = 0;
+        uint64_t nFrame = 4; // the length field until it is in, then 4 + L
+        while (static_cast<uint64_t>(nHave) < (nFrame < nBufferSize ? nFrame : nBufferSize)) {
+            // After the time-out, what already arrived is still taken.
+            int n = m_socket.Recv(m_szRecv + nHave, nBufferSize - nHave, nullptr,
+                                  CNetSocket::RemainingMs(nTimeoutMs, nStart));
+            if (n <= 0) {
+                if (nHave == 0)
+                    m_nRecvLen = n;
+                break;
+            }
+            nHave += n;
+            if (nHave >= 4) {
+                uint32_t nBody;
+                memcpy(&nBody, m_szRecv, 4);
+                nFrame = 4 + static_cast<uint64_t>(nBody);
+            }
+        }
+        if (nHave == 0)
             return;
-        uint32_t nBody;
-        memcpy(&nBody, m_szRecv, 4);
-        if (nBody == 0)
-            return;
-        int nLeft = nTimeoutMs;
-        uint64_t nSpent = GetClock()->Tick64() - nStart;
-        if (nTimeoutMs >= 0)
-            nLeft = nSpent >= static_cast<uint64_t>(nTimeoutMs) ? 1 : nTimeoutMs - (int)nSpent;
-        uint32_t nRoom = nBufferSize - 4;
-        int n = m_socket.RecvAll(m_szRecv + 4, static_cast<int>(nBody < nRoom ? nBody : nRoom), nLeft);
-        if (n > 0)
-            m_nRecvLen += n;
-        if (nBody > nRoom && n == static_cast<int>(nRoom))
-            m_nRecvLen = nBody > 0x7FFFFFF0u ? 0x7FFFFFF0 : static_cast<int>(nBody) + 4;
+        if (static_cast<uint64_t>(nHave) > nFrame) {
+            memset(m_szRecv + nFrame, 0, nHave - static_cast<size_t>(nFrame));
+            nHave = static_cast<int>(nFrame);
+        }
+        m_nRecvLen = nHave;
+        // A frame announcing more than the buffer holds keeps its announced
+        // count once the buffer is full, so that the framing check drops it
+        // as oversized.
+        if (nFrame > nBufferSize && nHave == nBufferSize)
+            m_nRecvLen = nFrame > 0x7FFFFFF0u ? 0x7FFFFFF0 : static_cast<int>(nFrame);
     }
 
     struServerAddress m_current;

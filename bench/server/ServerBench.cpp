@@ -1,14 +1,19 @@
 // Server-link benchmarks against the test server on loopback:
-// - exchanges per second through the client (frame, connect, send, receive
-//   whole, close, check), against a raw Winsock exchange of the same frame
-//   sizes that also connects, sends, receives and closes per exchange;
+// - synchronous exchanges per second through the client (pick the idle
+//   send-queue thread, frame, connect, send, receive whole, close, check),
+//   against a raw Winsock exchange doing the same work per exchange
+//   (RawExchange): the same request bytes, a fresh connection each time,
+//   the reply read whole with its waits bounded by the same time-out, the
+//   same framing checks;
 // - a catch-up: the server holds 10,000 newer dictionary records and the
 //   dispatcher asks for and hands over one after another.
-// The peer serves each connection on a thread of its own, so that its own
-// turnaround does not pace either side. The two exchange sides alternate over several rounds (BenchRounds.h);
-// prints each side's median rate with its spread, the ratio, and the
-// client's own cost per exchange (its time less the raw exchange's) in
-// microseconds. Prints "name: value" lines.
+// The peer serves connections on several threads, so that its own
+// turnaround does not pace either side. The two exchange sides alternate
+// over many short rounds (BenchRounds.h); prints each side's median rate
+// with its spread, the ratio, the client's own cost per exchange (its time
+// less the raw exchange's) in microseconds, and each side's failed
+// exchanges (a side that failed measured something else). Prints
+// "name: value" lines.
 #include "bench/common/BenchRounds.h"
 #include "server/Communication.h"
 #include "server/SocketThread.h"
@@ -22,15 +27,12 @@
 
 namespace {
 
-const int kExchanges = 1000;
-const int kExchangeRounds = 7;
+// Short rounds (a fraction of a second), many of them: a loaded machine's
+// slow and quick spells then fall on both sides alike.
+const int kExchanges = 50;
+const int kExchangeRounds = 101;
+const int kTimeoutMs = 3000;
 const int kCatchUpRecords = 10000;
-
-double Seconds(LARGE_INTEGER a, LARGE_INTEGER b) {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return double(b.QuadPart - a.QuadPart) / double(f.QuadPart);
-}
 
 class CBenchHost : public CCommHost {
 public:
@@ -60,55 +62,115 @@ std::string RequestText() {
     return s;
 }
 
-double ClientRate(CCommunication& comm) {
+double ClientRate(CCommunication& comm, int& nFailed) {
     std::string strText = RequestText();
-    LARGE_INTEGER a, b;
-    QueryPerformanceCounter(&a);
+    LARGE_INTEGER a = BenchNow();
     for (int i = 0; i < kExchanges; ++i) {
         struCommContext* p = comm.AllocateContext();
         p->nCommand = COMMAND_QUEST_USERINFO;
         p->nMode = COMM_MODE_SYN;
         memcpy(p->szRequest, strText.c_str(), strText.size() + 1);
         p->nRequestLen = static_cast<int>(strText.size()) + 1;
-        CSocketThread* pThread = comm.GetIdleSocketThread(3000);
+        CSocketThread* pThread = comm.GetIdleSocketThread(kTimeoutMs);
         p->pOwner = pThread;
         if (comm.SendAndRecv(p) <= 0)
-            fprintf(stderr, "client exchange failed\n");
+            ++nFailed;
         pThread->ReleaseClient();
         comm.FreeContext(p);
     }
-    QueryPerformanceCounter(&b);
-    return kExchanges / Seconds(a, b);
+    return kExchanges / BenchSeconds(a, BenchNow());
 }
 
-double RawRate(int nPort) {
-    std::string strFrame = CTestServer::MakeFrame(COMMAND_QUEST_USERINFO, 1, RequestText() + '\0', true);
+// Waits at most the time-out for the socket to be readable (bRead) or
+// writable: > 0 ready, 0 time-out, < 0 error (a refused connect included).
+int WaitReady(SOCKET s, bool bRead) {
+    fd_set set, except;
+    FD_ZERO(&set);
+    FD_SET(s, &set);
+    FD_ZERO(&except);
+    FD_SET(s, &except);
+    timeval tv{kTimeoutMs / 1000, (kTimeoutMs % 1000) * 1000};
+    int n = select(0, bRead ? &set : nullptr, bRead ? nullptr : &set, &except, &tv);
+    return n > 0 && FD_ISSET(s, &except) ? -1 : n;
+}
+
+// The whole reply frame into pFrame (room for a whole frame), each
+// read after a wait bounded by the time-out; the bytes received.
+int ReadReply(SOCKET s, char* pFrame) {
+    int nHave = 0;
+    uint32_t nLength = 0;
+    while (nHave < 4 || nHave < static_cast<int>(4 + nLength)) {
+        if (WaitReady(s, true) <= 0)
+            break;
+        int n = recv(s, pFrame + nHave, COMM_MAX_FRAME - nHave, 0);
+        if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
+            continue;
+        if (n <= 0)
+            break;
+        nHave += n;
+        if (nHave >= 4)
+            memcpy(&nLength, pFrame, 4);
+        if (nHave == COMM_MAX_FRAME)
+            break;
+    }
+    return nHave;
+}
+
+// One exchange with nothing but Winsock, doing what the client must do for
+// one: frame the request (header, a new sequence number, the payload
+// inverted), a fresh connection, the whole frame out, the reply read whole,
+// the connection shut down and closed, the reply's length, command and
+// sequence checked and its payload inverted back. Like the client's, every
+// wait is bounded by the time-out, the connect's too (a dead server must
+// not hold a login for the system's 21 s): the socket is non-blocking and
+// select waits. True when the reply passed.
+bool RawExchange(const sockaddr_in& addr, uint32_t nSequence, const std::string& strText) {
+    int nRequestLen = static_cast<int>(strText.size()) + 1;
+    char szFrame[COMM_HEAD_LEN + COMM_MAX_REQUEST];
+    struCommHead sent;
+    sent.nLength = COMM_HEAD_MIN_LENGTH + nRequestLen;
+    sent.nCommand = COMMAND_QUEST_USERINFO;
+    sent.nSequence = nSequence;
+    sent.cFlag = COMM_FLAG_INVERTED;
+    PutCommHead(szFrame, sent);
+    InvertBytes(strText.c_str(), nRequestLen, szFrame + COMM_HEAD_LEN);
+    int nFrameLen = COMM_HEAD_LEN + nRequestLen;
+
+    char szReply[COMM_MAX_FRAME + 1];
+    int nHave = 0;
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    u_long nNonBlocking = 1;
+    ioctlsocket(s, FIONBIO, &nNonBlocking);
+    bool bConnected = connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 ||
+                      (WSAGetLastError() == WSAEWOULDBLOCK && WaitReady(s, false) > 0);
+    // A frame this small always goes out at once on a fresh connection.
+    if (bConnected && send(s, szFrame, nFrameLen, 0) == nFrameLen)
+        nHave = ReadReply(s, szReply);
+    shutdown(s, SD_BOTH);
+    closesocket(s);
+
+    struCommHead reply = GetCommHead(szReply);
+    if (nHave < COMM_HEAD_LEN || static_cast<int64_t>(reply.nLength) + 4 != nHave ||
+        reply.nCommand != sent.nCommand || reply.nSequence != sent.nSequence)
+        return false;
+    if (szReply[10] == COMM_FLAG_INVERTED)
+        InvertBytes(szReply + COMM_HEAD_LEN, nHave - COMM_HEAD_LEN, szReply + COMM_HEAD_LEN);
+    szReply[nHave] = '\0';
+    return true;
+}
+
+double RawRate(int nPort, int& nFailed) {
+    std::string strText = RequestText();
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<u_short>(nPort));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    char szBuffer[4096];
-    LARGE_INTEGER a, b;
-    QueryPerformanceCounter(&a);
-    for (int i = 0; i < kExchanges; ++i) {
-        SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-        connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        send(s, strFrame.data(), static_cast<int>(strFrame.size()), 0);
-        int nHave = 0;
-        uint32_t nLength = 0;
-        while (nHave < 4 || nHave < static_cast<int>(4 + nLength)) {
-            int n = recv(s, szBuffer + nHave, sizeof szBuffer - nHave, 0);
-            if (n <= 0)
-                break;
-            nHave += n;
-            if (nHave >= 4)
-                memcpy(&nLength, szBuffer, 4);
-        }
-        shutdown(s, SD_BOTH);
-        closesocket(s);
-    }
-    QueryPerformanceCounter(&b);
-    return kExchanges / Seconds(a, b);
+    static uint32_t s_nSequence = GetTickCount();
+    LARGE_INTEGER a = BenchNow();
+    for (int i = 0; i < kExchanges; ++i)
+        if (!RawExchange(addr, ++s_nSequence, strText))
+            ++nFailed;
+    return kExchanges / BenchSeconds(a, BenchNow());
 }
 
 double CatchUpRate(CTestServerData& data, CCommunication& comm, CBenchTables& tables) {
@@ -121,13 +183,11 @@ double CatchUpRate(CTestServerData& data, CCommunication& comm, CBenchTables& ta
     std::wstring strPluse = L"0\x02";
     for (int n = 2; n <= 21; ++n)
         strPluse += (n == 20 ? std::to_wstring(kCatchUpRecords) : std::wstring(L"0")) + L"\x02";
-    LARGE_INTEGER a, b;
-    QueryPerformanceCounter(&a);
+    LARGE_INTEGER a = BenchNow();
     comm.PluseCheckBussProc(strPluse);
     while (tables.m_nDict.load() < kCatchUpRecords)
         Sleep(1);
-    QueryPerformanceCounter(&b);
-    return kCatchUpRecords / Seconds(a, b);
+    return kCatchUpRecords / BenchSeconds(a, BenchNow());
 }
 
 } // namespace
@@ -148,17 +208,23 @@ int main() {
     comm.SetHost(&host);
     comm.SetSyncTables(&tables);
     comm.CreateSocketThread(1);
-    comm.SetServerAddr(L"127.0.0.1", server.PortText(), 1, 3000);
-    comm.SetServerAddrBak(L"127.0.0.1", server.PortText(), 1, 3000);
+    comm.SetServerAddr(L"127.0.0.1", server.PortText(), 1, kTimeoutMs);
+    comm.SetServerAddrBak(L"127.0.0.1", server.PortText(), 1, kTimeoutMs);
     comm.m_nLoginRetUserNo = 10001;
 
     CBenchRounds exchanges;
     int nPort = server.Port();
-    exchanges.Run(kExchangeRounds, [nPort] { return RawRate(nPort); }, [&comm] { return ClientRate(comm); });
+    int nRawFailed = 0, nClientFailed = 0;
+    exchanges.Run(
+        kExchangeRounds, [&] { return RawRate(nPort, nRawFailed); },
+        [&] { return ClientRate(comm, nClientFailed); });
     exchanges.Print("exchanges", "raw", "client", "per second");
     double nRaw = exchanges.MedianA(), nClient = exchanges.MedianB();
     if (nRaw > 0 && nClient > 0)
         printf("client's own cost per exchange us: %.1f\n", 1e6 / nClient - 1e6 / nRaw);
+    // A side whose exchanges failed measured something else than exchanges.
+    printf("failed exchanges raw: %d\nfailed exchanges client: %d\nrequests the server refused: %zu\n",
+           nRawFailed, nClientFailed, server.ViolationCount());
     printf("catch-up dictionary records per second: %.0f\n", CatchUpRate(data, comm, tables));
     comm.StopSocketThreads(2000);
     server.Stop();

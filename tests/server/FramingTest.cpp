@@ -96,6 +96,32 @@ TEST_F(FramingTest, ReplySplitAcrossSeveralSendsArrivesWhole) {
     EXPECT_EQ(strText, strReply);
 }
 
+TEST_F(FramingTest, ReplyWhoseLengthFieldArrivesInPiecesIsReadWhole) {
+    // A 15-byte frame in pieces of 3 bytes: the length field itself comes
+    // in two reads.
+    struServerStep step = ReplyStep("ab\x02");
+    step.eFault = FAULT_SPLIT;
+    step.nPieces = 5;
+    m_primary.AddStep(step);
+    std::string strReply;
+    EXPECT_EQ(15, Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest(), &strReply));
+    EXPECT_EQ("ab\x02", strReply);
+}
+
+TEST_F(FramingTest, BytesTheServerSendsAfterTheFrameAreNotPartOfTheReply) {
+    const std::string strText = "0\x02tail\x02";
+    m_primary.SetStepMaker([strText](const struServerRequest& request) {
+        struServerStep step = FaultStep(FAULT_RAW);
+        step.strRawFrame = CTestServer::MakeFrame(request.nCommand, request.nSequence, strText + '\0', true) +
+                           std::string(100, 'j');
+        return step;
+    });
+    std::string strReply;
+    EXPECT_EQ(static_cast<int>(11 + strText.size() + 1),
+              Exchange(COMMAND_QUEST_USERINFO, UserInfoRequest(), &strReply));
+    EXPECT_EQ(strText, strReply);
+}
+
 TEST_F(FramingTest, ReplyOfExactly4096BytesPasses) {
     std::string strText(4096 - 11 - 1, 'q');
     m_primary.AddStep(ReplyStep(strText));
