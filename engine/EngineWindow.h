@@ -14,7 +14,7 @@
 // a script's many changes cost one).
 //
 // It lives from the window's first message to WM_NCDESTROY, is found from
-// the handle through a window property, and is used only on the window's
+// the handle through the process's table of engines, and is used only on the window's
 // thread. Its static helpers take an element and reach the element's window.
 #pragma once
 
@@ -103,6 +103,7 @@ private:
     void DropDocumentTree(const std::shared_ptr<CDomDocument>& doc);
     void CreateControls(const HELEMENT& he);
     void Paint(HDC hdc);
+    void CheckPaintAsked();
     void EnsureLayout() const;
     // The furthest right (bWidth) or bottom edge of the rendered boxes given
     // a width (a height); 0 without a document.
@@ -132,6 +133,8 @@ private:
     // The layout is a cache of the documents' state: rebuilt when dirty.
     std::unique_ptr<CLayoutEngine> m_pLayout;
     mutable bool m_bLayoutDirty = true;
+    // An invalidation was made since the last paint.
+    bool m_bPaintAsked = false;
     HBITMAP m_hBackBuffer = nullptr;
     SIZE m_sizeBackBuffer{0, 0};
     HELEMENT m_pFocus;

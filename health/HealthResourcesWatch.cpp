@@ -8,8 +8,8 @@
 // element's module for its latest reading and shows it (cache and page list
 // only); the record poll asks for the average of the buffered readings and
 // records it, and records -29999 for values older than their validity.
-// Only an element with work in a pass (due, or expired) costs it a 1 ms
-// pause; the pause between passes is one wait that StopWatch ends, so an
+// Only an element with work in a pass (due with its source present, or
+// expired) costs it a 1 ms pause; the pause between passes is one wait that StopWatch ends, so an
 // idle watch wakes twice a second.
 // Device modules are asked through one reader thread per module
 // (HealthResourcesDeviceReader.h): a slow or silent device costs a pass at
@@ -187,10 +187,10 @@ int CHealthResources::RefashDevElementValue() {
             strID = p->healthElementID;
             nSourceNo = p->sourceNo;
         }
-        GetClock()->SleepMs(ELEMENT_STEP_MS);
         HealthElementSourceTypePtr pSource = PresentSourceType(nSourceNo);
         if (!pSource)
             continue;
+        GetClock()->SleepMs(ELEMENT_STEP_MS);
         if (IsSourceType(pSource, kSourceTypeDevice)) {
             if (pSource->module && g_pModuleBinder)
                 ReadDeviceElement(pSource->module, p, strID, MODE_LATEST);
@@ -225,11 +225,11 @@ int CHealthResources::RecordDevElementValue() {
                 continue;
             p->lastRecordTick = GetClock()->Tick64();
         }
-        if (!bPaced)
-            GetClock()->SleepMs(ELEMENT_STEP_MS);
         HealthElementSourceTypePtr pSource = PresentSourceType(r.sourceNo);
         if (!pSource)
             continue;
+        if (!bPaced)
+            GetClock()->SleepMs(ELEMENT_STEP_MS);
         if (IsSourceType(pSource, kSourceTypeDevice)) {
             if (pSource->module && g_pModuleBinder)
                 ReadDeviceElement(pSource->module, p, r.healthElementID, MODE_AVERAGE);
