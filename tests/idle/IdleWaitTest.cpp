@@ -144,6 +144,41 @@ TEST_F(IdleWaitTest, TheRunningWatchWakesOnlyForItsPassesWhenNothingIsDue) {
         << "health watch waited " << nWatchWaits << " times in " << kIdleMs / 1000 << " s";
 }
 
+// The elements of a device that is not there, due at every pass: the watch
+// has nothing to read for them, so each pass costs its one pause and no
+// pause per element.
+TEST_F(IdleWaitTest, WithoutItsDeviceTheWatchPausesOnlyBetweenPasses) {
+    CReadyLink ready;
+    SetHealthLink(&ready);
+    g_Config.SetLoadPageState(L"healthElement", 1);
+    AddSourceTypeRow(7, L"环境传感器", L"3", 0xFFFF, 0x0002);
+    for (int i = 0; i < 20; ++i)
+        AddElementRow(L"absent" + std::to_wstring(i), 30, 7, 0, L"changeCycle=1,reDispCycle=1,valueValidity=0");
+    LoadAll();
+    m_pSourceTypes->SetSourceTypeStatus(7, SOURCE_STATUS_ABSENT);
+    ASSERT_EQ(m_pHealth->StartWork(), 1);
+    ASSERT_TRUE(WaitFor([this] {
+        m_counting.Run(5, 5);
+        return m_pHealth->IsWatchRunning() == 1;
+    }));
+    m_counting.Run(1000);
+    m_counting.ResetCounts();
+    m_counting.Run(kIdleMs);
+    int nWatchWaits = 0;
+    for (const auto& c : m_counting.Counts())
+        if (ThreadNameOf(c.first).rfind("health watch", 0) == 0)
+            nWatchWaits = c.second;
+
+    m_counting.Release();
+    EXPECT_TRUE(m_pHealth->StopWatch(5000));
+    g_Config.SetLoadPageState(L"healthElement", 0);
+    SetHealthLink(&m_link);
+    const int kPasses = static_cast<int>(kIdleMs / 500);
+    EXPECT_GT(nWatchWaits, 0) << "the watch ran its passes";
+    EXPECT_LE(nWatchWaits, kPasses + 2) << "health watch waited " << nWatchWaits << " times in "
+                                        << kPasses << " passes";
+}
+
 // The tray icon's animation timer wakes the main frame's thread twice a
 // second: it runs only while the icon flickers.
 TEST(IdleTrayTest, TheAnimationTimerRunsOnlyWhileTheIconFlickers) {
