@@ -310,6 +310,7 @@ private:
     int ApplyDictRecord(const struHealthElementW& reply, HealthElementPtr& pPushed);
     // A due device element's reading through its module's reader: applied
     // within the pass when the module is quick, else when its turn comes.
+    void ShowComputerUseValue(const HealthElementPtr& p, const std::wstring& strID);
     void ReadDeviceElement(const void* pModule, const HealthElementPtr& pRecord, const std::wstring& strID,
                            char cMode);
     CHealthResourcesDeviceReader* DeviceReaderOf(const void* pModule);

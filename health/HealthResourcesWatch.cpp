@@ -195,9 +195,7 @@ int CHealthResources::RefashDevElementValue() {
             if (pSource->module && g_pModuleBinder)
                 ReadDeviceElement(pSource->module, p, strID, MODE_LATEST);
         } else if (IsSourceType(pSource, kSourceTypeComputer)) {
-            int nSeconds = 0;
-            if (GetComputerUseValue(strID, nSeconds))
-                UpdateElementValue(p, nSeconds, FormatValueNo(p, nSeconds));
+            ShowComputerUseValue(p, strID);
         }
     }
     return 0;
@@ -236,12 +234,24 @@ int CHealthResources::RecordDevElementValue() {
         } else if (IsSourceType(pSource, kSourceTypeComputer)) {
             // Computer-use values are recorded by the computer-use monitor;
             // here they are only shown.
-            int nSeconds = 0;
-            if (GetComputerUseValue(r.healthElementID, nSeconds))
-                UpdateElementValue(p, nSeconds, FormatValueNo(p, nSeconds));
+            ShowComputerUseValue(p, r.healthElementID);
         }
     }
     return 0;
+}
+
+// While the user is away the figures stand still: an unchanged value is
+// neither formatted by the page nor pushed to it again.
+void CHealthResources::ShowComputerUseValue(const HealthElementPtr& p, const std::wstring& strID) {
+    int nSeconds = 0;
+    if (!GetComputerUseValue(strID, nSeconds))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_csHealthElement);
+        if (p->valueNo == nSeconds && !p->value.empty())
+            return;
+    }
+    UpdateElementValue(p, nSeconds, FormatValueNo(p, nSeconds));
 }
 
 void CHealthResources::ReadDeviceElement(const void* pModule, const HealthElementPtr& pRecord,

@@ -195,4 +195,36 @@ TEST(IdleTrayTest, TheAnimationTimerRunsOnlyWhileTheIconFlickers) {
     DestroyWindow(hWnd);
 }
 
+// The alert engine switches the flicker off at each evaluation that finds no
+// missed alert: a steady icon that shows its picture is not set again (each
+// setting is a system call and a window message on the main frame's thread).
+TEST(IdleTrayTest, ASteadyIconIsNotSetAgainWhenTheFlickerIsSwitchedOff) {
+    static int s_nIconSets = 0;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (msg == WM_SETICON)
+            ++s_nIconSets;
+        return DefWindowProcW(hWnd, msg, wParam, lParam);
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"IdleTrayTest";
+    RegisterClassW(&wc);
+    HWND hWnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    CTrayIcon tray(GetModuleHandleW(nullptr), hWnd);
+    tray.SetFlicker(false); // the main frame's start: the net state's picture
+    s_nIconSets = 0;
+    for (int i = 0; i < 10; ++i)
+        tray.SetFlicker(false);
+    tray.UpdateNetState();
+    EXPECT_EQ(s_nIconSets, 0) << "ten evaluations and a heartbeat set a steady icon again";
+    tray.SetFlicker(true);
+    tray.OnTimer();
+    tray.OnTimer();
+    tray.SetFlicker(false);
+    EXPECT_EQ(s_nIconSets, 3) << "the flicker's two pictures, then the net state's back";
+    tray.NotifyIcon(TRAY_ICON_DELETE);
+    DestroyWindow(hWnd);
+}
+
 } // namespace
