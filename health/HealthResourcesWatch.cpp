@@ -9,8 +9,8 @@
 // only); the record poll asks for the average of the buffered readings and
 // records it, and records -29999 for values older than their validity.
 // Only an element with work in a pass (due with its source present, or
-// expired) costs it a 1 ms pause; the pause between passes is one wait that StopWatch ends, so an
-// idle watch wakes twice a second.
+// expired) costs it a 1 ms pause; the pause between passes is one wait on a
+// wake signal that StopWatch ends, so an idle watch wakes twice a second.
 // Device modules are asked through one reader thread per module
 // (HealthResourcesDeviceReader.h): a slow or silent device costs a pass at
 // most one short wait, never its seconds of retries.
@@ -122,8 +122,9 @@ DWORD WINAPI CHealthResources::RunHealthResourcesWatch(LPVOID pParam) {
     while (!Ending() && !pThis->m_bStopWatch && pThis->m_bWatchRunning) {
         pThis->WatchOnce();
         // One wait, not slices: StopWatch (also called at the program's end)
-        // ends it at once, so an idle watch wakes only for its passes.
-        GetClock()->WaitMs(pThis->m_hWatchStop, PASS_PAUSE_MS);
+        // ends it at once, so an idle watch wakes only for its passes, once
+        // per pass (a wake signal, not an event).
+        GetClock()->WaitSignalMs(pThis->m_watchStop, PASS_PAUSE_MS);
     }
     HLOG(LOG_LEVEL_WARNING, L"CHealthResources::RunHealthResourcesWatch exit...");
     if (Ending())
@@ -142,13 +143,11 @@ CHealthResources::~CHealthResources() {
         HLOG(LOG_LEVEL_ERROR, L"%d device-data threads still run", m_nDevDataThreads.load());
     if (m_hThread)
         CloseHandle(m_hThread);
-    if (m_hWatchStop)
-        CloseHandle(m_hWatchStop);
 }
 
 bool CHealthResources::StopWatch(DWORD nTimeoutMs) {
     m_bStopWatch = true;
-    SetEvent(m_hWatchStop);
+    m_watchStop.Set();
     return WaitWatchEnd(nTimeoutMs);
 }
 

@@ -179,6 +179,40 @@ TEST_F(IdleWaitTest, WithoutItsDeviceTheWatchPausesOnlyBetweenPasses) {
                                         << kPasses << " passes";
 }
 
+// The computer-use figures stand still while the user is away: the watch
+// shows an unchanged figure once, not at every display period (each showing
+// is a page call and a page refresh on the main frame's thread).
+TEST_F(IdleWaitTest, AnUnchangedComputerUseFigureIsShownOnce) {
+    class CStillFigures : public CReadyLink {
+    public:
+        bool GetComputerUseSecond(const std::wstring&, int& nSeconds) override {
+            nSeconds = 120;
+            return true;
+        }
+    } still;
+    SetHealthLink(&still);
+    g_Config.SetLoadPageState(L"healthElement", 1);
+    AddSourceTypeRow(8, L"本机程序", L"1", 0, 0);
+    AddElementRow(L"computerUseSecond", 50, 8, 0, L"changeCycle=0,reDispCycle=1,valueValidity=0");
+    LoadAll();
+    ASSERT_EQ(m_pHealth->StartWork(), 1);
+    ASSERT_TRUE(WaitFor([this] {
+        m_counting.Run(5, 5);
+        return m_pHealth->IsWatchRunning() == 1;
+    }));
+    m_counting.Run(3000);
+    int nBefore = still.ElementListPosts();
+    m_counting.Run(10000);
+    int nShown = still.ElementListPosts() - nBefore;
+
+    m_counting.Release();
+    EXPECT_TRUE(m_pHealth->StopWatch(5000));
+    g_Config.SetLoadPageState(L"healthElement", 0);
+    SetHealthLink(&m_link);
+    EXPECT_GE(nBefore, 2) << "the whole list, then the figure";
+    EXPECT_EQ(nShown, 0) << "the same figure was shown " << nShown << " times more in 10 s";
+}
+
 // The tray icon's animation timer wakes the main frame's thread twice a
 // second: it runs only while the icon flickers.
 TEST(IdleTrayTest, TheAnimationTimerRunsOnlyWhileTheIconFlickers) {
