@@ -397,7 +397,6 @@ bool CEngineWindow::IsElementRendered(const HELEMENT& he) {
 }
 
 void CEngineWindow::Paint(HDC hdc) {
-    m_bPaintAsked = false;
     EnsureLayout();
     RECT client;
     GetClientRect(m_hWnd, &client);
@@ -428,10 +427,15 @@ void CEngineWindow::Invalidate() {
     ScheduleSync();
 }
 
-// One invalidation per paint: a script changing a thousand elements asks the
-// window system once, and a page's refresh does not ask it per change
-// whether a paint is still due. A region validated without our paint is
-// caught when the batch's controls are brought in line (CheckPaintAsked).
+// One invalidation per batch of changes (a message, a page call, a script
+// run): a script changing a thousand elements asks the window system once,
+// and a page's refresh does not ask it per change whether a paint is still
+// due. Each batch asks again: the region may have been validated without
+// our paint since the last one.
+void CEngineWindow::BeginChanges() {
+    m_bPaintAsked = false;
+}
+
 void CEngineWindow::MarkLayoutDirty() {
     m_bLayoutDirty = true;
     if (m_bPaintAsked)
@@ -440,13 +444,6 @@ void CEngineWindow::MarkLayoutDirty() {
     m_bPaintAsked = true;
 }
 
-// Once per batch of changes: the window's own update region says whether the
-// paint asked for is still due; when it was validated without a paint, it is
-// asked for again.
-void CEngineWindow::CheckPaintAsked() {
-    if (m_bPaintAsked && !GetUpdateRect(m_hWnd, nullptr, FALSE))
-        InvalidateRect(m_hWnd, nullptr, FALSE);
-}
 
 void CEngineWindow::UpdateElement(const HELEMENT& he) {
     CEngineWindow* engine = FromElement(he);
@@ -466,7 +463,6 @@ void CEngineWindow::ScheduleSync() {
 // The controls follow their elements' laid-out boxes and visibility.
 void CEngineWindow::SyncControls() {
     m_bSyncPending = false;
-    CheckPaintAsked();
     m_controls.Sync(GetRoot());
     if (m_pFocus && (!m_pFocus->IsInDocument() || !CFocusNavigator::IsUsable(m_pFocus)))
         SetFocusElement(nullptr, false);
@@ -768,6 +764,7 @@ bool CEngineWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CEngineWindow::ProcND(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHandled) {
     *pbHandled = FALSE;
+    BeginChanges();
     switch (msg) {
     case WM_CREATE:
         if (GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) & WS_EX_LAYERED)

@@ -48,6 +48,8 @@ public:
     UINT GetMinHeight() const;
     HELEMENT GetRoot() const;
     void Invalidate();
+    // A batch of changes from outside starts (a page call, a script run).
+    void BeginChanges();
 
     CNimboHost* m_pHost = nullptr;
     CNimboEventHandler* m_pHandler = nullptr;
@@ -103,7 +105,6 @@ private:
     void DropDocumentTree(const std::shared_ptr<CDomDocument>& doc);
     void CreateControls(const HELEMENT& he);
     void Paint(HDC hdc);
-    void CheckPaintAsked();
     void EnsureLayout() const;
     // The furthest right (bWidth) or bottom edge of the rendered boxes given
     // a width (a height); 0 without a document.
@@ -133,7 +134,7 @@ private:
     // The layout is a cache of the documents' state: rebuilt when dirty.
     std::unique_ptr<CLayoutEngine> m_pLayout;
     mutable bool m_bLayoutDirty = true;
-    // An invalidation was made since the last paint.
+    // This batch of changes has asked for its paint.
     bool m_bPaintAsked = false;
     HBITMAP m_hBackBuffer = nullptr;
     SIZE m_sizeBackBuffer{0, 0};

@@ -91,10 +91,9 @@ void CTrayIcon::OnTimer() {
 // no missed alert, and the connection state is reported with every
 // heartbeat: a steady icon that shows the picture already is left alone.
 void CTrayIcon::UpdateNetState() {
-    int nIndex = ShellServerOffline() ? TRAY_PICTURE_OFFLINE : TRAY_PICTURE_ONLINE;
-    if (!m_bFlicker && m_nShownIndex == nIndex)
+    m_nCurrentIndex = ShellServerOffline() ? TRAY_PICTURE_OFFLINE : TRAY_PICTURE_ONLINE;
+    if (!m_bFlicker && m_nShownIndex == m_nCurrentIndex)
         return;
-    m_nCurrentIndex = nIndex;
     NotifyIcon(TRAY_ICON_MODIFY);
 }
 
