@@ -444,7 +444,6 @@ void CEngineWindow::MarkLayoutDirty() {
     m_bPaintAsked = true;
 }
 
-
 void CEngineWindow::UpdateElement(const HELEMENT& he) {
     CEngineWindow* engine = FromElement(he);
     if (!engine)

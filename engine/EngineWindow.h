@@ -14,8 +14,9 @@
 // a script's many changes cost one).
 //
 // It lives from the window's first message to WM_NCDESTROY, is found from
-// the handle through the process's table of engines, and is used only on the window's
-// thread. Its static helpers take an element and reach the element's window.
+// the handle through the process's table of engines, and is used only on
+// the window's thread. Its static helpers take an element and reach the
+// element's window.
 #pragma once
 
 #include "engine/FormControls.h"
