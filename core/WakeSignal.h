@@ -34,7 +34,8 @@ public:
         AcquireSRWLockExclusive(&m_lock);
         while (!m_bSet) {
             ULONGLONG nNow = GetTickCount64();
-            if (nNow >= nEnd || !SleepConditionVariableSRW(&m_cv, &m_lock, static_cast<DWORD>(nEnd - nNow), 0))
+            if (nNow >= nEnd ||
+                !SleepConditionVariableSRW(&m_cv, &m_lock, static_cast<DWORD>(nEnd - nNow), 0))
                 break;
         }
         bool bSet = m_bSet;

@@ -72,7 +72,9 @@ LRESULT CTrayIcon::NotifyIcon(int nOperation) {
         hIcon = m_hIcons[m_nPreviousIndex];
         dwMessage = NIM_DELETE;
     }
-    m_nShownIndex = nOperation == TRAY_ICON_MODIFY ? m_nCurrentIndex : nOperation == TRAY_ICON_DELETE ? -1 : 0;
+    m_nShownIndex = nOperation == TRAY_ICON_MODIFY   ? m_nCurrentIndex
+                    : nOperation == TRAY_ICON_DELETE ? -1
+                                                     : 0;
     NOTIFYICONDATAW data{};
     FillRecord(data, hIcon);
     Shell_NotifyIconW(dwMessage, &data);

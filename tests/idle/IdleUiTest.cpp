@@ -50,7 +50,8 @@ public:
     }
     bool WaitReady() { return WaitForSingleObject(m_hReady, 10000) == WAIT_OBJECT_0 && m_bLoaded; }
     bool Refresh(int n) {
-        return PostThreadMessageW(m_dwThreadId, WM_APP, 0, n) && WaitForSingleObject(m_hDone, 10000) == WAIT_OBJECT_0;
+        return PostThreadMessageW(m_dwThreadId, WM_APP, 0, n) &&
+               WaitForSingleObject(m_hDone, 10000) == WAIT_OBJECT_0;
     }
 
 private:
@@ -67,7 +68,8 @@ private:
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
             if (msg.hwnd == nullptr && msg.message == WM_APP) {
                 std::wstring script = L"for (var i = 0; i < " + std::to_wstring(kElements) +
-                                      L"; ++i) document.$('#p' + i).text = '" + std::to_wstring(msg.lParam) + L"';";
+                                      L"; ++i) document.$('#p' + i).text = '" + std::to_wstring(msg.lParam) +
+                                      L"';";
                 host.Eval(script.c_str());
                 UpdateWindow(host.m_hWnd);
                 SetEvent(self->m_hDone);
@@ -109,8 +111,8 @@ TEST(IdleUiTest, APageRefreshCostsItsThreadAboutOnePaintWhateverItChanges) {
     }
     uint64_t nLeast = *std::min_element(costs.begin(), costs.end());
     EXPECT_GT(nLeast, 0u) << "the thread's task was found and counted";
-    EXPECT_LE(nLeast, kMaxWakeUpsPerRefresh) << "a refresh of " << kElements << " elements cost its thread "
-                                             << nLeast << " wake-ups";
+    EXPECT_LE(nLeast, kMaxWakeUpsPerRefresh)
+        << "a refresh of " << kElements << " elements cost its thread " << nLeast << " wake-ups";
 }
 
 } // namespace

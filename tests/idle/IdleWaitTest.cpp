@@ -153,7 +153,8 @@ TEST_F(IdleWaitTest, WithoutItsDeviceTheWatchPausesOnlyBetweenPasses) {
     g_Config.SetLoadPageState(L"healthElement", 1);
     AddSourceTypeRow(7, L"环境传感器", L"3", 0xFFFF, 0x0002);
     for (int i = 0; i < 20; ++i)
-        AddElementRow(L"absent" + std::to_wstring(i), 30, 7, 0, L"changeCycle=1,reDispCycle=1,valueValidity=0");
+        AddElementRow(L"absent" + std::to_wstring(i), 30, 7, 0,
+                      L"changeCycle=1,reDispCycle=1,valueValidity=0");
     LoadAll();
     m_pSourceTypes->SetSourceTypeStatus(7, SOURCE_STATUS_ABSENT);
     ASSERT_EQ(m_pHealth->StartWork(), 1);
@@ -175,8 +176,8 @@ TEST_F(IdleWaitTest, WithoutItsDeviceTheWatchPausesOnlyBetweenPasses) {
     SetHealthLink(&m_link);
     const int kPasses = static_cast<int>(kIdleMs / 500);
     EXPECT_GT(nWatchWaits, 0) << "the watch ran its passes";
-    EXPECT_LE(nWatchWaits, kPasses + 2) << "health watch waited " << nWatchWaits << " times in "
-                                        << kPasses << " passes";
+    EXPECT_LE(nWatchWaits, kPasses + 2)
+        << "health watch waited " << nWatchWaits << " times in " << kPasses << " passes";
 }
 
 // The computer-use figures stand still while the user is away: the watch
@@ -243,7 +244,8 @@ TEST(IdleTrayTest, ASteadyIconIsNotSetAgainWhenTheFlickerIsSwitchedOff) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"IdleTrayTest";
     RegisterClassW(&wc);
-    HWND hWnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND hWnd =
+        CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(hWnd, nullptr);
     CTrayIcon tray(GetModuleHandleW(nullptr), hWnd);
     tray.SetFlicker(false); // the main frame's start: the net state's picture
