@@ -4,6 +4,8 @@
 // loop waits through. Tests install a virtual clock with SetClock.
 #pragma once
 
+#include "core/WakeSignal.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -22,6 +24,9 @@ public:
     // mask) input of that kind arrives: MsgWaitForMultipleObjects' answer,
     // WaitForMultipleObjects' without a mask.
     virtual DWORD WaitAnyMs(DWORD nCount, const HANDLE* pHandles, DWORD ms, DWORD dwWakeMask);
+    // Waits until the signal is set or ms pass; true when set. The pause of
+    // a loop that comes round often: it costs one wake-up (see WakeSignal.h).
+    virtual bool WaitSignalMs(CWakeSignal& signal, DWORD ms) { return signal.WaitMs(ms); }
 };
 
 // The clock in use; the real one unless a test replaced it.

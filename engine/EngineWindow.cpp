@@ -14,10 +14,11 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
-const wchar_t kPropName[] = L"nimboUI.engine";
 const int kMaxFrameDepth = 4;
 const int kWheelStep = 48; // pixels per wheel notch: three lines of text
 
@@ -78,6 +79,12 @@ bool IsScriptType(const std::wstring& type) {
            type == L"application/javascript";
 }
 
+// The engines by window. Every engine call starts by finding its engine, many
+// times per page change: a table of the process's own costs no request to the
+// window system (a window property does, under Wine a wineserver round trip).
+std::mutex g_csEngines;
+std::unordered_map<HWND, CEngineWindow*> g_mapEngines;
+
 } // namespace
 
 CEngineWindow::CEngineWindow(HWND hWnd) : m_hWnd(hWnd), m_controls(hWnd), m_timers(hWnd) {
@@ -97,7 +104,9 @@ CEngineWindow::~CEngineWindow() {
 CEngineWindow* CEngineWindow::FromHwnd(HWND hWnd) {
     if (!hWnd)
         return nullptr;
-    return static_cast<CEngineWindow*>(GetPropW(hWnd, kPropName));
+    std::lock_guard<std::mutex> lock(g_csEngines);
+    auto it = g_mapEngines.find(hWnd);
+    return it == g_mapEngines.end() ? nullptr : it->second;
 }
 
 CEngineWindow* CEngineWindow::Attach(HWND hWnd) {
@@ -107,7 +116,13 @@ CEngineWindow* CEngineWindow::Attach(HWND hWnd) {
     if (GetWindowThreadProcessId(hWnd, nullptr) != GetCurrentThreadId())
         return nullptr;
     engine = new CEngineWindow(hWnd);
-    SetPropW(hWnd, kPropName, engine);
+    try {
+        std::lock_guard<std::mutex> lock(g_csEngines);
+        g_mapEngines[hWnd] = engine;
+    } catch (const std::bad_alloc&) {
+        delete engine;
+        return nullptr;
+    }
     return engine;
 }
 
@@ -453,14 +468,21 @@ void CEngineWindow::Invalidate() {
     ScheduleSync();
 }
 
-// One invalidation per paint: a script changing a thousand elements asks the
-// window system once. The window's own update region says whether a paint is
-// still due (a flag of ours would miss a region validated without a paint).
+// One invalidation per batch of changes (a message, a page call, a script
+// run): a script changing a thousand elements asks the window system once,
+// and a page's refresh does not ask it per change whether a paint is still
+// due. Each batch asks again: the region may have been validated without
+// our paint since the last one.
+void CEngineWindow::BeginChanges() {
+    m_bPaintAsked = false;
+}
+
 void CEngineWindow::MarkLayoutDirty() {
     m_bLayoutDirty = true;
-    if (GetUpdateRect(m_hWnd, nullptr, FALSE))
+    if (m_bPaintAsked)
         return;
     InvalidateRect(m_hWnd, nullptr, FALSE);
+    m_bPaintAsked = true;
 }
 
 void CEngineWindow::UpdateElement(const HELEMENT& he) {
@@ -782,6 +804,7 @@ bool CEngineWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CEngineWindow::ProcND(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHandled) {
     *pbHandled = FALSE;
+    BeginChanges();
     switch (msg) {
     case WM_CREATE:
         if (GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) & WS_EX_LAYERED)
@@ -858,7 +881,10 @@ LRESULT CEngineWindow::ProcND(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHa
         HWND hWnd = m_hWnd;
         if (m_pHost)
             m_pHost->on_engine_end(hWnd);
-        RemovePropW(hWnd, kPropName);
+        {
+            std::lock_guard<std::mutex> lock(g_csEngines);
+            g_mapEngines.erase(hWnd);
+        }
         delete this;
         return 0;
     }

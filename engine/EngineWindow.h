@@ -20,8 +20,9 @@
 // after each page load, which leaves its objects sized for the load's peak.
 //
 // It lives from the window's first message to WM_NCDESTROY, is found from
-// the handle through a window property, and is used only on the window's
-// thread. Its static helpers take an element and reach the element's window.
+// the handle through the process's table of engines, and is used only on
+// the window's thread. Its static helpers take an element and reach the
+// element's window.
 #pragma once
 
 #include "engine/FormControls.h"
@@ -54,6 +55,8 @@ public:
     UINT GetMinHeight() const;
     HELEMENT GetRoot() const;
     void Invalidate();
+    // A batch of changes from outside starts (a page call, a script run).
+    void BeginChanges();
 
     CNimboHost* m_pHost = nullptr;
     CNimboEventHandler* m_pHandler = nullptr;
@@ -144,6 +147,8 @@ private:
     // The window timer that lets the back buffer go once paints stop.
     static const UINT_PTR kBackBufferTimerId = 0x4E494D43;
     static const UINT kBackBufferKeepMs = 2000;
+    // This batch of changes has asked for its paint.
+    bool m_bPaintAsked = false;
     HBITMAP m_hBackBuffer = nullptr;
     SIZE m_sizeBackBuffer{0, 0};
     HELEMENT m_pFocus;

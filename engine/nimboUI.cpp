@@ -30,6 +30,11 @@ int UsableDocument(const HELEMENT& he, std::shared_ptr<CDomDocument>& doc) {
     return NIMBO_OK;
 }
 
+void BeginChanges(const std::shared_ptr<CDomDocument>& doc) {
+    if (CEngineWindow* engine = CEngineWindow::FromHwnd(doc->m_hWnd))
+        engine->BeginChanges();
+}
+
 bool OwnElement(const HELEMENT& he) {
     if (!he)
         return false;
@@ -228,6 +233,7 @@ int SciterCallScriptFunction(HELEMENT he, const char* szName, const CScriptValue
     int usable = UsableDocument(he, doc);
     if (usable != NIMBO_OK)
         return usable;
+    BeginChanges(doc);
     return doc->m_pVM->CallPageFunction(doc->m_nEnvId, szName, pArgv, nArgc, pResult);
 }
 
@@ -238,6 +244,7 @@ int SciterEvalScript(HELEMENT he, const wchar_t* szScript, CScriptValue* pResult
     int usable = UsableDocument(he, doc);
     if (usable != NIMBO_OK)
         return usable;
+    BeginChanges(doc);
     return doc->m_pVM->Eval(doc->m_nEnvId, szScript ? szScript : L"", L"eval", pResult);
 }
 

@@ -22,6 +22,7 @@
 
 #include "core/ServerTableVersion.h"
 #include "core/UserDataObject.h"
+#include "core/WakeSignal.h"
 #include "engine/nimboUI.h"
 #include "health/HealthElementSourceType.h"
 #include "health/HealthResourcesDeviceReader.h"
@@ -310,6 +311,7 @@ private:
     int ApplyDictRecord(const struHealthElementW& reply, HealthElementPtr& pPushed);
     // A due device element's reading through its module's reader: applied
     // within the pass when the module is quick, else when its turn comes.
+    void ShowComputerUseValue(const HealthElementPtr& p, const std::wstring& strID);
     void ReadDeviceElement(const void* pModule, const HealthElementPtr& pRecord, const std::wstring& strID,
                            char cMode);
     CHealthResourcesDeviceReader* DeviceReaderOf(const void* pModule);
@@ -331,7 +333,7 @@ private:
     std::atomic<int> m_nDevDataThreads{0};
     std::atomic<bool> m_bStopWatch{false};
     // Set by StopWatch: ends the watch's pass pause at once.
-    HANDLE m_hWatchStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    CWakeSignal m_watchStop;
 
     mutable std::mutex m_csHealthElement;
     std::mutex m_csRecord;

@@ -8,9 +8,9 @@
 // element's module for its latest reading and shows it (cache and page list
 // only); the record poll asks for the average of the buffered readings and
 // records it, and records -29999 for values older than their validity.
-// Only an element with work in a pass (due, or expired) costs it a 1 ms
-// pause; the pause between passes is one wait that StopWatch ends, so an
-// idle watch wakes twice a second.
+// Only an element with work in a pass (due with its source present, or
+// expired) costs it a 1 ms pause; the pause between passes is one wait on a
+// wake signal that StopWatch ends, so an idle watch wakes twice a second.
 // Device modules are asked through one reader thread per module
 // (HealthResourcesDeviceReader.h): a slow or silent device costs a pass at
 // most one short wait, never its seconds of retries.
@@ -122,8 +122,9 @@ DWORD WINAPI CHealthResources::RunHealthResourcesWatch(LPVOID pParam) {
     while (!Ending() && !pThis->m_bStopWatch && pThis->m_bWatchRunning) {
         pThis->WatchOnce();
         // One wait, not slices: StopWatch (also called at the program's end)
-        // ends it at once, so an idle watch wakes only for its passes.
-        GetClock()->WaitMs(pThis->m_hWatchStop, PASS_PAUSE_MS);
+        // ends it at once, so an idle watch wakes only for its passes, once
+        // per pass (a wake signal, not an event).
+        GetClock()->WaitSignalMs(pThis->m_watchStop, PASS_PAUSE_MS);
     }
     HLOG(LOG_LEVEL_WARNING, L"CHealthResources::RunHealthResourcesWatch exit...");
     if (Ending())
@@ -142,13 +143,11 @@ CHealthResources::~CHealthResources() {
         HLOG(LOG_LEVEL_ERROR, L"%d device-data threads still run", m_nDevDataThreads.load());
     if (m_hThread)
         CloseHandle(m_hThread);
-    if (m_hWatchStop)
-        CloseHandle(m_hWatchStop);
 }
 
 bool CHealthResources::StopWatch(DWORD nTimeoutMs) {
     m_bStopWatch = true;
-    SetEvent(m_hWatchStop);
+    m_watchStop.Set();
     return WaitWatchEnd(nTimeoutMs);
 }
 
@@ -187,17 +186,15 @@ int CHealthResources::RefashDevElementValue() {
             strID = p->healthElementID;
             nSourceNo = p->sourceNo;
         }
-        GetClock()->SleepMs(ELEMENT_STEP_MS);
         HealthElementSourceTypePtr pSource = PresentSourceType(nSourceNo);
         if (!pSource)
             continue;
+        GetClock()->SleepMs(ELEMENT_STEP_MS);
         if (IsSourceType(pSource, kSourceTypeDevice)) {
             if (pSource->module && g_pModuleBinder)
                 ReadDeviceElement(pSource->module, p, strID, MODE_LATEST);
         } else if (IsSourceType(pSource, kSourceTypeComputer)) {
-            int nSeconds = 0;
-            if (GetComputerUseValue(strID, nSeconds))
-                UpdateElementValue(p, nSeconds, FormatValueNo(p, nSeconds));
+            ShowComputerUseValue(p, strID);
         }
     }
     return 0;
@@ -225,23 +222,35 @@ int CHealthResources::RecordDevElementValue() {
                 continue;
             p->lastRecordTick = GetClock()->Tick64();
         }
-        if (!bPaced)
-            GetClock()->SleepMs(ELEMENT_STEP_MS);
         HealthElementSourceTypePtr pSource = PresentSourceType(r.sourceNo);
         if (!pSource)
             continue;
+        if (!bPaced)
+            GetClock()->SleepMs(ELEMENT_STEP_MS);
         if (IsSourceType(pSource, kSourceTypeDevice)) {
             if (pSource->module && g_pModuleBinder)
                 ReadDeviceElement(pSource->module, p, r.healthElementID, MODE_AVERAGE);
         } else if (IsSourceType(pSource, kSourceTypeComputer)) {
             // Computer-use values are recorded by the computer-use monitor;
             // here they are only shown.
-            int nSeconds = 0;
-            if (GetComputerUseValue(r.healthElementID, nSeconds))
-                UpdateElementValue(p, nSeconds, FormatValueNo(p, nSeconds));
+            ShowComputerUseValue(p, r.healthElementID);
         }
     }
     return 0;
+}
+
+// While the user is away the figures stand still: an unchanged value is
+// neither formatted by the page nor pushed to it again.
+void CHealthResources::ShowComputerUseValue(const HealthElementPtr& p, const std::wstring& strID) {
+    int nSeconds = 0;
+    if (!GetComputerUseValue(strID, nSeconds))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_csHealthElement);
+        if (p->valueNo == nSeconds && !p->value.empty())
+            return;
+    }
+    UpdateElementValue(p, nSeconds, FormatValueNo(p, nSeconds));
 }
 
 void CHealthResources::ReadDeviceElement(const void* pModule, const HealthElementPtr& pRecord,

@@ -47,11 +47,30 @@ bool CUserInputProbe::GetLastInputTick(uint64_t& nTick) {
 }
 
 eForegroundProgram CUserInputProbe::GetForegroundProgram(std::wstring& strPath) {
-    HWND hWnd = GetForegroundWindow();
+    DWORD nProcessId = 0;
+    HWND hWnd = GetForegroundWindowProcess(nProcessId);
     if (!hWnd)
         return FOREGROUND_NO_WINDOW;
-    DWORD nProcessId = 0;
-    GetWindowThreadProcessId(hWnd, &nProcessId);
+    if (hWnd == m_hLastWindow && nProcessId == m_nLastProcessId) {
+        strPath = m_strLastPath;
+        return FOREGROUND_OK;
+    }
+    eForegroundProgram eFound = GetProcessPath(nProcessId, strPath);
+    m_hLastWindow = eFound == FOREGROUND_OK ? hWnd : nullptr;
+    m_nLastProcessId = nProcessId;
+    m_strLastPath = eFound == FOREGROUND_OK ? strPath : std::wstring();
+    return eFound;
+}
+
+HWND CUserInputProbe::GetForegroundWindowProcess(DWORD& nProcessId) {
+    HWND hWnd = GetForegroundWindow();
+    nProcessId = 0;
+    if (hWnd)
+        GetWindowThreadProcessId(hWnd, &nProcessId);
+    return hWnd;
+}
+
+eForegroundProgram CUserInputProbe::GetProcessPath(DWORD nProcessId, std::wstring& strPath) {
     if (!Bind())
         return FOREGROUND_NO_PROCESS;
     HANDLE hProcess = OpenProcess(kProcessAccess, FALSE, nProcessId);

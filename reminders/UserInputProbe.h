@@ -6,6 +6,12 @@
 //
 // The module-name routine is bound once (Bind): K32GetModuleFileNameExW of
 // kernel32 where the system has it, else GetModuleFileNameExW of PSAPI.DLL.
+//
+// The monitor asks for the foreground program about once a second while
+// the user works, mostly in the same window: a window and process that are
+// the same as at the last look answer the path read then, without opening
+// the process again. The system queries (the foreground window, its
+// process, the process's path) are the probe's virtual steps.
 #pragma once
 
 #include <windows.h>
@@ -32,7 +38,19 @@ public:
     // The program of the foreground window; strPath is set only with FOREGROUND_OK.
     virtual eForegroundProgram GetForegroundProgram(std::wstring& strPath);
 
+protected:
+    // The foreground window (null when none) and the id of its process.
+    virtual HWND GetForegroundWindowProcess(DWORD& nProcessId);
+    // The full path of the main module of a process; FOREGROUND_NO_PROCESS
+    // when it cannot be opened or its module name not read.
+    virtual eForegroundProgram GetProcessPath(DWORD nProcessId, std::wstring& strPath);
+
 private:
+    // The last look that found a path (used only on the monitor's thread).
+    HWND m_hLastWindow = nullptr;
+    DWORD m_nLastProcessId = 0;
+    std::wstring m_strLastPath;
+
     typedef DWORD(WINAPI* PFN_GetModuleFileNameExW)(HANDLE, HMODULE, LPWSTR, DWORD);
     HMODULE m_hPsapi = nullptr;
     PFN_GetModuleFileNameExW m_pfnGetModuleFileNameExW = nullptr;

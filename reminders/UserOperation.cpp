@@ -131,12 +131,15 @@ DWORD WINAPI CUserOperation::WorkThread(LPVOID pParam) {
             return 0;
     pThis->m_nLastDayCheckTick = 0;
     while (!Ending() && !pThis->m_bStop) {
-        DWORD nWait = WaitForSingleObject(pThis->m_hStopEvent, pThis->m_dwWaitTime);
+        // The sample's wait is the pause between samples: only a failed
+        // wait, which would otherwise come round at once, pauses again.
+        DWORD nWait = GetClock()->WaitMs(pThis->m_hStopEvent, pThis->m_dwWaitTime);
         if (nWait == WAIT_OBJECT_0)
             return 0;
         if (nWait == WAIT_TIMEOUT)
             pThis->WorkOnce();
-        GetClock()->SleepMs(CYCLE_PAUSE_MS);
+        else
+            GetClock()->SleepMs(CYCLE_PAUSE_MS);
     }
     HLOG(LOG_LEVEL_WARNING, L"CUserOperation::WorkThread exit...");
     if (Ending())

@@ -72,6 +72,9 @@ LRESULT CTrayIcon::NotifyIcon(int nOperation) {
         hIcon = m_hIcons[m_nPreviousIndex];
         dwMessage = NIM_DELETE;
     }
+    m_nShownIndex = nOperation == TRAY_ICON_MODIFY   ? m_nCurrentIndex
+                    : nOperation == TRAY_ICON_DELETE ? -1
+                                                     : 0;
     NOTIFYICONDATAW data{};
     FillRecord(data, hIcon);
     Shell_NotifyIconW(dwMessage, &data);
@@ -86,8 +89,13 @@ void CTrayIcon::OnTimer() {
     m_nCurrentIndex = (m_nCurrentIndex + 1) % TRAY_ANIMATION_STEPS;
 }
 
+// The alert engine switches the flicker off at every evaluation that finds
+// no missed alert, and the connection state is reported with every
+// heartbeat: a steady icon that shows the picture already is left alone.
 void CTrayIcon::UpdateNetState() {
     m_nCurrentIndex = ShellServerOffline() ? TRAY_PICTURE_OFFLINE : TRAY_PICTURE_ONLINE;
+    if (!m_bFlicker && m_nShownIndex == m_nCurrentIndex)
+        return;
     NotifyIcon(TRAY_ICON_MODIFY);
 }
 

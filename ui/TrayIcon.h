@@ -66,6 +66,8 @@ private:
     int m_nCurrentIndex = 0;
     int m_nPreviousIndex = 0;
     bool m_bFlicker = false;
+    // The picture the system shows (-1: none): set by every change of the icon.
+    int m_nShownIndex = -1;
     HICON m_hIcons[TRAY_PICTURE_COUNT] = {};
 };
 

@@ -80,6 +80,19 @@ bool CLinuxProcess::FindByCommandLine(const std::string& strTag) {
     return false;
 }
 
+bool CLinuxProcess::FindByTaskName(const std::string& strTag, const std::string& strTaskName) {
+    for (const std::string& strPid : NumericEntries("Z:\\proc")) {
+        if (ReadProcFile(ProcFolder(strPid) + "\\cmdline").find(strTag) == std::string::npos)
+            continue;
+        for (const std::string& strTid : NumericEntries(ProcFolder(strPid) + "\\task"))
+            if (Trimmed(ReadProcFile(ProcFolder(strPid) + "\\task\\" + strTid + "\\comm")) == strTaskName) {
+                m_strPid = strPid;
+                return true;
+            }
+    }
+    return false;
+}
+
 uint64_t CLinuxProcess::MainTaskRunNs() const {
     return strtoull(ReadProcFile(ProcFolder(m_strPid) + "\\schedstat").c_str(), nullptr, 10);
 }

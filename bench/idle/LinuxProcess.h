@@ -38,6 +38,9 @@ public:
     // The Linux process whose command line holds strTag (Wine puts the
     // Windows command line there); false when none does.
     bool FindByCommandLine(const std::string& strTag);
+    // Of those, the one with a task named strTaskName (a thread's
+    // description, cut to 15 characters): one of several copies of a program.
+    bool FindByTaskName(const std::string& strTag, const std::string& strTaskName);
     // The wineserver of this Wine session (single-threaded: its main task is
     // all of it). Its task folder cannot be listed from here: only the
     // server's own files are opened as "self", not the listings.

@@ -28,6 +28,17 @@ DWORD CCountingClock::WaitAnyMs(DWORD nCount, const HANDLE* pHandles, DWORD ms, 
     }
 }
 
+bool CCountingClock::WaitSignalMs(CWakeSignal& signal, DWORD ms) {
+    Count();
+    uint64_t nDeadline = ms == INFINITE ? UINT64_MAX : m_nTick.load() + ms;
+    for (;;) {
+        if (signal.WaitMs(1))
+            return true;
+        if (Passed(nDeadline))
+            return false;
+    }
+}
+
 void CCountingClock::Run(uint64_t nTotalMs, DWORD nStepMs) {
     for (uint64_t n = 0; n < nTotalMs; n += nStepMs) {
         m_nTick += nStepMs;

@@ -2,7 +2,7 @@
 // count of every sleep and wait each thread makes through it.
 //
 // A sleep blocks until virtual time has passed its length; a wait on objects
-// ends when one of them is signalled (looked at every real millisecond) or
+// (or on a wake signal) ends when one of them is signalled (looked at every real millisecond) or
 // its length of virtual time has passed. Run moves time on step by step, one
 // real millisecond per step, so each thread's waits keep the rhythm they
 // would have on the real clock, however fast the test runs.
@@ -23,6 +23,7 @@ public:
     uint64_t Tick64() override { return m_nTick.load(); }
     void SleepMs(DWORD ms) override;
     DWORD WaitAnyMs(DWORD nCount, const HANDLE* pHandles, DWORD ms, DWORD dwWakeMask) override;
+    bool WaitSignalMs(CWakeSignal& signal, DWORD ms) override;
 
     // Moves virtual time on by nTotalMs in steps of nStepMs.
     void Run(uint64_t nTotalMs, DWORD nStepMs = 5);

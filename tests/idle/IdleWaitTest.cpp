@@ -144,6 +144,76 @@ TEST_F(IdleWaitTest, TheRunningWatchWakesOnlyForItsPassesWhenNothingIsDue) {
         << "health watch waited " << nWatchWaits << " times in " << kIdleMs / 1000 << " s";
 }
 
+// The elements of a device that is not there, due at every pass: the watch
+// has nothing to read for them, so each pass costs its one pause and no
+// pause per element.
+TEST_F(IdleWaitTest, WithoutItsDeviceTheWatchPausesOnlyBetweenPasses) {
+    CReadyLink ready;
+    SetHealthLink(&ready);
+    g_Config.SetLoadPageState(L"healthElement", 1);
+    AddSourceTypeRow(7, L"环境传感器", L"3", 0xFFFF, 0x0002);
+    for (int i = 0; i < 20; ++i)
+        AddElementRow(L"absent" + std::to_wstring(i), 30, 7, 0,
+                      L"changeCycle=1,reDispCycle=1,valueValidity=0");
+    LoadAll();
+    m_pSourceTypes->SetSourceTypeStatus(7, SOURCE_STATUS_ABSENT);
+    ASSERT_EQ(m_pHealth->StartWork(), 1);
+    ASSERT_TRUE(WaitFor([this] {
+        m_counting.Run(5, 5);
+        return m_pHealth->IsWatchRunning() == 1;
+    }));
+    m_counting.Run(1000);
+    m_counting.ResetCounts();
+    m_counting.Run(kIdleMs);
+    int nWatchWaits = 0;
+    for (const auto& c : m_counting.Counts())
+        if (ThreadNameOf(c.first).rfind("health watch", 0) == 0)
+            nWatchWaits = c.second;
+
+    m_counting.Release();
+    EXPECT_TRUE(m_pHealth->StopWatch(5000));
+    g_Config.SetLoadPageState(L"healthElement", 0);
+    SetHealthLink(&m_link);
+    const int kPasses = static_cast<int>(kIdleMs / 500);
+    EXPECT_GT(nWatchWaits, 0) << "the watch ran its passes";
+    EXPECT_LE(nWatchWaits, kPasses + 2)
+        << "health watch waited " << nWatchWaits << " times in " << kPasses << " passes";
+}
+
+// The computer-use figures stand still while the user is away: the watch
+// shows an unchanged figure once, not at every display period (each showing
+// is a page call and a page refresh on the main frame's thread).
+TEST_F(IdleWaitTest, AnUnchangedComputerUseFigureIsShownOnce) {
+    class CStillFigures : public CReadyLink {
+    public:
+        bool GetComputerUseSecond(const std::wstring&, int& nSeconds) override {
+            nSeconds = 120;
+            return true;
+        }
+    } still;
+    SetHealthLink(&still);
+    g_Config.SetLoadPageState(L"healthElement", 1);
+    AddSourceTypeRow(8, L"本机程序", L"1", 0, 0);
+    AddElementRow(L"computerUseSecond", 50, 8, 0, L"changeCycle=0,reDispCycle=1,valueValidity=0");
+    LoadAll();
+    ASSERT_EQ(m_pHealth->StartWork(), 1);
+    ASSERT_TRUE(WaitFor([this] {
+        m_counting.Run(5, 5);
+        return m_pHealth->IsWatchRunning() == 1;
+    }));
+    m_counting.Run(3000);
+    int nBefore = still.ElementListPosts();
+    m_counting.Run(10000);
+    int nShown = still.ElementListPosts() - nBefore;
+
+    m_counting.Release();
+    EXPECT_TRUE(m_pHealth->StopWatch(5000));
+    g_Config.SetLoadPageState(L"healthElement", 0);
+    SetHealthLink(&m_link);
+    EXPECT_GE(nBefore, 2) << "the whole list, then the figure";
+    EXPECT_EQ(nShown, 0) << "the same figure was shown " << nShown << " times more in 10 s";
+}
+
 // The tray icon's animation timer wakes the main frame's thread twice a
 // second: it runs only while the icon flickers.
 TEST(IdleTrayTest, TheAnimationTimerRunsOnlyWhileTheIconFlickers) {
@@ -156,6 +226,39 @@ TEST(IdleTrayTest, TheAnimationTimerRunsOnlyWhileTheIconFlickers) {
     tray.SetFlicker(true);
     tray.SetFlicker(false);
     EXPECT_FALSE(KillTimer(hWnd, TRAY_TIMER_ID)) << "the timer ends with the flicker";
+    tray.NotifyIcon(TRAY_ICON_DELETE);
+    DestroyWindow(hWnd);
+}
+
+// The alert engine switches the flicker off at each evaluation that finds no
+// missed alert: a steady icon that shows its picture is not set again (each
+// setting is a system call and a window message on the main frame's thread).
+TEST(IdleTrayTest, ASteadyIconIsNotSetAgainWhenTheFlickerIsSwitchedOff) {
+    static int s_nIconSets = 0;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (msg == WM_SETICON)
+            ++s_nIconSets;
+        return DefWindowProcW(hWnd, msg, wParam, lParam);
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"IdleTrayTest";
+    RegisterClassW(&wc);
+    HWND hWnd =
+        CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    CTrayIcon tray(GetModuleHandleW(nullptr), hWnd);
+    tray.SetFlicker(false); // the main frame's start: the net state's picture
+    s_nIconSets = 0;
+    for (int i = 0; i < 10; ++i)
+        tray.SetFlicker(false);
+    tray.UpdateNetState();
+    EXPECT_EQ(s_nIconSets, 0) << "ten evaluations and a heartbeat set a steady icon again";
+    tray.SetFlicker(true);
+    tray.OnTimer();
+    tray.OnTimer();
+    tray.SetFlicker(false);
+    EXPECT_EQ(s_nIconSets, 3) << "the flicker's two pictures, then the net state's back";
     tray.NotifyIcon(TRAY_ICON_DELETE);
     DestroyWindow(hWnd);
 }

@@ -1,0 +1,118 @@
+// A page window's thread when its page is refreshed, as the main frame's is
+// by the watch, the band tips and the alerts while the program sits idle:
+// thirty elements change and the page paints once. Its cost is counted as
+// the idle benchmark counts it, in wake-ups of the thread's Linux task
+// (every request to the wineserver is one), so a per-change request to the
+// window system (finding the engine of a window, asking whether a paint is
+// still due) shows here.
+#include "bench/idle/LinuxProcess.h"
+#include "core/ThreadName.h"
+#include "tests/engine/EngineHost.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kElements = 30;
+const int kRounds = 5;
+// The script, a paint, the batch's one look at the update region and the
+// signal back cost about 20; a request per changed element costs 60 or more.
+const uint64_t kMaxWakeUpsPerRefresh = 40;
+
+std::string PageHtml() {
+    std::string html = "<html><body>";
+    for (int i = 0; i < kElements; ++i)
+        html += "<p id='p" + std::to_string(i) + "'>0</p>";
+    return html + "</body></html>";
+}
+
+// The page window on a thread of its own; a thread message WM_APP refreshes
+// every element (lParam: the new text) and paints, then sets the done event.
+class CPageThread {
+public:
+    explicit CPageThread(const std::wstring& strName)
+        : m_strName(strName), m_hReady(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+          m_hDone(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+        m_hThread = CreateThread(nullptr, 0, &CPageThread::Run, this, 0, &m_dwThreadId);
+    }
+    ~CPageThread() {
+        PostThreadMessageW(m_dwThreadId, WM_QUIT, 0, 0);
+        WaitForSingleObject(m_hThread, 10000);
+        CloseHandle(m_hThread);
+        CloseHandle(m_hReady);
+        CloseHandle(m_hDone);
+    }
+    bool WaitReady() { return WaitForSingleObject(m_hReady, 10000) == WAIT_OBJECT_0 && m_bLoaded; }
+    bool Refresh(int n) {
+        return PostThreadMessageW(m_dwThreadId, WM_APP, 0, n) &&
+               WaitForSingleObject(m_hDone, 10000) == WAIT_OBJECT_0;
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID pParam) {
+        auto* self = static_cast<CPageThread*>(pParam);
+        NameThisThread(self->m_strName.c_str());
+        CEngineHost host(true, 400, 600);
+        self->m_bLoaded = host.m_hWnd && host.LoadHtml(PageHtml());
+        ShowWindow(host.m_hWnd, SW_SHOWNOACTIVATE);
+        UpdateWindow(host.m_hWnd);
+        PumpMessages();
+        SetEvent(self->m_hReady);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (msg.hwnd == nullptr && msg.message == WM_APP) {
+                std::wstring script = L"for (var i = 0; i < " + std::to_wstring(kElements) +
+                                      L"; ++i) document.$('#p' + i).text = '" + std::to_wstring(msg.lParam) +
+                                      L"';";
+                host.Eval(script.c_str());
+                UpdateWindow(host.m_hWnd);
+                SetEvent(self->m_hDone);
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        return 0;
+    }
+    std::wstring m_strName;
+    HANDLE m_hReady;
+    HANDLE m_hDone;
+    HANDLE m_hThread = nullptr;
+    DWORD m_dwThreadId = 0;
+    bool m_bLoaded = false;
+};
+
+uint64_t TaskSwitches(const CLinuxProcess& process, const std::string& strName) {
+    for (const struTaskSample& task : process.Sample().tasks)
+        if (task.strName == strName)
+            return task.nSwitches;
+    return 0;
+}
+
+TEST(IdleUiTest, APageRefreshCostsItsThreadAboutOnePaintWhateverItChanges) {
+    // Unique among the copies of this test that may run at once.
+    std::string strName = "uiref" + std::to_string(GetCurrentProcessId() % 1000000);
+    CPageThread page(std::wstring(strName.begin(), strName.end()));
+    ASSERT_TRUE(page.WaitReady()) << "needs a display";
+    CLinuxProcess process;
+    ASSERT_TRUE(process.FindByTaskName("idle_tests", strName)) << "no task named " << strName;
+    // The machine is shared: the least of a few rounds is the refresh's own cost.
+    std::vector<uint64_t> costs;
+    for (int n = 1; n <= kRounds; ++n) {
+        uint64_t nBefore = TaskSwitches(process, strName);
+        ASSERT_TRUE(page.Refresh(n));
+        costs.push_back(TaskSwitches(process, strName) - nBefore);
+    }
+    uint64_t nLeast = *std::min_element(costs.begin(), costs.end());
+    EXPECT_GT(nLeast, 0u) << "the thread's task was found and counted";
+    EXPECT_LE(nLeast, kMaxWakeUpsPerRefresh)
+        << "a refresh of " << kElements << " elements cost its thread " << nLeast << " wake-ups";
+}
+
+} // namespace
