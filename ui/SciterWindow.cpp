@@ -130,8 +130,6 @@ int CSciterWindow::CreateWinThread() {
                     DUPLICATE_SAME_ACCESS);
     m_hThread = thread;
     m_dwThreadId = id;
-    if (IsMainFrameWindow())
-        g_UIThreadList.SetMainFrameThreadId(id);
     if (!listed || !g_UIThreadList.AddThread(listed)) {
         HLOG(LOG_LEVEL_ERROR, L"UI thread of %ls not started: the thread table is full",
              m_strWinName.c_str());
@@ -236,6 +234,10 @@ int CSciterWindow::Create() {
         HLOG(LOG_LEVEL_MESSAGE, L"SciterLoadFile[%d][%ls].....................", 0, m_strPagePath.c_str());
         return -1;
     }
+    // Only a main frame that has its page is the one whose end ends the
+    // program; one that could not start leaves the login window in charge.
+    if (m_bOwnThread && IsMainFrameWindow())
+        g_UIThreadList.SetMainFrameThreadId(m_dwThreadId);
     CenterByMinSize();
     Init();
     Show(m_bVisible);

@@ -8,19 +8,27 @@
 CUIThreadList g_UIThreadList;
 
 namespace {
-// The wait wakes this often to pick up threads added meanwhile.
-const DWORD kWaitSliceMs = 1000;
 // A window busy for longer than this is given up on by QuitAllWindows.
 const UINT kQuitSendTimeoutMs = 5000;
 } // namespace
 
+CUIThreadList::CUIThreadList() : m_hAdded(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+
+CUIThreadList::~CUIThreadList() {
+    if (m_hAdded)
+        CloseHandle(m_hAdded);
+}
+
 bool CUIThreadList::AddThread(HANDLE hThread) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!hThread || m_nCount >= MAX_THREADS)
-        return false;
-    m_hThreads[m_nCount] = hThread;
-    m_hWnds[m_nCount] = nullptr;
-    ++m_nCount;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!hThread || m_nCount >= MAX_THREADS)
+            return false;
+        m_hThreads[m_nCount] = hThread;
+        m_hWnds[m_nCount] = nullptr;
+        ++m_nCount;
+    }
+    SetEvent(m_hAdded);
     return true;
 }
 
@@ -80,6 +88,8 @@ int CUIThreadList::WaitAllThreads() {
     PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
     bool failedBefore = false;
     for (;;) {
+        // The threads, then the added-thread event while there is room for
+        // one more handle (a full table cannot grow until a thread ends).
         HANDLE handles[MAX_THREADS];
         int count = 0;
         {
@@ -90,7 +100,10 @@ int CUIThreadList::WaitAllThreads() {
         }
         if (count == 0)
             break;
-        DWORD result = GetClock()->WaitAnyMs(static_cast<DWORD>(count), handles, kWaitSliceMs, QS_ALLINPUT);
+        DWORD nHandles = static_cast<DWORD>(count);
+        if (count < MAX_THREADS && m_hAdded)
+            handles[nHandles++] = m_hAdded;
+        DWORD result = GetClock()->WaitAnyMs(nHandles, handles, INFINITE, QS_ALLINPUT);
         if (result == WAIT_FAILED) {
             HLOG(LOG_LEVEL_ERROR, L"wait for the UI threads failed (%lu)", GetLastError());
             // A failure that persists ends the wait instead of showing box after box.
@@ -102,7 +115,7 @@ int CUIThreadList::WaitAllThreads() {
         }
         failedBefore = false;
         if (result >= WAIT_OBJECT_0 + static_cast<DWORD>(count))
-            continue; // input or time slice
+            continue; // a thread added, or input for the main thread
         HANDLE ended = handles[result - WAIT_OBJECT_0];
         bool mainFrame = false;
         int position = -1;

@@ -6,9 +6,10 @@
 // exit tells every listed window to end.
 //
 // Threading: add, set-window, remove and quit-all take the table's lock;
-// the wait copies the handles under the lock and waits outside it, so a
-// thread added during a wait is watched from the next round on. Nothing is
-// sent to a window while the lock is held.
+// the wait copies the handles under the lock and waits outside it. An added
+// thread wakes the wait (an event beside the threads), so it is watched from
+// the next round on, at once; with nothing added or ended the wait sleeps.
+// Nothing is sent to a window while the lock is held.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +20,11 @@ class CUIThreadList {
 public:
     // 63, not 64: the wait also watches the main thread's message queue.
     enum { MAX_THREADS = 63 };
+
+    CUIThreadList();
+    ~CUIThreadList();
+    CUIThreadList(const CUIThreadList&) = delete;
+    CUIThreadList& operator=(const CUIThreadList&) = delete;
 
     // Appends hThread with no window; false (nothing added) when full.
     bool AddThread(HANDLE hThread);
@@ -51,6 +57,8 @@ private:
     HANDLE m_hThreads[MAX_THREADS] = {};
     HWND m_hWnds[MAX_THREADS] = {};
     DWORD m_dwMainFrameThreadId = 0;
+    // Set by AddThread; wakes the wait to take in the new thread.
+    HANDLE m_hAdded = nullptr;
 };
 
 extern CUIThreadList g_UIThreadList;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -107,6 +108,39 @@ TEST_F(IdleWaitTest, NoIdleThreadWaitsMoreThanFourTimesASecond) {
     for (const auto& c : counts)
         EXPECT_LE(c.second, kMaxWaitsPerSecond * static_cast<int>(kIdleMs / 1000))
             << ThreadNameOf(c.first) << " waited " << c.second << " times in " << kIdleMs / 1000 << " s";
+}
+
+// The main thread's wait sleeps until a listed thread ends or one is added:
+// a window thread started during the wait is watched at once, not after a
+// time slice, so the wait needs no slice to find it. The virtual clock
+// stands still here: only a wake by the added thread can end the wait.
+TEST_F(IdleWaitTest, AThreadAddedDuringTheWaitIsWatchedAtOnce) {
+    CUIThreadList list;
+    CQuietUiThread login;
+    HANDLE hLogin = nullptr;
+    DuplicateHandle(GetCurrentProcess(), login.Thread(), GetCurrentProcess(), &hLogin, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    ASSERT_TRUE(list.AddThread(hLogin));
+    std::atomic<bool> bDone{false};
+    std::thread waiter([&] {
+        list.WaitAllThreads();
+        bDone = true;
+    });
+    ASSERT_TRUE(WaitFor([this] { return !m_counting.Counts().empty(); })) << "the wait goes through the clock";
+
+    CQuietUiThread mainFrame;
+    HANDLE hMainFrame = nullptr;
+    DuplicateHandle(GetCurrentProcess(), mainFrame.Thread(), GetCurrentProcess(), &hMainFrame, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    list.SetMainFrameThreadId(GetThreadId(mainFrame.Thread()));
+    ASSERT_TRUE(list.AddThread(hMainFrame));
+    mainFrame.End();
+    EXPECT_TRUE(WaitFor([&] { return bDone.load(); }, 5000))
+        << "the main frame's thread ended but the wait had not taken it in";
+
+    login.End();
+    m_counting.Release();
+    waiter.join();
 }
 
 // A device's elements with nothing due (periods of an hour, no validity):
