@@ -140,9 +140,12 @@ TEST(IdleUiTest, AChangeThatLeavesThePageAsItWasAsksForNoPaint) {
     } cases[] = {
         {"text", L"document.$('#t').text = '12';", L"document.$('#t').text = '13';"},
         {"empty text", L"document.$('#e').text = '';", L"document.$('#e').text = '1';"},
-        {"attribute", L"document.$('#t').attr('class', 'value');", L"document.$('#t').attr('class', 'nodata');"},
-        {"absent attribute", L"document.$('#t').attr('title', null);", L"document.$('#t').attr('title', 'x');"},
-        {"style value", L"document.$('#t').style('color', 'red');", L"document.$('#t').style('color', 'blue');"},
+        {"attribute", L"document.$('#t').attr('class', 'value');",
+         L"document.$('#t').attr('class', 'nodata');"},
+        {"absent attribute", L"document.$('#t').attr('title', null);",
+         L"document.$('#t').attr('title', 'x');"},
+        {"style value", L"document.$('#t').style('color', 'red');",
+         L"document.$('#t').style('color', 'blue');"},
         {"state", L"document.$('#t').setState(0, 0);", L"document.$('#t').setState(1, 0);"},
         {"markup", L"document.$('#h').innerHTML = '<b>x</b>';", L"document.$('#h').innerHTML = '<i>x</i>';"},
     };
