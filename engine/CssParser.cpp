@@ -167,6 +167,24 @@ int CCssParser::ParseSheet(const std::wstring& strText, std::vector<struCssRule>
     return skipped;
 }
 
+bool CCssParser::HoldsDeclaration(const std::wstring& strStyle, const std::wstring& strName,
+                                  const std::wstring& strValue) {
+    std::wstring name = Trim(strName);
+    for (wchar_t& c : name)
+        c = static_cast<wchar_t>(towlower(c));
+    std::vector<struCssDeclaration> decls;
+    ParseDeclarations(strStyle, decls);
+    std::wstring value = Trim(strValue);
+    int nFound = 0;
+    bool bSame = value.empty();
+    for (const struCssDeclaration& decl : decls)
+        if (decl.strName == name) {
+            ++nFound;
+            bSame = !decl.bImportant && decl.strValue == value;
+        }
+    return value.empty() ? nFound == 0 : nFound == 1 && bSame;
+}
+
 std::wstring CCssParser::SetDeclaration(const std::wstring& strStyle, const std::wstring& strName,
                                         const std::wstring& strValue) {
     std::wstring name = Trim(strName);

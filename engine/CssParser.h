@@ -32,4 +32,9 @@ public:
     // any earlier value (an empty value removes the property).
     static std::wstring SetDeclaration(const std::wstring& strStyle, const std::wstring& strName,
                                        const std::wstring& strValue);
+    // Whether the style attribute already sets property strName to strValue
+    // alone (an empty value: does not set it), so that setting it again
+    // would leave the element's style as it is.
+    static bool HoldsDeclaration(const std::wstring& strStyle, const std::wstring& strName,
+                                 const std::wstring& strValue);
 };

@@ -131,7 +131,7 @@ void CDomMutation::Remove(const HELEMENT& he) {
 
 int CDomMutation::SetInnerHtml(const HELEMENT& he, const std::wstring& strHtml) {
     std::shared_ptr<CDomDocument> doc = he ? he->GetDocument() : nullptr;
-    if (!doc || he->IsText())
+    if (!doc || he->IsText() || GetInnerHtml(he) == strHtml)
         return 0;
     he->RemoveChildren();
     int repairs = CHtmlParser::ParseFragment(strHtml, *doc, he);
@@ -152,9 +152,20 @@ std::wstring CDomMutation::GetInnerHtml(const HELEMENT& he) {
     return out;
 }
 
+// The text he already shows as its only content: nothing to change, so no
+// relayout and no paint (pages set their fields again on every refresh).
+bool CDomMutation::HoldsText(const HELEMENT& he, const std::wstring& strText) {
+    if (he->IsText())
+        return he->GetOwnText() == strText;
+    const auto& children = he->GetChildren();
+    if (children.empty())
+        return strText.empty();
+    return children.size() == 1 && children[0]->IsText() && children[0]->GetOwnText() == strText;
+}
+
 void CDomMutation::SetText(const HELEMENT& he, const std::wstring& strText) {
     std::shared_ptr<CDomDocument> doc = he ? he->GetDocument() : nullptr;
-    if (!doc)
+    if (!doc || HoldsText(he, strText))
         return;
     if (he->IsText()) {
         he->SetOwnText(strText);

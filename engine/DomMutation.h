@@ -3,7 +3,8 @@
 // tolerant HTML reader) and out, and plain text. Each change is checked
 // first (same document, no element put inside itself) and answers the
 // reason when refused; a done change tells the element's window, which
-// lays out, repaints and brings the native controls in line.
+// lays out, repaints and brings the native controls in line. A change that
+// leaves the element as it was (the same text, the same markup) is no change.
 #pragma once
 
 #include "engine/nimboUI.h"
@@ -30,5 +31,6 @@ public:
 private:
     // child into parent before anchor (null: at the end).
     static std::wstring PlaceBefore(const HELEMENT& parent, const HELEMENT& child, const HELEMENT& anchor);
+    static bool HoldsText(const HELEMENT& he, const std::wstring& strText);
     static void Changed(const HELEMENT& he);
 };

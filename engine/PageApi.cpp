@@ -203,20 +203,31 @@ int Attr(duk_context* ctx, char* szError, size_t nSize) {
     return 1;
 }
 
+// Setting an attribute, a style value or a state the element already has
+// changes nothing, so it costs no relayout and no paint.
 int SetAttr(duk_context* ctx, char* szError, size_t nSize) {
     NEED_ELEMENT(he);
-    if (duk_is_null_or_undefined(ctx, 2))
-        he->RemoveAttribute(TextArg(ctx, 1));
-    else
-        he->SetAttribute(TextArg(ctx, 1), TextArg(ctx, 2));
+    std::wstring name = TextArg(ctx, 1);
+    if (duk_is_null_or_undefined(ctx, 2)) {
+        if (!he->HasAttribute(name))
+            return 0;
+        he->RemoveAttribute(name);
+    } else {
+        std::wstring value = TextArg(ctx, 2);
+        if (he->HasAttribute(name) && he->GetAttribute(name) == value)
+            return 0;
+        he->SetAttribute(name, value);
+    }
     CEngineWindow::UpdateElement(he);
     return 0;
 }
 
 int SetStyle(duk_context* ctx, char* szError, size_t nSize) {
     NEED_ELEMENT(he);
-    he->SetAttribute(
-        L"style", CCssParser::SetDeclaration(he->GetAttribute(L"style"), TextArg(ctx, 1), TextArg(ctx, 2)));
+    std::wstring style = he->GetAttribute(L"style"), name = TextArg(ctx, 1), value = TextArg(ctx, 2);
+    if (CCssParser::HoldsDeclaration(style, name, value))
+        return 0;
+    he->SetAttribute(L"style", CCssParser::SetDeclaration(style, name, value));
     CEngineWindow::UpdateElement(he);
     return 0;
 }
@@ -371,7 +382,10 @@ int State(duk_context* ctx, char* szError, size_t nSize) {
 
 int SetState(duk_context* ctx, char* szError, size_t nSize) {
     NEED_ELEMENT(he);
-    he->m_nState = (he->m_nState | duk_get_uint_default(ctx, 1, 0)) & ~duk_get_uint_default(ctx, 2, 0);
+    UINT nState = (he->m_nState | duk_get_uint_default(ctx, 1, 0)) & ~duk_get_uint_default(ctx, 2, 0);
+    if (nState == he->m_nState)
+        return 0;
+    he->m_nState = nState;
     CEngineWindow::UpdateElement(he);
     return 0;
 }

@@ -187,7 +187,10 @@ UINT SciterGetElementState(HELEMENT he) {
 void SciterSetElementState(HELEMENT he, UINT nSet, UINT nClear) {
     if (!OwnElement(he))
         return;
-    he->m_nState = (he->m_nState | nSet) & ~nClear;
+    UINT nState = (he->m_nState | nSet) & ~nClear;
+    if (nState == he->m_nState)
+        return;
+    he->m_nState = nState;
     CEngineWindow::UpdateElement(he);
 }
 

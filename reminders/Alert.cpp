@@ -130,12 +130,18 @@ bool CAlert::CalcAndRefash() {
     if (!GetAlertLink()->PopupExists())
         return false;
     struAlertEvaluation result;
+    bool bListChanged;
     {
         std::lock_guard<std::mutex> lock(m_csMap);
+        CScriptValue before = m_todayAlertInfo;
         CalcToDayShowAlertInfo(result);
+        bListChanged = !SameShownAlertList(m_todayAlertInfo, before);
     }
     ApplyEvaluation(result);
-    RefashAlertWin();
+    // The pages redraw their boxes from today's list; an evaluation that
+    // left what they show as it was has nothing new for them.
+    if (bListChanged)
+        RefashAlertWin();
     return true;
 }
 

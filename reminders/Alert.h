@@ -95,7 +95,8 @@ public:
     // changed, and evaluates when the minute differs from the marker.
     void RunAlertOnce();
     // Evaluates (when the pop-up exists), carries out the firings and
-    // refreshes the pages; answers whether it evaluated.
+    // refreshes the pages when today's list changed; answers whether it
+    // evaluated.
     bool CalcAndRefash();
     void RefashAlertWin();
     // Loads the tables again on a thread of its own; does not wait.

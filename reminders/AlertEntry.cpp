@@ -27,6 +27,27 @@ CScriptValue MakeAlertEntry(const struAlertConfigDetail& d, int nDate, bool bWit
     return entry;
 }
 
+namespace {
+
+CScriptValue WithoutCountDown(CScriptValue entry) {
+    if (entry.HasKey(L"alertComeDownMinute"))
+        entry.SetItem(L"alertComeDownMinute", CScriptValue());
+    return entry;
+}
+
+} // namespace
+
+bool SameShownAlertList(const CScriptValue& a, const CScriptValue& b) {
+    if (!a.IsArray() || !b.IsArray())
+        return a == b;
+    if (a.Length() != b.Length())
+        return false;
+    for (int i = 0; i < a.Length(); ++i)
+        if (WithoutCountDown(a.GetItem(i)) != WithoutCountDown(b.GetItem(i)))
+            return false;
+    return true;
+}
+
 int AlertValueInt(const CScriptValue& map, const wchar_t* szKey, int nDefault) {
     if (!map.IsMap() || !map.HasKey(szKey))
         return nDefault;

@@ -14,6 +14,10 @@ std::wstring NumberedAlertMessage(const struAlertConfigDetail& d, const std::wst
 // "alertComeDownMinute" and the message; "alertType" only with bWithType.
 CScriptValue MakeAlertEntry(const struAlertConfigDetail& d, int nDate, bool bWithType, int nFlag, int nMinute,
                             const std::wstring& strMessage);
+// Whether two of today's lists show the same: the entries equal but for
+// "alertComeDownMinute", the count-down no page shows, which moves every
+// minute while a part is coming.
+bool SameShownAlertList(const CScriptValue& a, const CScriptValue& b);
 // A key of a map from a page: a number (a fraction is cut), or nDefault when
 // the key is missing or holds no number.
 int AlertValueInt(const CScriptValue& map, const wchar_t* szKey, int nDefault);

@@ -6,6 +6,7 @@
 
 struAlertFigures CRecordingAlertLink::ReadFigures() {
     std::lock_guard<std::mutex> lock(m_cs);
+    m_vecEvaluations.push_back(GetCurTimeInt());
     return m_figures;
 }
 
@@ -58,6 +59,11 @@ std::vector<int> CRecordingAlertLink::Refreshes() {
     return m_vecRefreshes;
 }
 
+std::vector<int> CRecordingAlertLink::Evaluations() {
+    std::lock_guard<std::mutex> lock(m_cs);
+    return m_vecEvaluations;
+}
+
 int CRecordingAlertLink::Hides() {
     std::lock_guard<std::mutex> lock(m_cs);
     return m_nHides;
@@ -69,6 +75,7 @@ void CRecordingAlertLink::Clear() {
     m_vecToasts.clear();
     m_vecFlickers.clear();
     m_vecRefreshes.clear();
+    m_vecEvaluations.clear();
     m_nHides = 0;
 }
 

@@ -42,6 +42,8 @@ public:
     std::vector<std::string> Flickers();
     // The local time (hhmm) of every page refresh, in order.
     std::vector<int> Refreshes();
+    // The local time (hhmm) of every evaluation (each reads the figures once).
+    std::vector<int> Evaluations();
     int Hides();
     void Clear();
     void SetFigures(const struAlertFigures& figures);
@@ -57,7 +59,7 @@ private:
     struAlertFigures m_figures;
     std::vector<CScriptValue> m_vecPopups, m_vecToasts;
     std::vector<std::string> m_vecFlickers;
-    std::vector<int> m_vecRefreshes;
+    std::vector<int> m_vecRefreshes, m_vecEvaluations;
     int m_nHides = 0;
 };
 

@@ -35,16 +35,16 @@ TEST_F(AlertTest, StepEvaluatesOncePerMinute) {
     m_pAlert->RunAlertOnce();
     SetTime(20120305, 810, 40);
     m_pAlert->RunAlertOnce();
-    EXPECT_EQ(m_link.Refreshes().size(), 1u);
+    EXPECT_EQ(m_link.Evaluations().size(), 1u);
     SetTime(20120305, 811);
     m_pAlert->RunAlertOnce();
-    EXPECT_EQ(m_link.Refreshes().size(), 2u);
+    EXPECT_EQ(m_link.Evaluations().size(), 2u);
     EXPECT_EQ(g_nAlertLastMinute.load(), 11);
     ASSERT_EQ(m_pAlert->AlertNoResponseProc(1, 1), 0);
     m_pAlert->RunAlertOnce();
-    EXPECT_EQ(m_link.Refreshes().size(), 3u) << "a dismissal forces the next check to evaluate";
+    EXPECT_EQ(m_link.Evaluations().size(), 3u) << "a dismissal forces the next check to evaluate";
     m_pAlert->RunAlertOnce();
-    EXPECT_EQ(m_link.Refreshes().size(), 3u);
+    EXPECT_EQ(m_link.Evaluations().size(), 3u);
 }
 
 // Without the pop-up nothing is evaluated, but the marker still moves on.
@@ -52,6 +52,7 @@ TEST_F(AlertTest, StepWithoutThePopup) {
     Load();
     m_link.m_bPopup = false;
     m_pAlert->RunAlertOnce();
+    EXPECT_TRUE(m_link.Evaluations().empty());
     EXPECT_TRUE(m_link.Refreshes().empty());
     EXPECT_EQ(g_nAlertLastMinute.load(), 0);
 }
@@ -65,11 +66,11 @@ TEST_F(AlertTest, ThreadEvaluatesOnceAMinuteAndEndsWithTheRunState) {
     Exec(L"insert into tAlertExpired values (20120305,1,1,'0',0,'昨天的',800,'0','1','');");
     AddTimedPart(1, 1, 802);
     ASSERT_EQ(m_pAlert->StartWork(), 1);
-    EXPECT_TRUE(WaitFor([this] { return m_link.Refreshes().size() >= 4; }, 30000));
+    EXPECT_TRUE(WaitFor([this] { return m_link.Evaluations().size() >= 4; }, 30000));
     EXPECT_EQ(m_list.GetAlertExpiredCount(), 1);
-    std::vector<int> refreshes = m_link.Refreshes();
-    std::set<int> minutes(refreshes.begin(), refreshes.end());
-    EXPECT_EQ(minutes.size(), refreshes.size()) << "one evaluation per minute";
+    std::vector<int> evaluations = m_link.Evaluations();
+    std::set<int> minutes(evaluations.begin(), evaluations.end());
+    EXPECT_EQ(minutes.size(), evaluations.size()) << "one evaluation per minute";
     EXPECT_TRUE(WaitFor([this] { return !m_link.Popups().empty(); }, 20000));
     EXPECT_EQ(m_link.Popups().size(), 1u);
 

@@ -116,3 +116,46 @@ TEST(IdleUiTest, APageRefreshCostsItsThreadAboutOnePaintWhateverItChanges) {
 }
 
 } // namespace
+
+namespace {
+
+bool PaintDue(HWND hWnd) {
+    return GetUpdateRect(hWnd, nullptr, FALSE) != FALSE;
+}
+
+} // namespace
+
+// The pages set their fields again on every refresh (the same text, class,
+// style value or state): a change that leaves the element as it was asks for
+// no relayout and no paint, while a real change still does.
+TEST(IdleUiTest, AChangeThatLeavesThePageAsItWasAsksForNoPaint) {
+    CEngineHost host(true, 300, 200);
+    ASSERT_TRUE(host.LoadHtml("<html><body><p id='t' class='value' style='color:red;width:80px'>12</p>"
+                              "<p id='e'></p><div id='h'><b>x</b></div></body></html>"));
+    ShowWindow(host.m_hWnd, SW_SHOWNOACTIVATE);
+    struct {
+        const char* szWhat;
+        const wchar_t* szSame;
+        const wchar_t* szOther;
+    } cases[] = {
+        {"text", L"document.$('#t').text = '12';", L"document.$('#t').text = '13';"},
+        {"empty text", L"document.$('#e').text = '';", L"document.$('#e').text = '1';"},
+        {"attribute", L"document.$('#t').attr('class', 'value');",
+         L"document.$('#t').attr('class', 'nodata');"},
+        {"absent attribute", L"document.$('#t').attr('title', null);",
+         L"document.$('#t').attr('title', 'x');"},
+        {"style value", L"document.$('#t').style('color', 'red');",
+         L"document.$('#t').style('color', 'blue');"},
+        {"state", L"document.$('#t').setState(0, 0);", L"document.$('#t').setState(1, 0);"},
+        {"markup", L"document.$('#h').innerHTML = '<b>x</b>';", L"document.$('#h').innerHTML = '<i>x</i>';"},
+    };
+    for (const auto& c : cases) {
+        UpdateWindow(host.m_hWnd);
+        PumpMessages();
+        ASSERT_FALSE(PaintDue(host.m_hWnd)) << c.szWhat << ": the window was painted";
+        host.Eval(c.szSame);
+        EXPECT_FALSE(PaintDue(host.m_hWnd)) << c.szWhat << " set as it was asked for a paint";
+        host.Eval(c.szOther);
+        EXPECT_TRUE(PaintDue(host.m_hWnd)) << c.szWhat << " changed asked for no paint";
+    }
+}
