@@ -15,7 +15,7 @@
 #include "core/CppSQLite3Exception.h"
 #include "core/CppSQLite3Query.h"
 #include "core/SQLStatement.h"
-#include "core/SQLValue.h"
+#include "core/SQLParams.h"
 
 #include <string>
 

@@ -20,7 +20,7 @@
 #pragma once
 
 #include "core/SQLStatement.h"
-#include "core/SQLValue.h"
+#include "core/SQLParams.h"
 #include "engine/ScriptValue.h"
 #include "engine/nimboUI.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/SQLText.h"
-#include "core/SQLValue.h"
+#include "core/SQLParams.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +20,8 @@ struct struSQLStatement {
     int nExpectChanges = SQL_ANY_CHANGES;
 
     struSQLStatement() = default;
-    struSQLStatement(CSQLText sql, SQLParams values = {}, int nExpect = SQL_ANY_CHANGES)
+    struSQLStatement(CSQLText sql) : strSQL(std::move(sql)) {}
+    struSQLStatement(CSQLText sql, SQLParams values, int nExpect = SQL_ANY_CHANGES)
         : strSQL(std::move(sql)), params(std::move(values)), nExpectChanges(nExpect) {}
 };
 
