@@ -4,8 +4,8 @@
 // many statements of one text keeps one CSQLText and hands out copies.
 #pragma once
 
-#include "core/SQLText.h"
 #include "core/SQLParams.h"
+#include "core/SQLText.h"
 
 #include <string>
 #include <vector>

@@ -41,11 +41,13 @@ public:
     long long GetInteger() const { return m_eKind == KIND_INTEGER ? m_nInteger : 0; }
     double GetReal() const { return m_eKind == KIND_REAL ? m_dReal : 0; }
     const std::wstring& GetText() const {
-        return m_eKind == KIND_TEXT && m_pShared ? *static_cast<const std::wstring*>(m_pShared.get()) : m_strText;
+        return m_eKind == KIND_TEXT && m_pShared ? *static_cast<const std::wstring*>(m_pShared.get())
+                                                 : m_strText;
     }
     const std::string& GetBlob() const {
         static const std::string kNoBytes;
-        return m_eKind == KIND_BLOB && m_pShared ? *static_cast<const std::string*>(m_pShared.get()) : kNoBytes;
+        return m_eKind == KIND_BLOB && m_pShared ? *static_cast<const std::string*>(m_pShared.get())
+                                                 : kNoBytes;
     }
 
 private:
