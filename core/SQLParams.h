@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -51,9 +52,11 @@ public:
             m_inline[m_nSize] = CSQLValue(std::forward<Args>(args)...);
             return m_inline[m_nSize++];
         }
+        // Made before the move to the heap: it may be a copy of one of ours.
+        CSQLValue value(std::forward<Args>(args)...);
         if (IsInline())
             Spill(m_nSize + 1);
-        m_spill.emplace_back(std::forward<Args>(args)...);
+        m_spill.push_back(std::move(value));
         ++m_nSize;
         return m_spill.back();
     }
@@ -62,6 +65,7 @@ public:
     template <class It> iterator insert(const_iterator pos, It first, It last) {
         size_t nAt = static_cast<size_t>(pos - begin());
         size_t nOld = m_nSize;
+        reserve(m_nSize + static_cast<size_t>(std::distance(first, last)));
         for (; first != last; ++first)
             emplace_back(*first);
         std::rotate(begin() + nAt, begin() + nOld, end());
