@@ -14,8 +14,8 @@
 
 #include "core/CppSQLite3Exception.h"
 #include "core/CppSQLite3Query.h"
+#include "core/SQLParams.h"
 #include "core/SQLStatement.h"
-#include "core/SQLValue.h"
 
 #include <string>
 

@@ -19,8 +19,8 @@
 // the last argument, empty by default.
 #pragma once
 
+#include "core/SQLParams.h"
 #include "core/SQLStatement.h"
-#include "core/SQLValue.h"
 #include "engine/ScriptValue.h"
 #include "engine/nimboUI.h"
 

@@ -6,7 +6,7 @@
 // record's script object. Adding a column is one line of its description.
 #pragma once
 
-#include "core/SQLValue.h"
+#include "core/SQLParams.h"
 #include "core/TextToInt.h"
 #include "engine/ScriptValue.h"
 

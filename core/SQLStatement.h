@@ -4,8 +4,8 @@
 // many statements of one text keeps one CSQLText and hands out copies.
 #pragma once
 
+#include "core/SQLParams.h"
 #include "core/SQLText.h"
-#include "core/SQLValue.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +20,8 @@ struct struSQLStatement {
     int nExpectChanges = SQL_ANY_CHANGES;
 
     struSQLStatement() = default;
-    struSQLStatement(CSQLText sql, SQLParams values = {}, int nExpect = SQL_ANY_CHANGES)
+    struSQLStatement(CSQLText sql) : strSQL(std::move(sql)) {}
+    struSQLStatement(CSQLText sql, SQLParams values, int nExpect = SQL_ANY_CHANGES)
         : strSQL(std::move(sql)), params(std::move(values)), nExpectChanges(nExpect) {}
 };
 

@@ -18,6 +18,8 @@ public:
     operator const std::wstring&() const { return *m_pText; }
     const wchar_t* c_str() const { return m_pText->c_str(); }
     bool empty() const { return m_pText->empty(); }
+    // For holders that share the text (a statement's bound value).
+    const std::shared_ptr<const std::wstring>& Shared() const { return m_pText; }
 
     // The same text; a copy of the same text is found without comparing.
     bool operator==(const CSQLText& other) const {

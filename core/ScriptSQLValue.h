@@ -9,7 +9,7 @@
 // other value (undefined, an object, a function) cannot be bound.
 #pragma once
 
-#include "core/SQLValue.h"
+#include "core/SQLParams.h"
 #include "engine/ScriptValue.h"
 
 // Appends the parameters of one value: false when it cannot be bound (the

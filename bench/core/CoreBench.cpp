@@ -82,9 +82,10 @@ double LayerHistory(bool bAlternate) {
     CMyDatabase db;
     db.Init();
     LARGE_INTEGER t0 = BenchNow();
-    // Built the way a caller of a large set does: values moved, not copied.
+    // Built the way a caller of a large set does: values moved, not copied,
+    // and the texts every row binds shared.
     const CSQLText sqlInsert = kInsert, sqlOther = kInsertOther;
-    const std::wstring strElement = L"devTemperature", strTime = L"2026-12-19 08:00:00.000";
+    const CSQLText strElement = L"devTemperature", strTime = L"2026-12-19 08:00:00.000";
     SQLStatementList list;
     list.reserve(kHistoryRows);
     for (int i = 0; i < kHistoryRows; ++i) {

@@ -6,7 +6,7 @@
 
 #include "core/Config.h"
 #include "core/MyDatabase.h"
-#include "core/SQLValue.h"
+#include "core/SQLParams.h"
 #include "reminders/Alert.h"
 #include "reminders/AlertExpiredList.h"
 #include "reminders/AlertLink.h"

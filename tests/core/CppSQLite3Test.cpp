@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -184,6 +185,38 @@ TEST_F(CppSQLite3Test, TransactionWithAFailingThirdStatementAppliesNothing) {
 // The texts take turns among more than the transaction keeps prepared;
 // some statements share one text, others carry an equal copy of it: each
 // runs its own text with its own values, in the set's order.
+// A parameter list keeps its first values inside itself and moves them to
+// the heap when it grows: every length on either side of that, built by
+// push_back, inserted in the middle and copied, binds its values in order.
+TEST_F(CppSQLite3Test, ParameterListsOfEveryLengthBindInOrder) {
+    const CSQLText shared = L"shared";
+    for (size_t nLength = 1; nLength <= 2 * CSQLParams::INLINE_VALUES + 1; ++nLength) {
+        SQLParams params;
+        std::vector<std::wstring> expected;
+        for (size_t i = 0; i < nLength; ++i) {
+            std::wstring strLong(12, static_cast<wchar_t>(L'a' + i));
+            if (i % 3 == 0)
+                params.push_back(CSQLValue(shared));
+            else if (i % 3 == 1)
+                params.emplace_back(strLong);
+            else
+                params.push_back(static_cast<int>(i));
+            expected.push_back(i % 3 == 0 ? L"shared" : i % 3 == 1 ? strLong : std::to_wstring(i));
+        }
+        params.insert(params.begin() + nLength / 2, {CSQLValue(L"mid")});
+        expected.insert(expected.begin() + nLength / 2, L"mid");
+        std::wstring strSQL = L"select ?", strWant;
+        for (size_t i = 1; i < expected.size(); ++i)
+            strSQL += L"||'/'||?";
+        for (const std::wstring& str : expected)
+            strWant += (strWant.empty() ? L"" : L"/") + str;
+        const SQLParams copy = params;
+        ASSERT_EQ(copy.size(), expected.size());
+        CppSQLite3Query q = m_db.RunQuery(strSQL + L";", copy);
+        EXPECT_STREQ(q.GetFieldText(0), strWant.c_str()) << nLength;
+    }
+}
+
 TEST_F(CppSQLite3Test, ASetWhoseTextsTakeTurnsRunsEachStatementWithItsOwnValues) {
     const CSQLText shared = L"insert into tTest(v) values(?);";
     const wchar_t* const kOthers[] = {

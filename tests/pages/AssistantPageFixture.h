@@ -5,7 +5,7 @@
 // a test asks for real input.
 #pragma once
 
-#include "core/SQLValue.h"
+#include "core/SQLParams.h"
 #include "reminders/Alert.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/TestUserDatabase.h"
