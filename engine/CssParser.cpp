@@ -167,11 +167,19 @@ int CCssParser::ParseSheet(const std::wstring& strText, std::vector<struCssRule>
     return skipped;
 }
 
-bool CCssParser::HoldsDeclaration(const std::wstring& strStyle, const std::wstring& strName,
-                                  const std::wstring& strValue) {
+namespace {
+// A property name as declarations hold it: trimmed and lower case.
+std::wstring PropertyName(const std::wstring& strName) {
     std::wstring name = Trim(strName);
     for (wchar_t& c : name)
         c = static_cast<wchar_t>(towlower(c));
+    return name;
+}
+} // namespace
+
+bool CCssParser::HoldsDeclaration(const std::wstring& strStyle, const std::wstring& strName,
+                                  const std::wstring& strValue) {
+    std::wstring name = PropertyName(strName);
     std::vector<struCssDeclaration> decls;
     ParseDeclarations(strStyle, decls);
     std::wstring value = Trim(strValue);
@@ -187,9 +195,7 @@ bool CCssParser::HoldsDeclaration(const std::wstring& strStyle, const std::wstri
 
 std::wstring CCssParser::SetDeclaration(const std::wstring& strStyle, const std::wstring& strName,
                                         const std::wstring& strValue) {
-    std::wstring name = Trim(strName);
-    for (wchar_t& c : name)
-        c = static_cast<wchar_t>(towlower(c));
+    std::wstring name = PropertyName(strName);
     std::vector<struCssDeclaration> decls;
     ParseDeclarations(strStyle, decls);
     std::wstring out;

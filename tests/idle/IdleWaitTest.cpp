@@ -69,7 +69,40 @@ protected:
         SetClock(&m_clock.Get());
         HealthTest::TearDown();
     }
+    // Twenty elements of source type 7 with the given options, the type in
+    // the given state, and the page list ready for them.
+    void LoadTwentyElements(const std::wstring& strPrefix, const wchar_t* szOptions, int nSourceStatus) {
+        SetHealthLink(&m_ready);
+        g_Config.SetLoadPageState(L"healthElement", 1);
+        AddSourceTypeRow(7, L"环境传感器", L"3", 0xFFFF, 0x0002);
+        for (int i = 0; i < 20; ++i)
+            AddElementRow(strPrefix + std::to_wstring(i), 30, 7, 0, szOptions);
+        LoadAll();
+        m_pSourceTypes->SetSourceTypeStatus(7, nSourceStatus);
+    }
+    // Starts the watch, lets it settle, counts its waits over kIdleMs of the
+    // clock, and stops it again.
+    int WatchWaitsWhileIdle() {
+        EXPECT_EQ(m_pHealth->StartWork(), 1);
+        EXPECT_TRUE(WaitFor([this] {
+            m_counting.Run(5, 5);
+            return m_pHealth->IsWatchRunning() == 1;
+        }));
+        m_counting.Run(1000);
+        m_counting.ResetCounts();
+        m_counting.Run(kIdleMs);
+        int nWaits = 0;
+        for (const auto& c : m_counting.Counts())
+            if (ThreadNameOf(c.first).rfind("health watch", 0) == 0) // named while it runs
+                nWaits = c.second;
+        m_counting.Release();
+        EXPECT_TRUE(m_pHealth->StopWatch(5000));
+        g_Config.SetLoadPageState(L"healthElement", 0);
+        SetHealthLink(&m_link);
+        return nWaits;
+    }
     CCountingClock m_counting;
+    CReadyLink m_ready;
 };
 
 TEST_F(IdleWaitTest, NoIdleThreadWaitsMoreThanFourTimesASecond) {
@@ -147,32 +180,8 @@ TEST_F(IdleWaitTest, AThreadAddedDuringTheWaitIsWatchedAtOnce) {
 // each pass of the running watch costs its one pause, never a pause per
 // element, so twenty elements cost no more wake-ups than one.
 TEST_F(IdleWaitTest, TheRunningWatchWakesOnlyForItsPassesWhenNothingIsDue) {
-    CReadyLink ready;
-    SetHealthLink(&ready);
-    g_Config.SetLoadPageState(L"healthElement", 1);
-    AddSourceTypeRow(7, L"环境传感器", L"3", 0xFFFF, 0x0002);
-    for (int i = 0; i < 20; ++i)
-        AddElementRow(L"idle" + std::to_wstring(i), 30, 7, 0,
-                      L"changeCycle=3600,reDispCycle=3600,valueValidity=0");
-    LoadAll();
-    m_pSourceTypes->SetSourceTypeStatus(7, SOURCE_STATUS_PRESENT);
-    ASSERT_EQ(m_pHealth->StartWork(), 1);
-    ASSERT_TRUE(WaitFor([this] {
-        m_counting.Run(5, 5);
-        return m_pHealth->IsWatchRunning() == 1;
-    }));
-    m_counting.Run(1000);
-    m_counting.ResetCounts();
-    m_counting.Run(kIdleMs);
-    int nWatchWaits = 0;
-    for (const auto& c : m_counting.Counts())
-        if (ThreadNameOf(c.first).rfind("health watch", 0) == 0) // named while it runs
-            nWatchWaits = c.second;
-
-    m_counting.Release();
-    EXPECT_TRUE(m_pHealth->StopWatch(5000));
-    g_Config.SetLoadPageState(L"healthElement", 0);
-    SetHealthLink(&m_link);
+    LoadTwentyElements(L"idle", L"changeCycle=3600,reDispCycle=3600,valueValidity=0", SOURCE_STATUS_PRESENT);
+    int nWatchWaits = WatchWaitsWhileIdle();
     EXPECT_GT(nWatchWaits, 0) << "the watch ran its passes";
     EXPECT_LE(nWatchWaits, kMaxWaitsPerSecond * static_cast<int>(kIdleMs / 1000))
         << "health watch waited " << nWatchWaits << " times in " << kIdleMs / 1000 << " s";
@@ -182,32 +191,8 @@ TEST_F(IdleWaitTest, TheRunningWatchWakesOnlyForItsPassesWhenNothingIsDue) {
 // has nothing to read for them, so each pass costs its one pause and no
 // pause per element.
 TEST_F(IdleWaitTest, WithoutItsDeviceTheWatchPausesOnlyBetweenPasses) {
-    CReadyLink ready;
-    SetHealthLink(&ready);
-    g_Config.SetLoadPageState(L"healthElement", 1);
-    AddSourceTypeRow(7, L"环境传感器", L"3", 0xFFFF, 0x0002);
-    for (int i = 0; i < 20; ++i)
-        AddElementRow(L"absent" + std::to_wstring(i), 30, 7, 0,
-                      L"changeCycle=1,reDispCycle=1,valueValidity=0");
-    LoadAll();
-    m_pSourceTypes->SetSourceTypeStatus(7, SOURCE_STATUS_ABSENT);
-    ASSERT_EQ(m_pHealth->StartWork(), 1);
-    ASSERT_TRUE(WaitFor([this] {
-        m_counting.Run(5, 5);
-        return m_pHealth->IsWatchRunning() == 1;
-    }));
-    m_counting.Run(1000);
-    m_counting.ResetCounts();
-    m_counting.Run(kIdleMs);
-    int nWatchWaits = 0;
-    for (const auto& c : m_counting.Counts())
-        if (ThreadNameOf(c.first).rfind("health watch", 0) == 0)
-            nWatchWaits = c.second;
-
-    m_counting.Release();
-    EXPECT_TRUE(m_pHealth->StopWatch(5000));
-    g_Config.SetLoadPageState(L"healthElement", 0);
-    SetHealthLink(&m_link);
+    LoadTwentyElements(L"absent", L"changeCycle=1,reDispCycle=1,valueValidity=0", SOURCE_STATUS_ABSENT);
+    int nWatchWaits = WatchWaitsWhileIdle();
     const int kPasses = static_cast<int>(kIdleMs / 500);
     EXPECT_GT(nWatchWaits, 0) << "the watch ran its passes";
     EXPECT_LE(nWatchWaits, kPasses + 2)
