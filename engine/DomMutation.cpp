@@ -163,6 +163,14 @@ bool CDomMutation::HoldsText(const HELEMENT& he, const std::wstring& strText) {
     return children.size() == 1 && children[0]->IsText() && children[0]->GetOwnText() == strText;
 }
 
+void CDomMutation::SetState(const HELEMENT& he, UINT nSet, UINT nClear) {
+    UINT nState = (he->m_nState | nSet) & ~nClear;
+    if (nState == he->m_nState)
+        return;
+    he->m_nState = nState;
+    Changed(he);
+}
+
 void CDomMutation::SetText(const HELEMENT& he, const std::wstring& strText) {
     std::shared_ptr<CDomDocument> doc = he ? he->GetDocument() : nullptr;
     if (!doc || HoldsText(he, strText))

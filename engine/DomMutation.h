@@ -4,7 +4,8 @@
 // first (same document, no element put inside itself) and answers the
 // reason when refused; a done change tells the element's window, which
 // lays out, repaints and brings the native controls in line. A change that
-// leaves the element as it was (the same text, the same markup) is no change.
+// leaves the element as it was (the same text, the same markup, the same
+// state) is no change.
 #pragma once
 
 #include "engine/nimboUI.h"
@@ -27,6 +28,8 @@ public:
     static std::wstring GetInnerHtml(const HELEMENT& he);
     // Replaces the children of he by one text node holding strText as it is.
     static void SetText(const HELEMENT& he, const std::wstring& strText);
+    // Sets the state bits nSet and clears nClear (clearing wins).
+    static void SetState(const HELEMENT& he, UINT nSet, UINT nClear);
 
 private:
     // child into parent before anchor (null: at the end).

@@ -382,11 +382,7 @@ int State(duk_context* ctx, char* szError, size_t nSize) {
 
 int SetState(duk_context* ctx, char* szError, size_t nSize) {
     NEED_ELEMENT(he);
-    UINT nState = (he->m_nState | duk_get_uint_default(ctx, 1, 0)) & ~duk_get_uint_default(ctx, 2, 0);
-    if (nState == he->m_nState)
-        return 0;
-    he->m_nState = nState;
-    CEngineWindow::UpdateElement(he);
+    CDomMutation::SetState(he, duk_get_uint_default(ctx, 1, 0), duk_get_uint_default(ctx, 2, 0));
     return 0;
 }
 

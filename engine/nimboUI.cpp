@@ -4,6 +4,7 @@
 
 #include "engine/DomDocument.h"
 #include "engine/DomElement.h"
+#include "engine/DomMutation.h"
 #include "engine/ElementSelector.h"
 #include "engine/EngineClock.h"
 #include "engine/EngineWindow.h"
@@ -187,11 +188,7 @@ UINT SciterGetElementState(HELEMENT he) {
 void SciterSetElementState(HELEMENT he, UINT nSet, UINT nClear) {
     if (!OwnElement(he))
         return;
-    UINT nState = (he->m_nState | nSet) & ~nClear;
-    if (nState == he->m_nState)
-        return;
-    he->m_nState = nState;
-    CEngineWindow::UpdateElement(he);
+    CDomMutation::SetState(he, nSet, nClear);
 }
 
 BOOL SciterGetElementLocation(HELEMENT he, RECT* pRect) {
