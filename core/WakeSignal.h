@@ -22,12 +22,6 @@ public:
         ReleaseSRWLockExclusive(&m_lock);
         WakeAllConditionVariable(&m_cv);
     }
-    bool IsSet() {
-        AcquireSRWLockShared(&m_lock);
-        bool bSet = m_bSet;
-        ReleaseSRWLockShared(&m_lock);
-        return bSet;
-    }
     // Waits until set or ms of real time pass; true when set.
     bool WaitMs(DWORD ms) {
         ULONGLONG nEnd = GetTickCount64() + ms;
