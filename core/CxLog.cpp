@@ -1,6 +1,6 @@
 // The logger's queue, writer thread and line format; see CxLog.h.
 #include "core/CxLog.h"
-#include "core/ThreadName.h"
+#include "core/ThreadStart.h"
 
 #include <cstdarg>
 #include <cwchar>
@@ -116,7 +116,7 @@ bool CxLog::FinalFlush(DWORD timeoutMs) {
 }
 
 DWORD WINAPI CxLog::ThreadProc(LPVOID param) {
-    NameThisThread(L"log");
+    BeginThisThread(L"log");
     static_cast<CxLog*>(param)->Run();
     return 0;
 }

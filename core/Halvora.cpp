@@ -11,7 +11,7 @@
 #include "core/CxLog.h"
 #include "core/MyDatabase.h"
 #include "core/SoundInfo.h"
-#include "core/ThreadName.h"
+#include "core/ThreadStart.h"
 #include "core/WindowThreadCall.h"
 #include "health/HealthResources.h"
 #include "reminders/UserOperation.h"
@@ -287,7 +287,7 @@ void ShutdownApp() {
 }
 
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
-    NameThisThread(L"main");
+    BeginThisThread(L"main");
     HANDLE mutex = CreateMutexW(nullptr, FALSE, L"halvora.exe");
     if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
         MessageBoxW(nullptr, L"Halvora客户端已经被引导或正在运行, 不允许重复运行。", L"警示", MB_ICONWARNING);
@@ -302,6 +302,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
     int result = CreateObjects();
     if (result == 0) {
         if (StartLogin() == 2 || g_nRunState.load() == RUN_STATE_ENDING) {
+            GiveBackUnusedStack();
             g_UIThreadList.WaitAllThreads();
         } else {
             // The login window's thread ended without its page.

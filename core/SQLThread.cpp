@@ -7,7 +7,7 @@
 #include "core/CxLog.h"
 #include "core/MyDatabase.h"
 #include "core/ProcessState.h"
-#include "core/ThreadName.h"
+#include "core/ThreadStart.h"
 
 CSQLThread::CSQLThread(CMyDatabase* pOwner) : m_pOwner(pOwner) {}
 
@@ -182,7 +182,7 @@ void CSQLThread::Run() {
 }
 
 DWORD WINAPI CSQLThread::ThreadProc(LPVOID pParam) {
-    NameThisThread(L"sql");
+    BeginThisThread(L"sql");
     static_cast<CSQLThread*>(pParam)->Run();
     return 0;
 }

@@ -13,7 +13,7 @@
 // are atomic fields set through their catalogue; element fields are read
 // under the element lock. The device-data threads hold the source-type record
 // by shared ownership and count themselves in m_nDevDataThreads.
-#include "core/ThreadName.h"
+#include "core/ThreadStart.h"
 #include "health/HealthResources.h"
 
 #include "core/CxLog.h"
@@ -90,7 +90,7 @@ struct struDevDataStart {
 };
 
 DWORD WINAPI DevDataThread(LPVOID pParam) {
-    NameThisThread(L"device data");
+    BeginThisThread(L"device data");
     std::unique_ptr<struDevDataStart> pStart(static_cast<struDevDataStart*>(pParam));
     pStart->pThis->threadDevDataProc(pStart->pSourceType);
     return 0;

@@ -5,7 +5,7 @@
 #include "core/Clock.h"
 #include "core/CxLog.h"
 #include "core/ProcessState.h"
-#include "core/ThreadName.h"
+#include "core/ThreadStart.h"
 
 #include <atomic>
 #include <deque>
@@ -71,7 +71,7 @@ struct CHealthResourcesDeviceReader::struState {
 namespace {
 
 DWORD WINAPI DeviceReaderThread(LPVOID pParam) {
-    NameThisThread(L"device reader");
+    BeginThisThread(L"device reader");
     std::unique_ptr<std::shared_ptr<CHealthResourcesDeviceReader::struState>> pHolder(
         static_cast<std::shared_ptr<CHealthResourcesDeviceReader::struState>*>(pParam));
     CHealthResourcesDeviceReader::struState& state = **pHolder;

@@ -20,7 +20,7 @@
 // and page pushes run with no lock of this object held. Every sleep goes
 // through the program's clock and every loop tests the run state, so the
 // thread ends within one pause of shutdown and tests run it on virtual time.
-#include "core/ThreadName.h"
+#include "core/ThreadStart.h"
 #include "health/HealthResources.h"
 
 #include "core/Clock.h"
@@ -112,7 +112,7 @@ bool CHealthResources::IsWatchReady() {
 }
 
 DWORD WINAPI CHealthResources::RunHealthResourcesWatch(LPVOID pParam) {
-    NameThisThread(L"health watch");
+    BeginThisThread(L"health watch");
     auto* pThis = static_cast<CHealthResources*>(pParam);
     while (!Ending() && !pThis->m_bStopWatch && !IsWatchReady())
         GetClock()->SleepMs(WAIT_STEP_MS);

@@ -9,7 +9,7 @@
 #include "reminders/AlertEntry.h"
 #include "reminders/AlertExpiredList.h"
 #include "reminders/AlertLink.h"
-#include "core/ThreadName.h"
+#include "core/ThreadStart.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ enum { WAIT_STEP_MS = 250, PAUSE_STEPS = 2, PAUSE_STEP_MS = 1000, EXIT_PAUSE_MS 
 const wchar_t kPopupTitle[] = L"Nimbo提醒";
 
 DWORD WINAPI ReLoadAlertThread(LPVOID pParam) {
-    NameThisThread(L"alert reload");
+    BeginThisThread(L"alert reload");
     static_cast<CAlert*>(pParam)->ReadAlertFormDB();
     return 0;
 }
@@ -84,7 +84,7 @@ bool CAlert::StopThread(DWORD nTimeoutMs) {
 }
 
 DWORD WINAPI CAlert::RunAlert(LPVOID pParam) {
-    NameThisThread(L"alert");
+    BeginThisThread(L"alert");
     auto* pThis = static_cast<CAlert*>(pParam);
     auto stopping = [pThis] { return g_nRunState == RUN_STATE_ENDING || pThis->m_bStopThread; };
     while (!stopping() && !GetAlertLink()->MainFrameReady())

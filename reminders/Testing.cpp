@@ -10,7 +10,7 @@
 #include "core/ProcessState.h"
 #include "core/ScriptClassBinder.h"
 #include "core/TextToInt.h"
-#include "core/ThreadName.h"
+#include "core/ThreadStart.h"
 #include "core/global.h"
 #include "reminders/ReminderLink.h"
 #include "ui/MessageWin.h"
@@ -221,7 +221,7 @@ void CTesting::RunTestingLoop() {
 }
 
 DWORD WINAPI CTesting::RunTesting(LPVOID pParam) {
-    NameThisThread(L"testing");
+    BeginThisThread(L"testing");
     auto* pThis = static_cast<CTesting*>(pParam);
     pThis->RunTestingLoop();
     HLOG(LOG_LEVEL_WARNING, L"CTesting::RunTesting exit...");

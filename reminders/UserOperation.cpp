@@ -10,7 +10,7 @@
 #include "core/MyDatabase.h"
 #include "core/ProcessState.h"
 #include "core/TextToInt.h"
-#include "core/ThreadName.h"
+#include "core/ThreadStart.h"
 #include "core/global.h"
 #include "engine/ScriptValue.h"
 #include "reminders/UserInputProbe.h"
@@ -124,7 +124,7 @@ bool CUserOperation::StopWork(DWORD nWaitMs) {
 }
 
 DWORD WINAPI CUserOperation::WorkThread(LPVOID pParam) {
-    NameThisThread(L"userop");
+    BeginThisThread(L"userop");
     auto* pThis = static_cast<CUserOperation*>(pParam);
     while (!Ending() && !pThis->m_bStop && !GetUserOpLink()->IsWorkReady())
         if (GetClock()->WaitMs(pThis->m_hStopEvent, READY_WAIT_MS) == WAIT_OBJECT_0)

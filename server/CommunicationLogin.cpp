@@ -10,7 +10,7 @@
 // texts are guarded by m_csLoginValues and read as copies. The program's
 // side (the login window, the end of the program, the loading) is reached
 // through the login host (server/LoginHost.h).
-#include "core/ThreadName.h"
+#include "core/ThreadStart.h"
 #include "server/Communication.h"
 
 #include "core/Config.h"
@@ -146,7 +146,7 @@ std::wstring CCommunication::UserDBNameOf(const std::wstring& strUserID) {
 // ---------------------------------------------------------------- the login thread
 
 DWORD WINAPI CCommunication::UserLoginThreadProc(LPVOID pParam) {
-    NameThisThread(L"login");
+    BeginThisThread(L"login");
     CCommunication* pComm = static_cast<CCommunication*>(pParam);
     pComm->UserLogin_syn(pComm->GetLoginAccount(), pComm->GetLoginPassword());
     return 0;

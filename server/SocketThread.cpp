@@ -4,7 +4,7 @@
 #include "core/Clock.h"
 #include "core/CxLog.h"
 #include "core/ProcessState.h"
-#include "core/ThreadName.h"
+#include "core/ThreadStart.h"
 #include "server/Communication.h"
 
 namespace {
@@ -167,7 +167,7 @@ bool CSocketThread::ShouldStop() const {
 }
 
 DWORD WINAPI CSocketThread::ThreadProc(LPVOID pParam) {
-    NameThisThread(L"socket");
+    BeginThisThread(L"socket");
     static_cast<CSocketThread*>(pParam)->Run();
     return 0;
 }

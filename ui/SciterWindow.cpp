@@ -5,7 +5,7 @@
 #include "core/CxLog.h"
 #include "core/Halvora.h"
 #include "core/MyDatabase.h"
-#include "core/ThreadName.h"
+#include "core/ThreadStart.h"
 #include "core/WindowThreadCall.h"
 #include "server/Communication.h"
 #include "server/commScript.h"
@@ -145,7 +145,7 @@ int CSciterWindow::CreateWinThread() {
 
 DWORD WINAPI CSciterWindow::RunThread(LPVOID pParam) {
     CSciterWindow* self = static_cast<CSciterWindow*>(pParam);
-    NameThisThread((L"ui " + self->m_strWinName).c_str());
+    BeginThisThread((L"ui " + self->m_strWinName).c_str());
     if (self->m_bAbandonThread) {
         self->OnThreadEnd();
         return 0;
@@ -158,6 +158,8 @@ DWORD WINAPI CSciterWindow::RunThread(LPVOID pParam) {
         self->OnThreadEnd();
         return 0;
     }
+    // The page load ran deep (layout, scripts); the loop that follows is shallow.
+    GiveBackUnusedStack();
     MSG msg{};
     BOOL got;
     while ((got = GetMessageW(&msg, nullptr, 0, 0)) != 0 && got != -1) {
