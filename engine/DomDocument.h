@@ -1,8 +1,10 @@
 // CDomDocument: one loaded page: its element tree, its URL, the window and
 // thread it belongs to, and the id of its script environment in the VM.
-// Every element the document ever made stays in its table until the
-// document goes, so a script wrapper that names an element by its serial
-// never reaches freed memory.
+// Scripts name elements by serial through the document's table, so a
+// script wrapper never reaches freed memory. An element leaves the table
+// once it is out of the tree and neither a script wrapper nor anything
+// else holds it (see CEngineWindow::ForgetDetachedElements): a page that
+// rebuilds its lists all day would otherwise keep every element it made.
 #pragma once
 
 #include "engine/nimboUI.h"
@@ -11,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CStyleResolver;
@@ -20,6 +23,16 @@ public:
     // A new element of this document (not yet in the tree).
     HELEMENT CreateElement(const std::wstring& strTag);
     HELEMENT GetElement(int nSerial) const;
+    // Something was made or taken out of the tree since the last forgetting.
+    void NoteDetached() { m_bMayHoldDetached = true; }
+    // The serials of the table's elements outside the tree; none when
+    // nothing was made or taken out since the last call.
+    std::vector<int> DetachedSerials();
+    // Drops those of the serials whose elements nothing but the table holds;
+    // one still held elsewhere (the host, a box not laid out again yet) is
+    // tried again the next time.
+    void Forget(const std::vector<int>& vecSerials);
+    size_t TableSize() const { return m_mapElements.size(); }
     HELEMENT GetRoot() const { return m_pRoot; }
     void SetRoot(const HELEMENT& root) { m_pRoot = root; }
 
@@ -33,5 +46,8 @@ public:
 
 private:
     HELEMENT m_pRoot;
-    std::vector<HELEMENT> m_vecAll;
+    std::unordered_map<int, HELEMENT> m_mapElements; // by serial
+    int m_nNextSerial = 0;
+    unsigned m_nSweep = 0;           // the mark of the last forgetting's walk
+    bool m_bMayHoldDetached = false;
 };

@@ -136,6 +136,7 @@ bool CDomElement::RemoveChild(const HELEMENT& child) {
         if (m_vecChildren[i] == child) {
             m_vecChildren.erase(m_vecChildren.begin() + static_cast<long>(i));
             child->m_pParent.reset();
+            NoteDetached();
             return true;
         }
     return false;
@@ -152,9 +153,17 @@ bool CDomElement::IsInDocument() const {
 }
 
 void CDomElement::RemoveChildren() {
+    if (m_vecChildren.empty())
+        return;
     for (const HELEMENT& child : m_vecChildren)
         child->m_pParent.reset();
     m_vecChildren.clear();
+    NoteDetached();
+}
+
+void CDomElement::NoteDetached() const {
+    if (std::shared_ptr<CDomDocument> doc = m_pDoc.lock())
+        doc->NoteDetached();
 }
 
 bool CDomElement::IsClickable() const {

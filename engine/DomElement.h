@@ -63,10 +63,13 @@ public:
     std::shared_ptr<CDomDocument> m_pFrameDoc; // the document of a <frame>
     HWND m_hControl = nullptr;                 // the native control of a form element
     std::shared_ptr<CLayoutBox> m_pBox;        // the last layout's box (see LayoutBox.h)
+    unsigned m_nSweepMark = 0;                 // see CDomDocument::ForgetDetached
 
 private:
+    void NoteDetached() const;
+
     std::wstring m_strTag; // lower case; "#text" for text nodes
-    int m_nSerial;         // index in the document's element table
+    int m_nSerial;         // key in the document's element table
     std::wstring m_strText;
     std::vector<std::pair<std::wstring, std::wstring>> m_vecAttrs;
     std::vector<HELEMENT> m_vecChildren;

@@ -337,6 +337,7 @@ void CEngineWindow::DropDocument() {
     m_pPressed.reset();
     m_pFocus.reset();
     m_vecHover.clear();
+    m_vecDocuments.clear();
 }
 
 BOOL CEngineWindow::LoadUrl(const std::wstring& strUrl, const std::string* pData) {
@@ -345,6 +346,12 @@ BOOL CEngineWindow::LoadUrl(const std::wstring& strUrl, const std::string* pData
         return FALSE;
     DropDocument();
     m_pDoc = doc;
+    m_vecDocuments.assign(1, doc);
+    CDomTreeWalk::Walk(doc->GetRoot(), true, [this](const HELEMENT& he) {
+        if (he->m_pFrameDoc)
+            m_vecDocuments.push_back(he->m_pFrameDoc);
+        return DOM_WALK_ON;
+    });
     CreateControls(doc->GetRoot());
     Invalidate();
     FireEvent(doc->GetRoot(), NIMBO_DOCUMENT_COMPLETE, L"complete", CScriptValue());
@@ -508,6 +515,41 @@ void CEngineWindow::SyncControls() {
         SetFocusElement(nullptr, false);
     if (!m_vecHover.empty() && !m_vecHover.front()->IsInDocument())
         SetHover(nullptr);
+    ForgetDetachedElements();
+}
+
+void CEngineWindow::ForgetDetachedElements() {
+    if (m_pVM && m_pVM->IsRunningScript())
+        return;
+    for (const std::weak_ptr<CDomDocument>& weak : m_vecDocuments) {
+        std::shared_ptr<CDomDocument> doc = weak.lock();
+        if (!doc)
+            continue;
+        std::vector<int> detached = doc->DetachedSerials();
+        if (detached.empty())
+            continue;
+        if (doc->m_nEnvId && !UnheldByScript(doc->m_nEnvId, detached)) {
+            doc->NoteDetached();
+            continue;
+        }
+        doc->Forget(detached);
+    }
+}
+
+// The page's script lets go of its wrappers of the serials, and keeps in
+// the list those of them it still holds no wrapper of.
+bool CEngineWindow::UnheldByScript(int nEnvId, std::vector<int>& vecSerials) {
+    CScriptValue serials = CScriptValue::MakeArray();
+    for (int nSerial : vecSerials)
+        serials.Append(CScriptValue(nSerial));
+    CScriptValue unheld;
+    if (m_pVM->CallInternal(nEnvId, "__nimboUncache", &serials, 1, &unheld) != NIMBO_OK || !unheld.IsArray())
+        return false;
+    vecSerials.clear();
+    for (int i = 0; i < unheld.Length(); ++i)
+        if (unheld.GetItem(i).IsInt())
+            vecSerials.push_back(unheld.GetItem(i).GetInt());
+    return true;
 }
 
 // The page's least size: the furthest edge of the rendered boxes that are

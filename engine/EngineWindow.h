@@ -94,6 +94,11 @@ public:
     UINT RunDueTimers();
     // Brings the native controls in line with the documents now.
     void SyncControls();
+    // Lets the window's documents forget the elements out of their trees
+    // that nothing holds, with their script wrappers and handlers; only
+    // between script runs (a running script may hold one it will put back).
+    void ForgetDetachedElements();
+    bool UnheldByScript(int nEnvId, std::vector<int>& vecSerials);
     void GetMemoryUse(struNimboMemoryUse& use) const;
 
     // URL helpers: a path or URL to a file:// URL, a relative reference
@@ -153,6 +158,7 @@ private:
     SIZE m_sizeBackBuffer{0, 0};
     HELEMENT m_pFocus;
     std::vector<HELEMENT> m_vecHover; // the hovered element and its ancestors
+    std::vector<std::weak_ptr<CDomDocument>> m_vecDocuments; // the page's and its frames'
     bool m_bSyncPending = false;
     CFormControls m_controls;
     CScriptTimers m_timers;

@@ -18,14 +18,25 @@ namespace {
 // The prelude: the page API in script, over the natives of __nimbo.
 const char kPrelude[] = R"JS(
 (function (G) {
-var N = G.__nimbo, cache = {}, handlers = {};
+// cache: the wrapper of each element in the tree (or made by this run), so
+// one element is one object and keeps its handlers; the engine lets it go
+// once the element is out of the tree (__nimboUncache), and the element
+// lives on only while a wrapper of it does (holds, kept by a finalizer).
+var N = G.__nimbo, cache = {}, holds = {};
 function wrap(s) {
     if (s === undefined || s === null || s < 0) return null;
     var e = cache[s];
     if (!e) { e = new Element(s); cache[s] = e; }
     return e;
 }
-function Element(s) { Object.defineProperty(this, '__s', { value: s }); }
+function Element(s) {
+    Object.defineProperty(this, '__s', { value: s });
+    holds[s] = (holds[s] || 0) + 1;
+}
+function handlersOf(e, make) {
+    if (!e.__h && make) Object.defineProperty(e, '__h', { value: {} });
+    return e.__h;
+}
 Element.prototype = {
     get id() { return N.attr(this.__s, 'id') || ''; },
     get tag() { return N.tag(this.__s); },
@@ -52,19 +63,20 @@ Element.prototype = {
     $: function (selector) { return wrap(N.select(this.__s, String(selector), false)); },
     $$: function (selector) { return N.select(this.__s, String(selector), true).map(wrap); },
     on: function (name, fn) {
-        var h = handlers[this.__s] || (handlers[this.__s] = {});
+        var h = handlersOf(this, true);
         (h[name] || (h[name] = [])).push(fn);
         return this;
     },
-    off: function (name) { var h = handlers[this.__s]; if (h) delete h[name]; return this; },
+    off: function (name) { var h = handlersOf(this, false); if (h) delete h[name]; return this; },
     fire: function (name, data) { return N.fire(this.__s, String(name), data); },
     click: function () { return N.fire(this.__s, 'click', undefined, true); },
     update: function () { N.update(this.__s); },
-    append: function (el) { N.insert(this.__s, serial(el), -1); return el; },
+    append: function (el) { N.insert(this.__s, serial(el), -1); cache[el.__s] = el; return el; },
     // insert(el, index) or insert(el, elementToInsertBefore)
     insert: function (el, at) {
         if (at instanceof Element) N.insertBefore(at.__s, serial(el));
         else N.insert(this.__s, serial(el), at === undefined ? -1 : Number(at));
+        cache[el.__s] = el;
         return el;
     },
     remove: function () { N.remove(this.__s); return this; }
@@ -73,13 +85,17 @@ function serial(el) {
     if (!(el instanceof Element)) throw new TypeError('not an element');
     return el.__s;
 }
+Duktape.fin(Element.prototype, function (e) {
+    var s = e.__s;
+    if (s !== undefined && --holds[s] <= 0) delete holds[s];
+});
 Element.prototype.select = Element.prototype.$;
 Element.prototype.selectAll = Element.prototype.$$;
 G.__nimboDispatch = function (s, name, data) {
     var target = wrap(s), evt = { type: name, target: target, data: data };
     for (var e = target; e; e = e.parent) {
         evt.currentTarget = e;
-        var list = (handlers[e.__s] || {})[name] || [];
+        var list = (handlersOf(e, false) || {})[name] || [];
         for (var i = 0; i < list.length; i++) if (list[i].call(e, evt) === true) return true;
         var code = N.attr(e.__s, 'on' + name);
         if (code && (new Function('evt', code)).call(e, evt) === true) return true;
@@ -87,8 +103,12 @@ G.__nimboDispatch = function (s, name, data) {
     return false;
 };
 G.__nimboHasHandler = function (s, name) {
-    var list = (handlers[s] || {})[name];
+    var e = cache[s], list = e && (handlersOf(e, false) || {})[name];
     return !!(list && list.length);
+};
+G.__nimboUncache = function (serials) {
+    for (var i = 0; i < serials.length; i++) delete cache[serials[i]];
+    return serials.filter(function (s) { return !(s in holds); });
 };
 G.__nimboIndexed = function (t) {
     function index(k) {

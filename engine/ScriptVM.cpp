@@ -280,7 +280,10 @@ int CScriptVM::Eval(int nEnvId, const std::wstring& strCode, const std::wstring&
         duk_pop(ctx);
         return NIMBO_E_SCRIPT;
     }
-    if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) {
+    ++m_nRunDepth;
+    duk_int_t rc = duk_pcall(ctx, 0);
+    --m_nRunDepth;
+    if (rc != DUK_EXEC_SUCCESS) {
         ReportError(ctx, strFile);
         duk_pop(ctx);
         return NIMBO_E_SCRIPT;
@@ -315,7 +318,10 @@ int CScriptVM::CallGlobal(int nEnvId, const char* szName, const CScriptValue* pA
     }
     for (int i = 0; i < nArgc; ++i)
         Push(ctx, pArgv[i]);
-    if (duk_pcall(ctx, nArgc) != DUK_EXEC_SUCCESS) {
+    ++m_nRunDepth;
+    duk_int_t rc = duk_pcall(ctx, nArgc);
+    --m_nRunDepth;
+    if (rc != DUK_EXEC_SUCCESS) {
         ReportError(ctx, CTextCodec::FromAscii(szName));
         duk_pop(ctx);
         return NIMBO_E_SCRIPT;

@@ -59,6 +59,9 @@ public:
     // The native functions' records (one per class member, whatever the
     // number of documents and instances); for the engine's own tests.
     size_t BoundRecordCount() const { return m_mapBound.size(); }
+    // A script of this VM is running (a native call back into the host, or a
+    // nested message loop under one, is inside it).
+    bool IsRunningScript() const { return m_nRunDepth > 0; }
     // The bytes the heap holds now (its allocations, as the C heap sizes them).
     size_t HeapBytes() const { return m_nHeapBytes; }
     // A full collection that also shrinks objects, arrays and the string
@@ -122,6 +125,7 @@ private:
     DWORD m_dwThreadId;
     uint64_t m_nSerial;
     int m_nRefs = 0;
+    int m_nRunDepth = 0;
     int m_nNextEnv = 1;
     uint32_t m_nNextHandle = 1;
     std::map<int, struEnv> m_mapEnvs;

@@ -1,8 +1,9 @@
 // The memory bench: what each kind of owner the idle program holds costs in
 // private memory under Wine, measured in this process step by step (each
 // step keeps what the steps before it built):
-//   - idle threads (every worker of the program is one; Wine reserves a
-//     stack and a kernel stack per thread, whatever size is asked for);
+//   - idle threads begun as the program's threads begin (BeginThisThread:
+//     under Wine a new thread starts with almost a megabyte of its stack
+//     resident, which that gives back), and bare ones beside them;
 //   - the user database read whole through the database layer with its
 //     connection open (SQLite's own count and the connection's page cache,
 //     schema and statements beside the process's), then what SQLite keeps
@@ -24,6 +25,7 @@
 #include "bench/idle/LinuxProcess.h"
 #include "core/CppSQLite3DB.h"
 #include "core/CppSQLite3Query.h"
+#include "core/ThreadStart.h"
 #include "engine/nimboUI.h"
 #include "tests/common/TempFolder.h"
 
@@ -69,9 +71,14 @@ void PrintStep(const char* szStep, double fBefore, double fAfter, int nCount) {
            nCount);
 }
 
-DWORD WINAPI IdleThread(LPVOID pEnd) {
+DWORD WINAPI BareIdleThread(LPVOID pEnd) {
     WaitForSingleObject(static_cast<HANDLE>(pEnd), INFINITE);
     return 0;
+}
+
+DWORD WINAPI IdleThread(LPVOID pEnd) {
+    BeginThisThread(L"bench idle");
+    return BareIdleThread(pEnd);
 }
 
 void ReadWholeDatabase(CppSQLite3DB& db) {
@@ -184,6 +191,11 @@ int Measure(const std::string& strTag) {
     Sleep(200);
     double fThreads = AnonMb(self);
     PrintStep("idle thread", fStart, fThreads, kThreads);
+    for (int i = 0; i < kThreads; ++i)
+        threads.push_back(CreateThread(nullptr, 0, BareIdleThread, hEnd, 0, nullptr));
+    Sleep(200);
+    double fBareThreads = AnonMb(self);
+    PrintStep("bare idle thread", fThreads, fBareThreads, kThreads);
 
     CTempFolder folder;
     std::wstring strDb = folder.File(L"Nimbo10.db");
@@ -192,7 +204,7 @@ int Measure(const std::string& strTag) {
     db.Open(strDb);
     ReadWholeDatabase(db);
     double fDatabase = AnonMb(self);
-    PrintStep("user database read whole, connection open", fThreads, fDatabase, 1);
+    PrintStep("user database read whole, connection open", fBareThreads, fDatabase, 1);
     printf("sqlite's own MB: %.2f (high water %.2f)\n", double(sqlite3_memory_used()) / 1048576.0,
            double(sqlite3_memory_highwater(0)) / 1048576.0);
     sqlite3_stmt* pProbe = db.Prepare(L"select 1;");

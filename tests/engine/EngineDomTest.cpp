@@ -2,7 +2,10 @@
 // inserted and removed, markup in and out, text that stays text, the
 // native controls following the tree (made, kept, hidden with their
 // container, dropped with their element), the check box, radio and
-// <select> values, clicks on handlers and links, and Tab and Enter.
+// <select> values, clicks on handlers and links, and Tab and Enter, and
+// elements out of the tree let go once nothing holds them.
+#include "engine/DomDocument.h"
+#include "engine/DomElement.h"
 #include "engine/nimboUI.h"
 #include "tests/engine/EngineHost.h"
 
@@ -300,4 +303,44 @@ TEST(EngineDom, TabMovesTheFocusInDocumentOrderAndEnterPressesTheDefaultButton) 
     PumpMessages();
     EXPECT_EQ(host.Eval(L"gone.state & 8").GetInt(), 0);
     EXPECT_EQ(GetFocus(), host.m_hWnd) << "the window keeps the keyboard";
+}
+
+// A page that rebuilds a list all day: the rows it took out go (their
+// wrappers hold them only through their own handlers, a cycle only the
+// script's full collection sees), the rows in the tree keep their handlers,
+// and a row the script keeps out of the tree across runs stays usable.
+TEST(EngineDom, ElementsOutOfTheTreeGoOnceNothingHoldsThem) {
+    CEngineHost host;
+    ASSERT_TRUE(host.LoadHtml(kListPage));
+    PumpMessages();
+    std::shared_ptr<CDomDocument> doc = host.Root()->GetDocument();
+    ASSERT_TRUE(doc);
+    size_t nLoaded = doc->TableSize();
+    const wchar_t* kRebuild =
+        L"var l = document.$('#list'); l.text = '';"
+        L"for (var i = 0; i < 10; i++) {"
+        L"  var r = document.createElement('li'); r.text = 'row' + i;"
+        L"  (function (r) { r.on('click', function () { r.attr('data-hit', '1'); return true; }); })(r);"
+        L"  l.append(r);"
+        L"}"
+        L"Duktape.gc();";
+    for (int i = 0; i < 30; ++i) {
+        host.Eval(kRebuild);
+        PumpMessages();
+    }
+    // Each rebuild makes 20 elements (rows and their texts): the table holds
+    // the page, the rows in the tree, and at most the last two rebuilds'
+    // rows still waiting for their wrappers' collection.
+    EXPECT_LE(doc->TableSize(), nLoaded + 3 * 20) << "made " << 30 * 20 << " elements";
+    EXPECT_EQ(host.Eval(L"var r = document.$('#list').child(3); r.click(); r.attr('data-hit')").GetString(),
+              L"1");
+
+    host.Eval(L"var kept = document.$('#list').child(0); kept.remove(); kept = kept;");
+    for (int i = 0; i < 3; ++i) {
+        host.Eval(L"Duktape.gc(); document.$('#box').text = 'x' + Math.random();");
+        PumpMessages();
+    }
+    EXPECT_EQ(host.Eval(L"document.$('#list').append(kept); kept.click(); kept.attr('data-hit')").GetString(),
+              L"1");
+    EXPECT_EQ(host.Eval(L"kept.text").GetString(), L"row0");
 }
