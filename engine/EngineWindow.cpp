@@ -440,13 +440,23 @@ void CEngineWindow::KeepBackBuffer(HDC hdc, int nWidth, int nHeight) {
         m_hBackBuffer = CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
         m_sizeBackBuffer = {nWidth, nHeight};
     }
-    SetTimer(m_hWnd, kBackBufferTimerId, kBackBufferKeepMs, nullptr);
+    ArmQuietTimer();
+}
+
+void CEngineWindow::ArmQuietTimer() {
+    SetTimer(m_hWnd, kQuietTimerId, kQuietMs, nullptr);
+}
+
+void CEngineWindow::OnQuiet() {
+    KillTimer(m_hWnd, kQuietTimerId);
+    DropBackBuffer();
+    if (m_pVM)
+        m_pVM->CollectIfScriptsRan();
 }
 
 void CEngineWindow::DropBackBuffer() {
     if (!m_hBackBuffer)
         return;
-    KillTimer(m_hWnd, kBackBufferTimerId);
     DeleteObject(m_hBackBuffer);
     m_hBackBuffer = nullptr;
     m_sizeBackBuffer = {0, 0};
@@ -516,6 +526,8 @@ void CEngineWindow::SyncControls() {
     if (!m_vecHover.empty() && !m_vecHover.front()->IsInDocument())
         SetHover(nullptr);
     ForgetDetachedElements();
+    if (m_pVM && m_pVM->ScriptsRanSinceCollect())
+        ArmQuietTimer();
 }
 
 void CEngineWindow::ForgetDetachedElements() {
@@ -890,8 +902,8 @@ LRESULT CEngineWindow::ProcND(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHa
         *pbHandled = OnKeyDown(static_cast<UINT>(wParam)) ? TRUE : FALSE;
         return 0;
     case WM_TIMER:
-        if (wParam == kBackBufferTimerId) {
-            DropBackBuffer();
+        if (wParam == kQuietTimerId) {
+            OnQuiet();
             *pbHandled = TRUE;
             return 0;
         }

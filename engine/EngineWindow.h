@@ -14,9 +14,13 @@
 // a script's many changes cost one).
 //
 // The back buffer is kept from paint to paint while paints come (a hover,
-// a page's update) and let go once the window is hidden or has not painted
-// for kBackBufferKeepMs: a hidden or idle window holds no pixels of its own
-// (the system keeps what the screen shows). The script heap is compacted
+// a page's update) and let go once the window is hidden or has been quiet
+// (no paint, no script change) for kQuietMs: a hidden or idle window holds
+// no pixels of its own (the system keeps what the screen shows). Once quiet,
+// the window also has its thread's script heap collected if scripts ran
+// since the last collection: the closures a page's refresh drops are
+// cycles that only a full collection frees, which the script engine would
+// otherwise leave until its allocations grow. The script heap is compacted
 // after each page load, which leaves its objects sized for the load's peak.
 //
 // It lives from the window's first message to WM_NCDESTROY, is found from
@@ -98,6 +102,8 @@ public:
     // that nothing holds, with their script wrappers and handlers; only
     // between script runs (a running script may hold one it will put back).
     void ForgetDetachedElements();
+    void ArmQuietTimer();
+    void OnQuiet();
     bool UnheldByScript(int nEnvId, std::vector<int>& vecSerials);
     void GetMemoryUse(struNimboMemoryUse& use) const;
 
@@ -150,8 +156,8 @@ private:
     std::unique_ptr<CLayoutEngine> m_pLayout;
     mutable bool m_bLayoutDirty = true;
     // The window timer that lets the back buffer go once paints stop.
-    static const UINT_PTR kBackBufferTimerId = 0x4E494D43;
-    static const UINT kBackBufferKeepMs = 2000;
+    static const UINT_PTR kQuietTimerId = 0x4E494D43;
+    static const UINT kQuietMs = 2000;
     // This batch of changes has asked for its paint.
     bool m_bPaintAsked = false;
     HBITMAP m_hBackBuffer = nullptr;

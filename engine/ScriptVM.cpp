@@ -110,6 +110,14 @@ void CScriptVM::CountedFree(void* udata, void* ptr) {
 
 void CScriptVM::Compact() {
     duk_gc(m_pHeap, DUK_GC_COMPACT);
+    m_nRunsSinceCollect = 0;
+}
+
+void CScriptVM::CollectIfScriptsRan() {
+    if (m_nRunsSinceCollect == 0 || m_nRunDepth > 0)
+        return;
+    m_nRunsSinceCollect = 0;
+    duk_gc(m_pHeap, 0);
 }
 
 CScriptVM* CScriptVM::AcquireForThread() {
@@ -281,6 +289,7 @@ int CScriptVM::Eval(int nEnvId, const std::wstring& strCode, const std::wstring&
         return NIMBO_E_SCRIPT;
     }
     ++m_nRunDepth;
+    ++m_nRunsSinceCollect;
     duk_int_t rc = duk_pcall(ctx, 0);
     --m_nRunDepth;
     if (rc != DUK_EXEC_SUCCESS) {
@@ -319,6 +328,7 @@ int CScriptVM::CallGlobal(int nEnvId, const char* szName, const CScriptValue* pA
     for (int i = 0; i < nArgc; ++i)
         Push(ctx, pArgv[i]);
     ++m_nRunDepth;
+    ++m_nRunsSinceCollect;
     duk_int_t rc = duk_pcall(ctx, nArgc);
     --m_nRunDepth;
     if (rc != DUK_EXEC_SUCCESS) {

@@ -68,6 +68,9 @@ public:
     // table to what they hold: a page's load leaves them sized for its
     // peak. Runs only outside script calls.
     void Compact();
+    // A full collection (cycles included) when scripts ran since the last.
+    void CollectIfScriptsRan();
+    bool ScriptsRanSinceCollect() const { return m_nRunsSinceCollect > 0; }
 
     // Value conversions on any context of this heap.
     void Push(duk_context* ctx, const CScriptValue& value, int nDepth = 0);
@@ -126,6 +129,7 @@ private:
     uint64_t m_nSerial;
     int m_nRefs = 0;
     int m_nRunDepth = 0;
+    unsigned m_nRunsSinceCollect = 0;
     int m_nNextEnv = 1;
     uint32_t m_nNextHandle = 1;
     std::map<int, struEnv> m_mapEnvs;

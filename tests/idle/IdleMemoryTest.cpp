@@ -150,4 +150,23 @@ TEST(IdleMemoryTest, APageLoadLeavesItsScriptHeapCompacted) {
     EXPECT_LT(nLoaded, nEmpty + 100 * 1024) << "empty page " << nEmpty << " bytes, loaded " << nLoaded;
 }
 
+// A refresh that drops closures (each function and its prototype are a
+// cycle, which reference counting never frees) leaves garbage the script
+// engine would keep until its allocations grow; once the window is quiet
+// its heap is collected.
+TEST(IdleMemoryTest, AQuietWindowHasTheGarbageOfItsScriptsCollected) {
+    CEngineHost host;
+    ASSERT_TRUE(host.LoadHtml("<html><body><div id=list></div></body></html>"));
+    PumpMessages();
+    size_t nLoaded = MemoryUseOf(host.m_hWnd).nVMHeapBytes;
+    host.Eval(L"var l = document.$('#list');"
+              L"for (var i = 0; i < 3000; i++) { var f = function () { return i; }; f.self = f; }"
+              L"l.text = 'refreshed';");
+    size_t nAfterRefresh = MemoryUseOf(host.m_hWnd).nVMHeapBytes;
+    ASSERT_GT(nAfterRefresh, nLoaded + 200 * 1024) << "the refresh left no garbage to collect";
+    EXPECT_TRUE(PumpUntil([&] { return MemoryUseOf(host.m_hWnd).nVMHeapBytes < nLoaded + 50 * 1024; }))
+        << "loaded " << nLoaded << " bytes, after the refresh " << nAfterRefresh << ", now "
+        << MemoryUseOf(host.m_hWnd).nVMHeapBytes;
+}
+
 } // namespace
