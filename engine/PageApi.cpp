@@ -15,9 +15,14 @@
 
 namespace {
 
-// The prelude: the page API in script, over the natives of __nimbo.
+// The prelude: the page API in script, over the natives of __nimbo. It is
+// compiled once per heap, on the heap's own context (whose globals are the
+// shared built-ins), and called with each document's global object: the
+// documents' closures share one copy of its code, and its free names reach
+// only the built-ins.
+const char kPreludeKey[] = "pageApiPrelude";
 const char kPrelude[] = R"JS(
-(function (G) {
+function (G) {
 // cache: the wrapper of each element in the tree (or made by this run), so
 // one element is one object and keeps its handlers; the engine lets it go
 // once the element is out of the tree (__nimboUncache), and the element
@@ -171,7 +176,7 @@ G.view = {
 };
 G.debug = function () { N.debug(Array.prototype.join.call(arguments, ' ')); };
 G.stdout = { println: G.debug, print: G.debug };
-})(this);
+}
 )JS";
 
 typedef int (*PFN_INNER)(duk_context* ctx, char* szError, size_t nSize);
@@ -556,7 +561,7 @@ const struNative kNatives[] = {
 
 } // namespace
 
-void CPageApi::Install(duk_context* ctx) {
+void CPageApi::InstallShared(duk_context* ctx) {
     duk_push_global_object(ctx);
     duk_push_object(ctx);
     for (const struNative& native : kNatives) {
@@ -569,7 +574,28 @@ void CPageApi::Install(duk_context* ctx) {
     }
     duk_put_prop_string(ctx, -2, "__nimbo");
     duk_pop(ctx);
-    if (duk_peval_string(ctx, kPrelude) != 0)
+    duk_push_heap_stash(ctx);
+    duk_push_string(ctx, "page API prelude");
+    if (duk_pcompile_string_filename(ctx, DUK_COMPILE_FUNCTION, kPrelude) != 0) {
+        CScriptVM::DebugOutput(L"page API prelude failed: " +
+                               CTextCodec::FromCesu8(duk_safe_to_string(ctx, -1)));
+        duk_pop_2(ctx);
+        return;
+    }
+    duk_put_prop_string(ctx, -2, kPreludeKey);
+    duk_pop(ctx);
+}
+
+void CPageApi::Install(duk_context* ctx) {
+    duk_push_heap_stash(ctx);
+    duk_get_prop_string(ctx, -1, kPreludeKey);
+    duk_remove(ctx, -2);
+    if (!duk_is_function(ctx, -1)) {
+        duk_pop(ctx);
+        return;
+    }
+    duk_push_global_object(ctx);
+    if (duk_pcall(ctx, 1) != DUK_EXEC_SUCCESS)
         CScriptVM::DebugOutput(L"page API prelude failed: " +
                                CTextCodec::FromCesu8(duk_safe_to_string(ctx, -1)));
     duk_pop(ctx);

@@ -12,6 +12,9 @@
 
 class CPageApi {
 public:
-    // Installs the page API into a fresh document environment.
+    // Once per heap, on its own context: the natives (`__nimbo`, inherited by
+    // every document's global object) and the compiled prelude.
+    static void InstallShared(duk_context* ctx);
+    // Builds the page API in a fresh document environment.
     static void Install(duk_context* ctx);
 };

@@ -59,6 +59,7 @@ CScriptVM::CScriptVM() : m_dwThreadId(GetCurrentThreadId()), m_nSerial(g_nNextVM
     duk_push_object(m_pHeap);
     duk_put_prop_string(m_pHeap, -2, "handles");
     duk_pop(m_pHeap);
+    CPageApi::InstallShared(m_pHeap);
 }
 
 CScriptVM::~CScriptVM() {

@@ -3,8 +3,9 @@
 // main frame and every hidden window of it would otherwise hold their
 // pixels twice), a window that paints again still shows its page, a font
 // keeps only the widths of the characters measured, the documents of a
-// thread share its built-ins, and a page's load leaves its script heap
-// compacted (a load sizes objects for its peak).
+// thread share its built-ins and the page API's code, a page's load leaves
+// its script heap compacted (a load sizes objects for its peak), and a quiet
+// window has its scripts' garbage collected.
 #include "tests/common/PumpMessages.h"
 #include "tests/engine/EngineHost.h"
 
@@ -112,8 +113,10 @@ std::shared_ptr<const struScriptClassDef> MakeWideClass() {
 // classes, each with a global object of its own.
 TEST(IdleMemoryTest, AnotherDocumentOfTheThreadCostsOnlyItsOwnGlobals) {
     const size_t kDocuments = 4;
-    // A copy of the built-ins is about 90 KB, of the class about 30 KB.
-    const size_t kLimitPerDocument = 40 * 1024;
+    // A copy of the built-ins is about 90 KB, of the class about 30 KB, of
+    // the page API's compiled code about 20 KB; the document's own globals
+    // and page API objects about 18 KB.
+    const size_t kLimitPerDocument = 24 * 1024;
     CEngineHost first;
     ASSERT_EQ(SciterDefineClass(SciterGetVM(first.m_hWnd), MakeWideClass()), NIMBO_OK);
     ASSERT_TRUE(first.LoadHtml("<html><body><script>var mark = 0;</script></body></html>"));
