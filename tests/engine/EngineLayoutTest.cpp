@@ -182,6 +182,37 @@ TEST(EngineLayout, ButtonLabelsAreCentred) {
     EXPECT_NEAR((span.top + span.bottom) / 2.0, (button.top + button.bottom) / 2.0, 4.0);
 }
 
+// A check box on a line of text, as browsers place it: its small margin
+// around it (4 pixels before it, 3 after), its border box standing on the
+// text's baseline, its middle near the middle of the text beside it. A
+// button's width and height hold its padding and border.
+TEST(EngineLayout, ACheckBoxOnALineStandsOnTheBaselineBesideItsText) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    CEngineHost host(false, 400, 300);
+    ASSERT_TRUE(host.LoadHtml(Page("<div style='font-family:Tahoma;font-size:13px;line-height:18px'>"
+                                   "<input type=checkbox id=c><span id=t>Enabled</span></div>"
+                                   "<button id=b style='left:0px;top:40px;width:80px;height:24px;"
+                                   "padding:2px 10px;border:1px solid red'>x</button>")));
+    RECT box = RectOf(host, L"#c"), text = RectOf(host, L"#t");
+    EXPECT_EQ(box.left, 4);
+    EXPECT_EQ(box.right - box.left, 13);
+    EXPECT_EQ(box.bottom - box.top, 13);
+    EXPECT_EQ(text.left, box.right + 3);
+    EXPECT_EQ(box.bottom, text.bottom - tm.tmDescent) << "on the baseline";
+    EXPECT_NEAR((box.top + box.bottom) / 2.0, (text.top + text.bottom) / 2.0, 3.0);
+    RECT button = RectOf(host, L"#b");
+    EXPECT_EQ(button.right - button.left, 80);
+    EXPECT_EQ(button.bottom - button.top, 24);
+}
+
 TEST(EngineLayout, TextWrapsAtBlanksAndBetweenCjkCharactersWithTheFontsWidths) {
     const wchar_t* family = L"Tahoma";
     struTextMetrics word = Measure(family, 12, L"aaaa");

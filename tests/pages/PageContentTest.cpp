@@ -249,6 +249,30 @@ TEST_F(PageTest, AssistantCheckBoxesSitCentredWithTheirLabels) {
     EXPECT_EQ(n, 8) << report;
 }
 
+// The dialogs' buttons are as wide and tall as their pages give them, so
+// none overlaps the next and each close box stays on its caption.
+TEST_F(PageTest, DialogButtonsKeepTheirPlacesAndStayInsideTheirBoxes) {
+    for (const wchar_t* szPage : {L"user-login/default.htm", L"assistant/alert-popwin/default.htm",
+                                  L"assistant/expired-alert/expired-alert.htm", L"assistant/default.htm",
+                                  L"float-h-note/default.htm"}) {
+        SCOPED_TRACE(std::string(szPage, szPage + wcslen(szPage)));
+        Load(szPage);
+        ASSERT_TRUE(WaitFor([&] { return Eval(L"document.$('button').box[2] > 0").GetBool(); }));
+        std::wstring faults =
+            Eval(L"(function () { var out = [], all = document.$$('button');"
+                 L"  function inside(b, p) { return b[0] >= p[0] && b[1] >= p[1] && b[0] + b[2] <= p[0] + p[2] &&"
+                 L"    b[1] + b[3] <= p[1] + p[3]; }"
+                 L"  all.forEach(function (e, i) { var b = e.box;"
+                 L"    if (!inside(b, e.parent.box)) out.push(e.attr('id') + ' outside its box');"
+                 L"    all.forEach(function (o, j) { var c = o.box;"
+                 L"      if (j > i && b[0] < c[0] + c[2] && c[0] < b[0] + b[2] && b[1] < c[1] + c[3] && c[1] < b[1] + b[3])"
+                 L"        out.push(e.attr('id') + ' over ' + o.attr('id')); }); });"
+                 L"  return out.join(', '); })()")
+                .ToString();
+        EXPECT_EQ(faults, L"");
+    }
+}
+
 TEST_F(PageTest, MonitorPageListsTheDemoElementsByTypeAndShowsPushedValues) {
     Load(L"monitor/default.htm");
     StandInHealthResources();
