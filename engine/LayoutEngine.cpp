@@ -862,9 +862,12 @@ int CLayoutEngine::LayoutTable(CDomElement* table, int x, int y, int w, int nDep
             rowH = std::max(rowH, static_cast<int>(box->m_rcBorder.bottom - cursor));
             col = last;
         }
+        // A cell's content sits within the row's height where its
+        // vertical-align puts it, however the cell's own height was given.
         for (CDomElement* cell : cells[r]) {
             CLayoutBox* box = Box(cell);
-            int spare = cursor + rowH - box->m_rcBorder.bottom;
+            int contentBottom = box->m_rcBorder.top + box->m_nBorder[0] + box->m_nContentHeight + box->m_nBorder[2];
+            int spare = cursor + rowH - std::min(contentBottom, static_cast<int>(box->m_rcBorder.bottom));
             box->m_rcBorder.bottom = cursor + rowH;
             EVerticalAlign align = box->Style().eVerticalAlign;
             int shift = spare <= 0                        ? 0

@@ -159,6 +159,11 @@ TEST(EngineLayout, BoxesTakeTheirPlaces) {
               "height:10px'></div></td><td id=b style='padding:0'><div style='width:10px;height:60px'></div>"
               "</td></tr></table>"),
          {{L"#a", {2, 2, 7, 62}}, {L"#b", {9, 2, 19, 62}}, {L"#in", {2, 27, 7, 37}}}},
+        {"a cell's content aligns within the cell's own height",
+         Page("<table style='border-spacing:0'><tr><td id=a style='padding:0;height:40px;vertical-align:bottom'>"
+              "<div id=low style='width:5px;height:10px'></div></td><td id=b style='padding:0;height:40px'>"
+              "<div id=mid style='width:5px;height:10px'></div></td></tr></table>"),
+         {{L"#a", {0, 0, 5, 40}}, {L"#low", {0, 30, 5, 40}}, {L"#mid", {5, 15, 10, 25}}}},
         {"hidden boxes take no room",
          Page("<div id=x style='display:none;height:50px'></div><div id=y hidden style='height:50px'></div>"
               "<div id=z style='height:5px'></div>"),
