@@ -21,8 +21,8 @@ bool HasNativePart(const CDomElement* he) {
 }
 
 bool SameNode(const CDomElement* old, const CDomElement* now) {
-    return old->IsText() == now->IsText() && old->GetTag() == now->GetTag() && old->m_nState == now->m_nState &&
-           old->m_pBox && !HasNativePart(old) && !HasNativePart(now);
+    return old->IsText() == now->IsText() && old->GetTag() == now->GetTag() &&
+           old->m_nState == now->m_nState && old->m_pBox && !HasNativePart(old) && !HasNativePart(now);
 }
 
 } // namespace
@@ -64,7 +64,8 @@ void CChildrenRebuilds::Settle(const std::function<void(const HELEMENT&)>& fnCha
     }
 }
 
-bool CChildrenRebuilds::TakeOverBoxes(const std::vector<HELEMENT>& vecOld, const std::vector<HELEMENT>& vecNew) {
+bool CChildrenRebuilds::TakeOverBoxes(const std::vector<HELEMENT>& vecOld,
+                                      const std::vector<HELEMENT>& vecNew) {
     std::vector<CDomElement*> old, now;
     for (const HELEMENT& child : vecOld)
         Flatten(child, old);

@@ -866,7 +866,8 @@ int CLayoutEngine::LayoutTable(CDomElement* table, int x, int y, int w, int nDep
         // vertical-align puts it, however the cell's own height was given.
         for (CDomElement* cell : cells[r]) {
             CLayoutBox* box = Box(cell);
-            int contentBottom = box->m_rcBorder.top + box->m_nBorder[0] + box->m_nContentHeight + box->m_nBorder[2];
+            int contentBottom =
+                box->m_rcBorder.top + box->m_nBorder[0] + box->m_nContentHeight + box->m_nBorder[2];
             int spare = cursor + rowH - std::min(contentBottom, static_cast<int>(box->m_rcBorder.bottom));
             box->m_rcBorder.bottom = cursor + rowH;
             EVerticalAlign align = box->Style().eVerticalAlign;

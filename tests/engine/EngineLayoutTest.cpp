@@ -160,7 +160,8 @@ TEST(EngineLayout, BoxesTakeTheirPlaces) {
               "</td></tr></table>"),
          {{L"#a", {2, 2, 7, 62}}, {L"#b", {9, 2, 19, 62}}, {L"#in", {2, 27, 7, 37}}}},
         {"a cell's content aligns within the cell's own height",
-         Page("<table style='border-spacing:0'><tr><td id=a style='padding:0;height:40px;vertical-align:bottom'>"
+         Page("<table style='border-spacing:0'><tr><td id=a "
+              "style='padding:0;height:40px;vertical-align:bottom'>"
               "<div id=low style='width:5px;height:10px'></div></td><td id=b style='padding:0;height:40px'>"
               "<div id=mid style='width:5px;height:10px'></div></td></tr></table>"),
          {{L"#a", {0, 0, 5, 40}}, {L"#low", {0, 30, 5, 40}}, {L"#mid", {5, 15, 10, 25}}}},
@@ -193,8 +194,9 @@ TEST(EngineLayout, ButtonLabelsAreCentred) {
 // button's width and height hold its padding and border.
 TEST(EngineLayout, ACheckBoxOnALineStandsOnTheBaselineBesideItsText) {
     HDC dc = CreateCompatibleDC(nullptr);
-    HFONT font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    HFONT font =
+        CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
     HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);

@@ -196,14 +196,15 @@ public:
                     L"lifeIndex = { getLifeIndex: function () { return [{ indexID: 'ct', indexLevel: '冷',"
                     L"  indexNote: '天气冷，建议着棉衣、羽绒服。' }, { indexID: 'gm', indexLevel: '较易发',"
                     L"  indexNote: '昼夜温差大，注意增减衣服。' }]; } };"
-                    L"alert = { GetToDayShowAlertInfo: function () { return [{ alertMinute: 930, message: '喝水' }]; } };");
+                    L"alert = { GetToDayShowAlertInfo: function () { return [{ alertMinute: 930, message: "
+                    L"'喝水' }]; } };");
         return true;
     }
     // The program's refresh of every box, as its posted commands call it.
     void RefreshAll() {
-        for (const char* szFunc : {"HomePageUserInfo", "HomePageLastAssess", "HomePageRealWeather",
-                                   "HomePageLifeIndex", "HomePageUserEnv", "HomePageUserOpData",
-                                   "HomePageAlertToday", "HomePageArticleToday"}) {
+        for (const char* szFunc :
+             {"HomePageUserInfo", "HomePageLastAssess", "HomePageRealWeather", "HomePageLifeIndex",
+              "HomePageUserEnv", "HomePageUserOpData", "HomePageAlertToday", "HomePageArticleToday"}) {
             CScriptValue result;
             SciterCallScriptFunction(m_host.Root(), szFunc, nullptr, 0, &result);
         }

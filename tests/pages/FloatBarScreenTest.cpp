@@ -41,7 +41,9 @@ private:
 bool IsBrightText(int r, int g, int b) { return r + g + b > 500; }
 // The list's text on the note pad's pale yellow (720 in all): the strokes of
 // its small Chinese characters come out as greys, none as dark as body text.
-bool IsInkOnNotePad(int r, int g, int b) { return r + g + b < 560; }
+bool IsInkOnNotePad(int r, int g, int b) {
+    return r + g + b < 560;
+}
 
 } // namespace
 
@@ -72,8 +74,12 @@ TEST_F(FloatBarScreenTest, ATypedNoteIsSavedByARealClick) {
     RECT status = ElementBox(L"#note_status");
     RECT list = ElementBox(L"#note_list");
     int nGreen = 0, nDark = 0;
-    WaitFor([&] { return (nGreen = CountPixels(status, IsGreenText)) > 5 && (nDark = CountPixels(list, IsInkOnNotePad)) > 3; },
-            20000);
+    WaitFor(
+        [&] {
+            return (nGreen = CountPixels(status, IsGreenText)) > 5 &&
+                   (nDark = CountPixels(list, IsInkOnNotePad)) > 3;
+        },
+        20000);
     EXPECT_GT(nGreen, 5) << "the green 已保存。";
     EXPECT_GT(nDark, 3) << "the saved note listed";
     SaveScreenshot(L"floatbar-note.bmp");

@@ -213,7 +213,8 @@ TEST_F(PageTest, HomePageLifeIndexBoxShowsWholeLinesInsideItsPanel) {
     // Each field's lines are the style sheet's 20 pixels of a field apart;
     // the box's edge must fall between two.
     std::wstring cut =
-        Eval(L"(function () { var edge = " + std::to_wstring(nBoxBottom) + L", out = [];"
+        Eval(L"(function () { var edge = " + std::to_wstring(nBoxBottom) +
+             L", out = [];"
              L"  document.$$('#home_lifeindex .field').forEach(function (f) { var b = f.box;"
              L"    if (b[1] < edge && edge < b[1] + b[3] && (edge - b[1]) % 20) out.push(f.text); });"
              L"  return out.join('|'); })()")
@@ -233,7 +234,8 @@ TEST_F(PageTest, AssistantCheckBoxesSitCentredWithTheirLabels) {
              L"    var all = c.parent.children, ids = all.map(function (e) { return e.attr('id'); });"
              L"    var label = all[ids.indexOf(c.attr('id')) + 1];"
              L"    var b = c.box, l = label.box;"
-             L"    out.push(c.attr('id') + ':' + (2 * b[1] + b[3]) + ',' + (2 * l[1] + l[3]) + ',' + b[3]); });"
+             L"    out.push(c.attr('id') + ':' + (2 * b[1] + b[3]) + ',' + (2 * l[1] + l[3]) + ','"
+             L"             + b[3]); });"
              L"  return out.join(' '); })()")
             .ToString();
     std::wistringstream in(report);
@@ -242,7 +244,8 @@ TEST_F(PageTest, AssistantCheckBoxesSitCentredWithTheirLabels) {
     while (in >> entry) {
         ++n;
         int box2 = 0, label2 = 0, height = 0;
-        ASSERT_EQ(swscanf(entry.c_str() + entry.find(L':') + 1, L"%d,%d,%d", &box2, &label2, &height), 3) << entry;
+        ASSERT_EQ(swscanf(entry.c_str() + entry.find(L':') + 1, L"%d,%d,%d", &box2, &label2, &height), 3)
+            << entry;
         EXPECT_LE(std::abs(box2 - label2), 2 * 2) << entry << ": box and label centres (doubled) apart";
         EXPECT_LE(height, 16) << entry << ": a check box as tall as a text field";
     }
@@ -260,12 +263,13 @@ TEST_F(PageTest, DialogButtonsKeepTheirPlacesAndStayInsideTheirBoxes) {
         ASSERT_TRUE(WaitFor([&] { return Eval(L"document.$('button').box[2] > 0").GetBool(); }));
         std::wstring faults =
             Eval(L"(function () { var out = [], all = document.$$('button');"
-                 L"  function inside(b, p) { return b[0] >= p[0] && b[1] >= p[1] && b[0] + b[2] <= p[0] + p[2] &&"
-                 L"    b[1] + b[3] <= p[1] + p[3]; }"
+                 L"  function inside(b, p) { return b[0] >= p[0] && b[1] >= p[1] &&"
+                 L"    b[0] + b[2] <= p[0] + p[2] && b[1] + b[3] <= p[1] + p[3]; }"
                  L"  all.forEach(function (e, i) { var b = e.box;"
                  L"    if (!inside(b, e.parent.box)) out.push(e.attr('id') + ' outside its box');"
                  L"    all.forEach(function (o, j) { var c = o.box;"
-                 L"      if (j > i && b[0] < c[0] + c[2] && c[0] < b[0] + b[2] && b[1] < c[1] + c[3] && c[1] < b[1] + b[3])"
+                 L"      if (j > i && b[0] < c[0] + c[2] && c[0] < b[0] + b[2] &&"
+                 L"          b[1] < c[1] + c[3] && c[1] < b[1] + b[3])"
                  L"        out.push(e.attr('id') + ' over ' + o.attr('id')); }); });"
                  L"  return out.join(', '); })()")
                 .ToString();
@@ -319,8 +323,9 @@ TEST_F(PageTest, MonitorPageShowsADevicesHistory) {
     EXPECT_EQ(Text(L"#monitor_history"), L"") << "no-data line in the list's half";
     EXPECT_EQ(Eval(L"document.$('#monitor_chart_nodata').box.join(',')").ToString(),
               Eval(L"document.$('#monitor_chart').box.join(',')").ToString());
-    EXPECT_LE(Eval(L"(function () { var c = document.$('#monitor_chart').box; return c[1] + c[3]; })()").GetInt(),
-              Eval(L"document.$('#monitor_tips').box[1]").GetInt())
+    EXPECT_LE(
+        Eval(L"(function () { var c = document.$('#monitor_chart').box; return c[1] + c[3]; })()").GetInt(),
+        Eval(L"document.$('#monitor_tips').box[1]").GetInt())
         << "the tip line over the chart";
     Call("HemOpenDeviceHistoricalData",
          L"[{ valueNo: 4321, value: '4321', valueGeneratedTime: '2026-12-18 23:59:59', "
