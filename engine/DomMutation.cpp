@@ -106,10 +106,13 @@ std::wstring CDomMutation::PlaceBefore(const HELEMENT& parent, const HELEMENT& c
     if (anchor == child)
         return L"";
     HELEMENT former = child->GetParent();
+    if (former && former != parent)
+        CEngineWindow::ChildrenChanging(former);
+    CEngineWindow::ChildrenChanging(parent);
     if (former) {
         former->RemoveChild(child);
         if (former != parent)
-            Changed(former);
+            CEngineWindow::ChildrenChanged(former);
     }
     const auto& children = parent->GetChildren();
     size_t at = children.size();
@@ -117,7 +120,7 @@ std::wstring CDomMutation::PlaceBefore(const HELEMENT& parent, const HELEMENT& c
         if (children[i] == anchor)
             at = i;
     parent->InsertChild(at, child);
-    Changed(parent);
+    CEngineWindow::ChildrenChanged(parent);
     return L"";
 }
 
@@ -125,8 +128,9 @@ void CDomMutation::Remove(const HELEMENT& he) {
     HELEMENT parent = he ? he->GetParent() : nullptr;
     if (!parent)
         return;
+    CEngineWindow::ChildrenChanging(parent);
     parent->RemoveChild(he);
-    Changed(parent);
+    CEngineWindow::ChildrenChanged(parent);
 }
 
 int CDomMutation::SetInnerHtml(const HELEMENT& he, const std::wstring& strHtml) {
@@ -177,13 +181,15 @@ void CDomMutation::SetText(const HELEMENT& he, const std::wstring& strText) {
         return;
     if (he->IsText()) {
         he->SetOwnText(strText);
-    } else {
-        he->RemoveChildren();
-        if (!strText.empty()) {
-            HELEMENT text = doc->CreateElement(L"#text");
-            text->SetOwnText(strText);
-            he->AppendChild(text);
-        }
+        Changed(he);
+        return;
     }
-    Changed(he);
+    CEngineWindow::ChildrenChanging(he);
+    he->RemoveChildren();
+    if (!strText.empty()) {
+        HELEMENT text = doc->CreateElement(L"#text");
+        text->SetOwnText(strText);
+        he->AppendChild(text);
+    }
+    CEngineWindow::ChildrenChanged(he);
 }

@@ -5,7 +5,8 @@
 // reason when refused; a done change tells the element's window, which
 // lays out, repaints and brings the native controls in line. A change that
 // leaves the element as it was (the same text, the same markup, the same
-// state) is no change.
+// state) is no change; so is a box's content removed and made again the
+// same within one round (see CChildrenRebuilds).
 #pragma once
 
 #include "engine/nimboUI.h"

@@ -332,6 +332,7 @@ void CEngineWindow::DropDocumentTree(const std::shared_ptr<CDomDocument>& doc) {
 
 void CEngineWindow::DropDocument() {
     m_bLayoutDirty = true;
+    m_rebuilds.Clear();
     DropDocumentTree(m_pDoc);
     m_pDoc.reset();
     m_pPressed.reset();
@@ -361,7 +362,8 @@ BOOL CEngineWindow::LoadUrl(const std::wstring& strUrl, const std::string* pData
 
 // --- geometry and paint -------------------------------------------------
 
-void CEngineWindow::EnsureLayout() const {
+void CEngineWindow::EnsureLayout() {
+    SettleRebuilds();
     if (!m_bLayoutDirty)
         return;
     m_bLayoutDirty = false;
@@ -382,6 +384,7 @@ void CEngineWindow::EnsureLayoutOf(const HELEMENT& he) {
         EnsureLayout();
         return;
     }
+    SettleRebuilds();
     RECT client{0, 0, 0, 0};
     GetClientRect(m_hWnd, &client);
     m_pLayout->Layout(top, client);
@@ -506,9 +509,33 @@ void CEngineWindow::UpdateElement(const HELEMENT& he) {
     CEngineWindow* engine = FromElement(he);
     if (!engine)
         return;
+    if (engine->m_rebuilds.Covers(he, false)) {
+        engine->ScheduleSync();
+        return;
+    }
     CLayoutEngine::MarkChanged(he);
+    if (!he->IsInDocument())
+        return;
     engine->MarkLayoutDirty();
     engine->ScheduleSync();
+}
+
+void CEngineWindow::ChildrenChanging(const HELEMENT& he) {
+    if (CEngineWindow* engine = FromElement(he))
+        engine->m_rebuilds.Note(he);
+}
+
+void CEngineWindow::ChildrenChanged(const HELEMENT& he) {
+    CEngineWindow* engine = FromElement(he);
+    if (engine && engine->m_rebuilds.Covers(he, true))
+        engine->ScheduleSync();
+    else
+        UpdateElement(he);
+}
+
+void CEngineWindow::SettleRebuilds() {
+    if (!m_rebuilds.Empty())
+        m_rebuilds.Settle([](const HELEMENT& he) { UpdateElement(he); });
 }
 
 void CEngineWindow::ScheduleSync() {
@@ -520,6 +547,7 @@ void CEngineWindow::ScheduleSync() {
 // The controls follow their elements' laid-out boxes and visibility.
 void CEngineWindow::SyncControls() {
     m_bSyncPending = false;
+    SettleRebuilds();
     m_controls.Sync(GetRoot());
     if (m_pFocus && (!m_pFocus->IsInDocument() || !CFocusNavigator::IsUsable(m_pFocus)))
         SetFocusElement(nullptr, false);
@@ -566,15 +594,15 @@ bool CEngineWindow::UnheldByScript(int nEnvId, std::vector<int>& vecSerials) {
 
 // The page's least size: the furthest edge of the rendered boxes that are
 // given a width (a height), as the window base sizes itself to its page.
-UINT CEngineWindow::GetMinWidth() const {
+UINT CEngineWindow::GetMinWidth() {
     return FurthestSizedEdge(true);
 }
 
-UINT CEngineWindow::GetMinHeight() const {
+UINT CEngineWindow::GetMinHeight() {
     return FurthestSizedEdge(false);
 }
 
-UINT CEngineWindow::FurthestSizedEdge(bool bWidth) const {
+UINT CEngineWindow::FurthestSizedEdge(bool bWidth) {
     if (!m_pDoc)
         return 0;
     EnsureLayout();

@@ -11,7 +11,10 @@
 // A change to a document (an attribute, a style, the tree) reaches
 // UpdateElement or Invalidate: they mark the layout dirty, repaint, and
 // bring the controls in line once the change is done (a posted message, so
-// a script's many changes cost one).
+// a script's many changes cost one). A change of an element's children
+// waits for the end of its round (CChildrenRebuilds): a box rebuilt with
+// the same content asks for no layout and no paint. Changes of elements
+// outside their document show nothing and ask for neither.
 //
 // The back buffer is kept from paint to paint while paints come (a hover,
 // a page's update) and let go once the window is hidden or has been quiet
@@ -29,6 +32,7 @@
 // element's window.
 #pragma once
 
+#include "engine/ChildrenRebuilds.h"
 #include "engine/FormControls.h"
 #include "engine/ScriptTimers.h"
 #include "engine/nimboUI.h"
@@ -55,12 +59,15 @@ public:
     BOOL LoadUrl(const std::wstring& strUrl, const std::string* pData);
     BOOL DataReady(const wchar_t* szUrl, const BYTE* pData, UINT nLen);
 
-    UINT GetMinWidth() const;
-    UINT GetMinHeight() const;
+    UINT GetMinWidth();
+    UINT GetMinHeight();
     HELEMENT GetRoot() const;
     void Invalidate();
     // A batch of changes from outside starts (a page call, a script run).
     void BeginChanges();
+    // The batch's rebuilt children settle: each element whose content
+    // changed is updated, the others keep their layout and paint.
+    void SettleRebuilds();
 
     CNimboHost* m_pHost = nullptr;
     CNimboEventHandler* m_pHandler = nullptr;
@@ -72,6 +79,10 @@ public:
     // subtree is restyled and the page laid out again before the next paint,
     // hit test or rect query. Invalidate() does the same for the whole page.
     static void UpdateElement(const HELEMENT& he);
+    // Around a change of the element's children (insert, remove, replace):
+    // the change waits for SettleRebuilds.
+    static void ChildrenChanging(const HELEMENT& he);
+    static void ChildrenChanged(const HELEMENT& he);
     // The element's laid-out border box in client coordinates.
     static RECT GetElementRect(const HELEMENT& he);
     // Laid out and visible: display is not none for it and its ancestors, and
@@ -126,10 +137,10 @@ private:
     void Paint(HDC hdc);
     void KeepBackBuffer(HDC hdc, int nWidth, int nHeight);
     void DropBackBuffer();
-    void EnsureLayout() const;
+    void EnsureLayout();
     // The furthest right (bWidth) or bottom edge of the rendered boxes given
     // a width (a height); 0 without a document.
-    UINT FurthestSizedEdge(bool bWidth) const;
+    UINT FurthestSizedEdge(bool bWidth);
     void EnsureLayoutOf(const HELEMENT& he);
     void MarkLayoutDirty();
     HELEMENT HitTest(const HELEMENT& he, int x, int y, int nX, int nY);
@@ -154,7 +165,8 @@ private:
     int m_nNextControlId = 0x7E00;
     // The layout is a cache of the documents' state: rebuilt when dirty.
     std::unique_ptr<CLayoutEngine> m_pLayout;
-    mutable bool m_bLayoutDirty = true;
+    bool m_bLayoutDirty = true;
+    CChildrenRebuilds m_rebuilds;
     // The window timer that lets the back buffer go once paints stop.
     static const UINT_PTR kQuietTimerId = 0x4E494D43;
     static const UINT kQuietMs = 2000;

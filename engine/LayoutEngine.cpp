@@ -99,6 +99,17 @@ std::wstring Collapse(const std::wstring& text, bool& bSpace) {
     return out;
 }
 
+// How far above the baseline an atom's margin box reaches. An atom's
+// baseline is its margin box's bottom, except that a check box or radio
+// button, as browsers draw them, stands with its border box's bottom on the
+// baseline and its bottom margin below it.
+int AtomAscent(const CDomElement* he, const CLayoutBox& box) {
+    int height = box.m_rcBorder.bottom - box.m_rcBorder.top + box.m_nMargin[0];
+    std::wstring type = he->GetTag() == L"input" ? he->GetAttribute(L"type") : std::wstring();
+    bool check = type == L"checkbox" || type == L"radio";
+    return check ? height : height + box.m_nMargin[2];
+}
+
 // Extra height of a line: ascent and descent of a font at a line-height.
 void LineExtent(const struFont& font, const struComputedStyle& style, int& nAbove, int& nBelow) {
     int content = font.nAscent + font.nDescent;
@@ -658,7 +669,9 @@ int CLayoutEngine::LayoutInlineRun(CDomElement* block, const std::vector<CDomEle
                 CLayoutBox* atom = Box(u.pAtom);
                 int h =
                     atom->m_rcBorder.bottom - atom->m_rcBorder.top + atom->m_nMargin[0] + atom->m_nMargin[2];
-                above = std::max(above, h);
+                int ascent = AtomAscent(u.pAtom, *atom);
+                above = std::max(above, ascent);
+                below = std::max(below, h - ascent);
             }
         }
         int baseline = lineTop + above;
@@ -693,9 +706,8 @@ int CLayoutEngine::LayoutInlineRun(CDomElement* block, const std::vector<CDomEle
                 }
             } else if (u.pAtom) {
                 CLayoutBox* atom = Box(u.pAtom);
-                int h = atom->m_rcBorder.bottom - atom->m_rcBorder.top + atom->m_nMargin[2];
                 Translate(u.pAtom, pen + atom->m_nMargin[3] - atom->m_rcBorder.left,
-                          baseline - h - atom->m_rcBorder.top);
+                          baseline - AtomAscent(u.pAtom, *atom) + atom->m_nMargin[0] - atom->m_rcBorder.top);
                 rc = atom->m_rcBorder;
             } else {
                 rc.top = baseline - strutFont.nAscent;
@@ -850,9 +862,13 @@ int CLayoutEngine::LayoutTable(CDomElement* table, int x, int y, int w, int nDep
             rowH = std::max(rowH, static_cast<int>(box->m_rcBorder.bottom - cursor));
             col = last;
         }
+        // A cell's content sits within the row's height where its
+        // vertical-align puts it, however the cell's own height was given.
         for (CDomElement* cell : cells[r]) {
             CLayoutBox* box = Box(cell);
-            int spare = cursor + rowH - box->m_rcBorder.bottom;
+            int contentBottom =
+                box->m_rcBorder.top + box->m_nBorder[0] + box->m_nContentHeight + box->m_nBorder[2];
+            int spare = cursor + rowH - std::min(contentBottom, static_cast<int>(box->m_rcBorder.bottom));
             box->m_rcBorder.bottom = cursor + rowH;
             EVerticalAlign align = box->Style().eVerticalAlign;
             int shift = spare <= 0                        ? 0

@@ -16,6 +16,8 @@ namespace {
 // The engine's own defaults: every tag's display, and the text looks of
 // headings, bold and italic elements, table cells and buttons. The body has
 // no margin, so pages that place their boxes by pixels keep their places.
+// As in browsers, a button's width and height hold its padding and border,
+// and a check box or radio button keeps a small margin on a line of text.
 const wchar_t kDefaultSheet[] = LR"CSS(
 html, body, div, p, h1, h2, h3, h4, h5, h6, ul, ol, li, menu, form, header, footer, section, article, nav,
 aside, main, center, dl, dt, dd, pre, blockquote, hr, frame, address, fieldset, figure, caption { display: block }
@@ -25,8 +27,9 @@ thead, tbody, tfoot { display: table-row-group }
 tr { display: table-row }
 td, th { display: table-cell; padding: 1px; vertical-align: middle }
 th { font-weight: bold; text-align: center }
-button { display: inline-block; text-align: center; vertical-align: middle }
+button { display: inline-block; text-align: center; vertical-align: middle; box-sizing: border-box }
 img, input, select, textarea, chart { display: inline-block }
+input[type="checkbox"], input[type="radio"] { box-sizing: border-box; margin: 3px 3px 3px 4px }
 p, ul, ol, menu, dl, blockquote, pre { margin: 1em 0 }
 ul, ol { padding-left: 40px }
 h1 { font-size: 2em; font-weight: bold; margin: 0.67em 0 }

@@ -36,6 +36,14 @@ void BeginChanges(const std::shared_ptr<CDomDocument>& doc) {
         engine->BeginChanges();
 }
 
+// The call's rebuilt boxes settle before it answers: the caller sees the
+// paint it asked for, or none.
+int EndChanges(const std::shared_ptr<CDomDocument>& doc, int nResult) {
+    if (CEngineWindow* engine = CEngineWindow::FromHwnd(doc->m_hWnd))
+        engine->SettleRebuilds();
+    return nResult;
+}
+
 bool OwnElement(const HELEMENT& he) {
     if (!he)
         return false;
@@ -234,7 +242,7 @@ int SciterCallScriptFunction(HELEMENT he, const char* szName, const CScriptValue
     if (usable != NIMBO_OK)
         return usable;
     BeginChanges(doc);
-    return doc->m_pVM->CallPageFunction(doc->m_nEnvId, szName, pArgv, nArgc, pResult);
+    return EndChanges(doc, doc->m_pVM->CallPageFunction(doc->m_nEnvId, szName, pArgv, nArgc, pResult));
 }
 
 int SciterEvalScript(HELEMENT he, const wchar_t* szScript, CScriptValue* pResult) {
@@ -245,7 +253,7 @@ int SciterEvalScript(HELEMENT he, const wchar_t* szScript, CScriptValue* pResult
     if (usable != NIMBO_OK)
         return usable;
     BeginChanges(doc);
-    return doc->m_pVM->Eval(doc->m_nEnvId, szScript ? szScript : L"", L"eval", pResult);
+    return EndChanges(doc, doc->m_pVM->Eval(doc->m_nEnvId, szScript ? szScript : L"", L"eval", pResult));
 }
 
 int SciterDefineClass(HVM vm, const std::shared_ptr<const struScriptClassDef>& pClass) {

@@ -4,6 +4,7 @@
 #include "core/Config.h"
 #include "reminders/Alert.h"
 #include "ui/CommandIds.h"
+#include "ui/FloatBarWin.h"
 #include "ui/ShellServices.h"
 
 CAlertExpiredWin* g_pAlertExpiredWin = nullptr;
@@ -26,7 +27,7 @@ CAlertExpiredWin::CAlertExpiredWin() {
 }
 
 void CAlertExpiredWin::SetWinPos() {
-    MoveToBottomRight();
+    MoveToBottomRight(CFloatBarWin::ShownBarWindow());
 }
 
 void CAlertExpiredWin::ShowAlertExpired(bool bShow) {

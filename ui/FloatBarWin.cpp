@@ -91,6 +91,12 @@ CFloatBarWin::CFloatBarWin() {
     m_bTrackArmed = true;
 }
 
+HWND CFloatBarWin::ShownBarWindow() {
+    CFloatBarWin* pBar = g_pFloatBarWin;
+    HWND hWnd = pBar ? pBar->GetHwnd() : nullptr;
+    return hWnd && IsWindowVisible(hWnd) ? hWnd : nullptr;
+}
+
 void CFloatBarWin::Init() {
     MoveToBottomRight();
     if (!CreatePanels())

@@ -32,6 +32,9 @@ public:
     // active one. Pinned and topmost panels are left alone.
     void ShowPopWin(CPopWin* pPopWin, bool bShow);
     void PostShowNavigationTip();
+    // The bar's window while the bar is shown, else null: the windows that
+    // also open at the bottom right keep clear of it.
+    static HWND ShownBarWindow();
 
     CPopWin* GetActivePopWin() const { return m_pActivePopWin.load(); }
     void ClearActivePopWin() { m_pActivePopWin = nullptr; }

@@ -1,6 +1,8 @@
 // CQueueWin; see QueueWin.h.
 #include "ui/QueueWin.h"
 
+#include "ui/FloatBarWin.h"
+
 CQueueWin::CQueueWin(UINT nShowNextId, const char* szShowFunction, const char* szEmptyFunction)
     : m_nShowNextId(nShowNextId), m_szShowFunction(szShowFunction), m_szEmptyFunction(szEmptyFunction) {
     m_bOwnThread = false;
@@ -107,5 +109,5 @@ LRESULT CQueueWin::OnNcHitTest(int x, int y) {
 }
 
 void CQueueWin::BeforeShow() {
-    MoveToBottomRight();
+    MoveToBottomRight(CFloatBarWin::ShownBarWindow());
 }

@@ -10,6 +10,7 @@
 #include "server/Communication.h"
 #include "server/commScript.h"
 #include "ui/ContentLoader.h"
+#include "ui/PopWin.h"
 #include "ui/TrayIcon.h"
 #include "ui/UIThreadList.h"
 
@@ -292,7 +293,7 @@ void CSciterWindow::CenterByMinSize() {
     MoveWindow(m_hWnd, (screenWidth - width) / 2, (screenHeight - height) / 2, width, height, FALSE);
 }
 
-void CSciterWindow::MoveToBottomRight() {
+void CSciterWindow::MoveToBottomRight(HWND hBelow) {
     RECT window, work;
     if (!m_hWnd || !GetWindowRect(m_hWnd, &window))
         return;
@@ -301,6 +302,10 @@ void CSciterWindow::MoveToBottomRight() {
     int height = window.bottom - window.top;
     int x = GetSystemMetrics(SM_CXSCREEN) - width - kRightMargin;
     int y = (work.bottom - work.top) - height;
+    RECT place{x, y, x + width, y + height}, below, overlap;
+    if (hBelow && hBelow != m_hWnd && IsWindowVisible(hBelow) && GetWindowRect(hBelow, &below) &&
+        IntersectRect(&overlap, &place, &below) && below.top - POP_BAR_GAP - height >= POP_EDGE_GAP)
+        y = below.top - POP_BAR_GAP - height;
     MoveWindow(m_hWnd, x, y, width, height, TRUE);
 }
 

@@ -72,8 +72,10 @@ public:
     void CenterByMinSize();
     // Moves the window, its size kept, to the bottom of the work area, 20
     // pixels in from the screen's right edge (the toast's and the floating
-    // bar's place).
-    void MoveToBottomRight();
+    // bar's place). When hBelow is a shown window that this place would
+    // cover (the floating bar, under the toast), the window sits just above
+    // it instead, as the bar's panels do, so both stay in view.
+    void MoveToBottomRight(HWND hBelow = nullptr);
     // Asks for WM_MOUSEHOVER / WM_MOUSELEAVE once per arming: TRUE, or the
     // system error code when the request failed.
     DWORD TrackMouse(DWORD dwFlags, DWORD dwHoverTime);

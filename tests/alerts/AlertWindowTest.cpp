@@ -151,6 +151,23 @@ TEST_F(AlertWindowTest, ScreenShowsThePopupAtTheBottomRightWithItsPageFilled) {
         },
         5000))
         << std::hex << caption << " " << body;
+    // The grey answer buttons' labels read dark on their grey, not white.
+    for (const wchar_t* szId : {L"alert_snooze", L"alert_dismiss"}) {
+        int x = 0, y = 0, w = 0, h = 0;
+        std::wstring script = std::wstring(L"document.$('#") + szId + L"').box.join(',')";
+        std::wstring box = Page(m_popup, script.c_str());
+        ASSERT_EQ(swscanf(box.c_str(), L"%d,%d,%d,%d", &x, &y, &w, &h), 4) << box;
+        int nDark = 0;
+        HDC screen = GetDC(nullptr);
+        for (int py = y + 3; py < y + h - 3; ++py)
+            for (int px = x + 3; px < x + w - 3; ++px) {
+                COLORREF c = GetPixel(screen, window.left + px, window.top + py);
+                if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 450)
+                    ++nDark;
+            }
+        ReleaseDC(nullptr, screen);
+        EXPECT_GT(nDark, 10) << "the label of " << std::string(szId, szId + wcslen(szId));
+    }
     EXPECT_TRUE(SaveScreenshot(WindowsPathOf(HALVORA_DIST_DIR) + L"\\..\\tests\\alert-popup-screenshot.bmp"));
 }
 

@@ -159,6 +159,12 @@ TEST(EngineLayout, BoxesTakeTheirPlaces) {
               "height:10px'></div></td><td id=b style='padding:0'><div style='width:10px;height:60px'></div>"
               "</td></tr></table>"),
          {{L"#a", {2, 2, 7, 62}}, {L"#b", {9, 2, 19, 62}}, {L"#in", {2, 27, 7, 37}}}},
+        {"a cell's content aligns within the cell's own height",
+         Page("<table style='border-spacing:0'><tr><td id=a "
+              "style='padding:0;height:40px;vertical-align:bottom'>"
+              "<div id=low style='width:5px;height:10px'></div></td><td id=b style='padding:0;height:40px'>"
+              "<div id=mid style='width:5px;height:10px'></div></td></tr></table>"),
+         {{L"#a", {0, 0, 5, 40}}, {L"#low", {0, 30, 5, 40}}, {L"#mid", {5, 15, 10, 25}}}},
         {"hidden boxes take no room",
          Page("<div id=x style='display:none;height:50px'></div><div id=y hidden style='height:50px'></div>"
               "<div id=z style='height:5px'></div>"),
@@ -180,6 +186,38 @@ TEST(EngineLayout, ButtonLabelsAreCentred) {
     EXPECT_EQ(span.left, 90);
     RECT button = RectOf(host, L"#b");
     EXPECT_NEAR((span.top + span.bottom) / 2.0, (button.top + button.bottom) / 2.0, 4.0);
+}
+
+// A check box on a line of text, as browsers place it: its small margin
+// around it (4 pixels before it, 3 after), its border box standing on the
+// text's baseline, its middle near the middle of the text beside it. A
+// button's width and height hold its padding and border.
+TEST(EngineLayout, ACheckBoxOnALineStandsOnTheBaselineBesideItsText) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font =
+        CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    CEngineHost host(false, 400, 300);
+    ASSERT_TRUE(host.LoadHtml(Page("<div style='font-family:Tahoma;font-size:13px;line-height:18px'>"
+                                   "<input type=checkbox id=c><span id=t>Enabled</span></div>"
+                                   "<button id=b style='left:0px;top:40px;width:80px;height:24px;"
+                                   "padding:2px 10px;border:1px solid red'>x</button>")));
+    RECT box = RectOf(host, L"#c"), text = RectOf(host, L"#t");
+    EXPECT_EQ(box.left, 4);
+    EXPECT_EQ(box.right - box.left, 13);
+    EXPECT_EQ(box.bottom - box.top, 13);
+    EXPECT_EQ(text.left, box.right + 3);
+    EXPECT_EQ(box.bottom, text.bottom - tm.tmDescent) << "on the baseline";
+    EXPECT_NEAR((box.top + box.bottom) / 2.0, (text.top + text.bottom) / 2.0, 3.0);
+    RECT button = RectOf(host, L"#b");
+    EXPECT_EQ(button.right - button.left, 80);
+    EXPECT_EQ(button.bottom - button.top, 24);
 }
 
 TEST(EngineLayout, TextWrapsAtBlanksAndBetweenCjkCharactersWithTheFontsWidths) {

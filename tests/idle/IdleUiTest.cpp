@@ -7,6 +7,7 @@
 // still due) shows here.
 #include "bench/idle/LinuxProcess.h"
 #include "core/ThreadName.h"
+#include "tests/common/TempFolder.h"
 #include "tests/engine/EngineHost.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,7 +134,8 @@ bool PaintDue(HWND hWnd) {
 TEST(IdleUiTest, AChangeThatLeavesThePageAsItWasAsksForNoPaint) {
     CEngineHost host(true, 300, 200);
     ASSERT_TRUE(host.LoadHtml("<html><body><p id='t' class='value' style='color:red;width:80px'>12</p>"
-                              "<p id='e'></p><div id='h'><b>x</b></div></body></html>"));
+                              "<p id='e'></p><div id='h'><b>x</b></div>"
+                              "<div id='r'><div class=\"field\"><span>a</span></div></div></body></html>"));
     ShowWindow(host.m_hWnd, SW_SHOWNOACTIVATE);
     struct {
         const char* szWhat;
@@ -148,7 +152,12 @@ TEST(IdleUiTest, AChangeThatLeavesThePageAsItWasAsksForNoPaint) {
          L"document.$('#t').style('color', 'blue');"},
         {"state", L"document.$('#t').setState(0, 0);", L"document.$('#t').setState(1, 0);"},
         {"markup", L"document.$('#h').innerHTML = '<b>x</b>';", L"document.$('#h').innerHTML = '<i>x</i>';"},
+        // A box cleared and filled anew, as the pages refresh their boxes.
+        {"rebuilt content", L"Rebuild('a');", L"Rebuild('b');"},
     };
+    host.Eval(L"function Rebuild(text) { var box = document.$('#r'); box.text = '';"
+              L"  var line = document.createElement('div'); line.attr('class', 'field'); box.append(line);"
+              L"  var value = document.createElement('span'); line.append(value); value.text = text; }");
     for (const auto& c : cases) {
         UpdateWindow(host.m_hWnd);
         PumpMessages();
@@ -158,4 +167,75 @@ TEST(IdleUiTest, AChangeThatLeavesThePageAsItWasAsksForNoPaint) {
         host.Eval(c.szOther);
         EXPECT_TRUE(PaintDue(host.m_hWnd)) << c.szWhat << " changed asked for no paint";
     }
+}
+
+namespace {
+
+// The installed home page in a shown window, with the script classes its
+// boxes read standing in.
+class CHomePage {
+public:
+    CHomePage() : m_host(true, 800, 540) {}
+    bool Load() {
+        std::string strPath = std::string(HALVORA_DIST_DIR) + "/content/homepage/default.htm";
+        std::ifstream in(strPath.c_str(), std::ios::binary);
+        std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::wstring url = L"file://" + WindowsPathOf(HALVORA_DIST_DIR) + L"\\content\\homepage\\default.htm";
+        for (wchar_t& c : url)
+            if (c == L'\\')
+                c = L'/';
+        if (html.empty() || !m_host.LoadHtml(html, url.c_str()))
+            return false;
+        ShowWindow(m_host.m_hWnd, SW_SHOWNOACTIVATE);
+        m_host.Eval(L"user = { userID: 'demo', userRegName: '演示用户', pointNo: 0 };"
+                    L"realWeather = { realMessNo: 3, realWeatherName: '多云', realTemperature: 3,"
+                    L"  realMinTemperature: -6, realMaxTemperature: 5, realHumidity: 35,"
+                    L"  realWindDirectionName: '北风', realWindLevel: 3 };"
+                    L"userOp = { computerUseSecond: 0, mskbUseSecond: 0, browerUseSecond: 0,"
+                    L"  GetLastUserOpGraphData: function () { return ''; } };"
+                    L"lifeIndex = { getLifeIndex: function () { return [{ indexID: 'ct', indexLevel: '冷',"
+                    L"  indexNote: '天气冷，建议着棉衣、羽绒服。' }, { indexID: 'gm', indexLevel: '较易发',"
+                    L"  indexNote: '昼夜温差大，注意增减衣服。' }]; } };"
+                    L"alert = { GetToDayShowAlertInfo: function () { return [{ alertMinute: 930, message: "
+                    L"'喝水' }]; } };");
+        return true;
+    }
+    // The program's refresh of every box, as its posted commands call it.
+    void RefreshAll() {
+        for (const char* szFunc :
+             {"HomePageUserInfo", "HomePageLastAssess", "HomePageRealWeather", "HomePageLifeIndex",
+              "HomePageUserEnv", "HomePageUserOpData", "HomePageAlertToday", "HomePageArticleToday"}) {
+            CScriptValue result;
+            SciterCallScriptFunction(m_host.Root(), szFunc, nullptr, 0, &result);
+        }
+    }
+    CEngineHost m_host;
+};
+
+} // namespace
+
+// The program refreshes the home page's boxes when their data may have
+// changed (the watch, the heartbeat's replies, the alerts); each box is
+// cleared and filled anew. A refresh with the same data asks for no layout
+// and no paint; one that changed a value does.
+TEST(IdleUiTest, AHomePageRefreshWithTheSameDataAsksForNoPaint) {
+    CHomePage page;
+    ASSERT_TRUE(page.Load());
+    page.RefreshAll();
+    UpdateWindow(page.m_host.m_hWnd);
+    PumpMessages();
+    ASSERT_FALSE(PaintDue(page.m_host.m_hWnd)) << "the window was painted";
+    ASSERT_NE(SciterGetElementText(SciterSelectElement(page.m_host.Root(), L"#home_user")).find(L"演示用户"),
+              std::wstring::npos);
+    page.RefreshAll();
+    EXPECT_FALSE(PaintDue(page.m_host.m_hWnd)) << "a refresh with the same data asked for a paint";
+    PumpMessages();
+    EXPECT_FALSE(PaintDue(page.m_host.m_hWnd)) << "the refresh asked for a paint once settled";
+
+    page.m_host.Eval(L"user.pointNo = 5;");
+    page.RefreshAll();
+    EXPECT_TRUE(PaintDue(page.m_host.m_hWnd)) << "a changed value asked for no paint";
+    UpdateWindow(page.m_host.m_hWnd);
+    EXPECT_NE(SciterGetElementText(SciterSelectElement(page.m_host.Root(), L"#home_user")).find(L"积分：5"),
+              std::wstring::npos);
 }

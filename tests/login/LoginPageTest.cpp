@@ -209,6 +209,35 @@ TEST_F(LoginPageTest, CloseBeforeAnyLoginEndsTheProgram) {
     EXPECT_TRUE(bWaitEnded) << "the main wait ended with it";
 }
 
+// The window is as wide as its page's caption (no close box or flag button
+// hangs past it), and the caption's white title sits in the caption's middle.
+TEST_F(LoginScreenTest, TheWindowIsItsCaptionWideAndTheTitleSitsInTheCaptionsMiddle) {
+    RECT window{};
+    GetWindowRect(m_pWin->m_hWnd, &window);
+    EXPECT_EQ(window.right - window.left, 360);
+    int nTop = -1, nBottom = -1;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            nTop = nBottom = -1;
+            HDC screen = GetDC(nullptr);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 120; x += 2) {
+                    POINT pt = ClientToScreenPoint(m_pWin->m_hWnd, x, y);
+                    COLORREF c = GetPixel(screen, pt.x, pt.y);
+                    if (GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) > 200) {
+                        if (nTop < 0)
+                            nTop = y;
+                        nBottom = y;
+                    }
+                }
+            ReleaseDC(nullptr, screen);
+            return nTop >= 0;
+        },
+        10000))
+        << "no title on the caption";
+    EXPECT_NEAR((nTop + nBottom) / 2.0, 15.0, 2.5) << "title rows " << nTop << " to " << nBottom;
+}
+
 TEST_F(LoginScreenTest, TabGoesThroughTheFieldsAndEnterLogsIn) {
     HWND account = Control(L"#login_account");
     HWND password = Control(L"#login_password");

@@ -39,6 +39,11 @@ private:
 };
 
 bool IsBrightText(int r, int g, int b) { return r + g + b > 500; }
+// The list's text on the note pad's pale yellow (720 in all): the strokes of
+// its small Chinese characters come out as greys, none as dark as body text.
+bool IsInkOnNotePad(int r, int g, int b) {
+    return r + g + b < 560;
+}
 
 } // namespace
 
@@ -65,11 +70,16 @@ TEST_F(FloatBarScreenTest, ATypedNoteIsSavedByARealClick) {
         << WideToCodePage(Text(L"#note_status"), CP_UTF8);
     EXPECT_EQ(QueryText(L"select title || '|' || noteNo || '|' || syncFlag from tHealthNote"), L"体重|1|0");
     EXPECT_EQ(Eval(L"share.calls").GetInt(), 1) << "handed to the program for the server";
+    EXPECT_EQ(Text(L"#note_list"), L"体重") << "listed in place of the no-data line";
     RECT status = ElementBox(L"#note_status");
     RECT list = ElementBox(L"#note_list");
     int nGreen = 0, nDark = 0;
-    WaitFor([&] { return (nGreen = CountPixels(status, IsGreenText)) > 5 && (nDark = CountPixels(list, IsDarkText)) > 3; },
-            20000);
+    WaitFor(
+        [&] {
+            return (nGreen = CountPixels(status, IsGreenText)) > 5 &&
+                   (nDark = CountPixels(list, IsInkOnNotePad)) > 3;
+        },
+        20000);
     EXPECT_GT(nGreen, 5) << "the green 已保存。";
     EXPECT_GT(nDark, 3) << "the saved note listed";
     SaveScreenshot(L"floatbar-note.bmp");

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cwchar>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -190,6 +193,90 @@ TEST_F(PageTest, HomePageLifeIndexNotesWrapWithinTheirBox) {
     EXPECT_EQ(outside, L"") << "values wider than their box";
 }
 
+// The life-index box scrolls through the indexes: it ends inside its panel
+// and shows whole lines, none cut at its bottom edge.
+TEST_F(PageTest, HomePageLifeIndexBoxShowsWholeLinesInsideItsPanel) {
+    Load(L"homepage/default.htm");
+    std::wstring indexes =
+        m_demo.RowsJson("'indexID', indexID, 'indexLevel', indexLevel, 'indexNote', indexNote",
+                        "from tLiveIndexOp order by indexID");
+    StandIn(L"lifeIndex", L"{ list: " + indexes + L", getLifeIndex: function () { return this.list; } }");
+    StandIn(L"nimboDb", L"{ GetDictLiveIndexIDName: function (id) { return null; } }");
+    Call("HomePageLifeIndex");
+    ASSERT_TRUE(WaitFor([&] { return Eval(L"document.$('#home_lifeindex .field').box[2] > 0").GetBool(); }));
+    int nBoxBottom =
+        Eval(L"(function () { var b = document.$('#home_lifeindex').box; return b[1] + b[3]; })()").GetInt();
+    int nPanelBottom =
+        Eval(L"(function () { var b = document.$('#home_lifeindex').parent.box; return b[1] + b[3]; })()")
+            .GetInt();
+    EXPECT_LE(nBoxBottom, nPanelBottom - 1) << "under the panel's border";
+    // Each field's lines are the style sheet's 20 pixels of a field apart;
+    // the box's edge must fall between two.
+    std::wstring cut =
+        Eval(L"(function () { var edge = " + std::to_wstring(nBoxBottom) +
+             L", out = [];"
+             L"  document.$$('#home_lifeindex .field').forEach(function (f) { var b = f.box;"
+             L"    if (b[1] < edge && edge < b[1] + b[3] && (edge - b[1]) % 20) out.push(f.text); });"
+             L"  return out.join('|'); })()")
+            .ToString();
+    EXPECT_EQ(cut, L"") << "lines cut at the box's bottom edge";
+}
+
+// The form's check boxes are small squares beside their labels, centred
+// with the labels' text, not text fields' height hanging below it.
+TEST_F(PageTest, AssistantCheckBoxesSitCentredWithTheirLabels) {
+    Load(L"assistant/default.htm");
+    ASSERT_TRUE(WaitFor([&] { return Eval(L"document.$('#assistant_day1').box[2] > 0").GetBool(); }));
+    // Each box with its label, the next element: "id:box centre,label centre,box height".
+    std::wstring report =
+        Eval(L"(function () { var out = [];"
+             L"  document.$$('input[type=\"checkbox\"]').forEach(function (c) {"
+             L"    var all = c.parent.children, ids = all.map(function (e) { return e.attr('id'); });"
+             L"    var label = all[ids.indexOf(c.attr('id')) + 1];"
+             L"    var b = c.box, l = label.box;"
+             L"    out.push(c.attr('id') + ':' + (2 * b[1] + b[3]) + ',' + (2 * l[1] + l[3]) + ','"
+             L"             + b[3]); });"
+             L"  return out.join(' '); })()")
+            .ToString();
+    std::wistringstream in(report);
+    std::wstring entry;
+    int n = 0;
+    while (in >> entry) {
+        ++n;
+        int box2 = 0, label2 = 0, height = 0;
+        ASSERT_EQ(swscanf(entry.c_str() + entry.find(L':') + 1, L"%d,%d,%d", &box2, &label2, &height), 3)
+            << entry;
+        EXPECT_LE(std::abs(box2 - label2), 2 * 2) << entry << ": box and label centres (doubled) apart";
+        EXPECT_LE(height, 16) << entry << ": a check box as tall as a text field";
+    }
+    EXPECT_EQ(n, 8) << report;
+}
+
+// The dialogs' buttons are as wide and tall as their pages give them, so
+// none overlaps the next and each close box stays on its caption.
+TEST_F(PageTest, DialogButtonsKeepTheirPlacesAndStayInsideTheirBoxes) {
+    for (const wchar_t* szPage : {L"user-login/default.htm", L"assistant/alert-popwin/default.htm",
+                                  L"assistant/expired-alert/expired-alert.htm", L"assistant/default.htm",
+                                  L"float-h-note/default.htm"}) {
+        SCOPED_TRACE(std::string(szPage, szPage + wcslen(szPage)));
+        Load(szPage);
+        ASSERT_TRUE(WaitFor([&] { return Eval(L"document.$('button').box[2] > 0").GetBool(); }));
+        std::wstring faults =
+            Eval(L"(function () { var out = [], all = document.$$('button');"
+                 L"  function inside(b, p) { return b[0] >= p[0] && b[1] >= p[1] &&"
+                 L"    b[0] + b[2] <= p[0] + p[2] && b[1] + b[3] <= p[1] + p[3]; }"
+                 L"  all.forEach(function (e, i) { var b = e.box;"
+                 L"    if (!inside(b, e.parent.box)) out.push(e.attr('id') + ' outside its box');"
+                 L"    all.forEach(function (o, j) { var c = o.box;"
+                 L"      if (j > i && b[0] < c[0] + c[2] && c[0] < b[0] + b[2] &&"
+                 L"          b[1] < c[1] + c[3] && c[1] < b[1] + b[3])"
+                 L"        out.push(e.attr('id') + ' over ' + o.attr('id')); }); });"
+                 L"  return out.join(', '); })()")
+                .ToString();
+        EXPECT_EQ(faults, L"");
+    }
+}
+
 TEST_F(PageTest, MonitorPageListsTheDemoElementsByTypeAndShowsPushedValues) {
     Load(L"monitor/default.htm");
     StandInHealthResources();
@@ -226,14 +313,26 @@ TEST_F(PageTest, MonitorPageListsTheDemoElementsByTypeAndShowsPushedValues) {
     EXPECT_EQ(Eval(L"sexText(1) + sexText(0) + '|' + secondText(3725)").ToString(), L"男女|1小时2分");
 }
 
+// Without a history the no-data line sits in the chart's area, which it
+// fills (its text centred), not in the list beside it; the chart ends above
+// the tip line.
 TEST_F(PageTest, MonitorPageShowsADevicesHistory) {
     Load(L"monitor/default.htm");
-    EXPECT_EQ(Text(L"#monitor_history"), L"暂无数据");
+    ASSERT_TRUE(WaitFor([&] { return Eval(L"document.$('#monitor_chart').box[2] > 0").GetBool(); }));
+    EXPECT_EQ(Text(L"#monitor_chart_nodata"), L"暂无数据");
+    EXPECT_EQ(Text(L"#monitor_history"), L"") << "no-data line in the list's half";
+    EXPECT_EQ(Eval(L"document.$('#monitor_chart_nodata').box.join(',')").ToString(),
+              Eval(L"document.$('#monitor_chart').box.join(',')").ToString());
+    EXPECT_LE(
+        Eval(L"(function () { var c = document.$('#monitor_chart').box; return c[1] + c[3]; })()").GetInt(),
+        Eval(L"document.$('#monitor_tips').box[1]").GetInt())
+        << "the tip line over the chart";
     Call("HemOpenDeviceHistoricalData",
          L"[{ valueNo: 4321, value: '4321', valueGeneratedTime: '2026-12-18 23:59:59', "
          L"healthElementID: 'pedoNumberOfSteps', healthElementName: '步数', healthElementType: 20, "
          L"healthElementTypeName: '运动健康', sourceNo: 1, sourceName: '计步器', unitName: '步' }]");
     EXPECT_EQ(Text(L"#monitor_history"), L"2026-12-18 23:59:59步数4321 步计步器");
+    EXPECT_EQ(Text(L"#monitor_chart_nodata"), L"");
 }
 
 TEST_F(PageTest, ArchivesShowsTheRecordAndSavesTheEditedProfileThroughUser) {

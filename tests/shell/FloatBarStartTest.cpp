@@ -7,6 +7,7 @@
 #include "core/WindowThreadCall.h"
 #include "health/HealthLink.h"
 #include "tests/common/InstalledContentCopy.h"
+#include "tests/common/PumpMessages.h"
 #include "tests/common/ScreenInput.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/UIThreadTable.h"
@@ -14,6 +15,7 @@
 #include "ui/CommandIds.h"
 #include "ui/ContentLoader.h"
 #include "ui/FloatBarWin.h"
+#include "ui/MessageWin.h"
 #include "ui/PopWin.h"
 #include "ui/share.h"
 
@@ -139,6 +141,42 @@ TEST_F(FloatBarStartTest, BarAtTheBottomRightAndItsPanelAboveItOnTheScreen) {
         },
         20000);
     EXPECT_EQ(colors, expected);
+}
+
+// The toast opens at the same corner as the bar: it sits just above the
+// bar, so a message never hides the bar's items, both seen on the screen.
+TEST_F(FloatBarStartTest, ToastShownWithTheBarSitsAboveItAndBothShow) {
+    CMessageWin toast;
+    ASSERT_EQ(toast.StartWin(), 0);
+    CScriptValue message = CScriptValue::MakeMap();
+    message.SetItem(L"alertType", L"3");
+    message.SetItem(L"alertID", L"1");
+    message.SetItem(L"message", L"欢迎");
+    CScriptValue list = CScriptValue::MakeArray();
+    list.Append(message);
+    toast.AddMessage(list);
+    ASSERT_TRUE(WaitFor([&] {
+        PumpMessages();
+        return IsWindowVisible(toast.m_hWnd) != FALSE;
+    }));
+    RECT bar = WindowRect(m_pBar->m_hWnd), shown = WindowRect(toast.m_hWnd), overlap;
+    EXPECT_FALSE(IntersectRect(&overlap, &bar, &shown)) << "the toast covers the bar";
+    EXPECT_EQ(shown.right, GetSystemMetrics(SM_CXSCREEN) - 20) << "in the toast's own corner";
+    EXPECT_EQ(shown.bottom, bar.top - POP_BAR_GAP) << "just above the bar";
+
+    std::vector<POINT> points = {ScreenPoint(m_pBar->m_hWnd, 25, 20), ScreenPoint(m_pBar->m_hWnd, 225, 20),
+                                 ScreenPoint(toast.m_hWnd, 230, 12)};
+    const std::vector<std::string> expected = {"806040", "808040", "2060A0"};
+    std::vector<std::string> colors;
+    WaitFor(
+        [&] {
+            PumpMessages();
+            return Shows(m_pBar->m_hWnd, {points[0], points[1]}) && Shows(toast.m_hWnd, {points[2]}) &&
+                   (colors = ScreenColors(points)) == expected;
+        },
+        20000);
+    EXPECT_EQ(colors, expected) << "the bar's first and last items and the toast's caption";
+    DestroyWindow(toast.m_hWnd);
 }
 
 // Moves the real mouse to a screen point (a move the windows see as WM_MOUSEMOVE).
