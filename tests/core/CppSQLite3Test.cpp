@@ -2,6 +2,7 @@
 // empty and double statements, bound values, schema changes, transactions
 // and a database held busy by another connection.
 #include "core/CppSQLite3DB.h"
+#include "core/SQLTextPool.h"
 #include "tests/core/CoreFixture.h"
 
 #include <sqlite3.h>
@@ -215,6 +216,62 @@ TEST_F(CppSQLite3Test, ParameterListsOfEveryLengthBindInOrder) {
         CppSQLite3Query q = m_db.RunQuery(strSQL + L";", copy);
         EXPECT_STREQ(q.GetFieldText(0), strWant.c_str()) << nLength;
     }
+}
+
+// A value holds a short text inside itself and a longer one, a shared text
+// or a blob on the heap: each kind, on both sides of that length, binds what
+// it was given after being copied, assigned over a value of another kind and
+// moved (which leaves the source NULL). An empty text is not NULL.
+TEST_F(CppSQLite3Test, ValuesOfEveryKindBindTheirOwnContentAfterCopiesAndMoves) {
+    const std::wstring strShort(12, L'x'), strLong(13, L'y');
+    const struct {
+        CSQLValue value;
+        const wchar_t* szWant;
+    } kCases[] = {
+        {CSQLValue(), L"null:NULL"},
+        {CSQLValue(-7), L"integer:-7"},
+        {CSQLValue(1LL << 40), L"integer:1099511627776"},
+        {CSQLValue(2.5), L"real:2.5"},
+        {CSQLValue(L""), L"text:''"},
+        {CSQLValue(static_cast<const wchar_t*>(nullptr)), L"null:NULL"},
+        {CSQLValue(strShort), L"text:'xxxxxxxxxxxx'"},
+        {CSQLValue(strLong), L"text:'yyyyyyyyyyyyy'"},
+        {CSQLValue(L"室内温度室内温度室内温度室内温度"), L"text:'室内温度室内温度室内温度室内温度'"},
+        {CSQLValue(CSQLText(L"a shared statement text")), L"text:'a shared statement text'"},
+        {CSQLValue::Blob(std::string("\x01\x00\xff", 3)), L"blob:X'0100FF'"},
+    };
+    auto Bound = [&](const CSQLValue& value) {
+        CppSQLite3Query q = m_db.RunQuery(L"select typeof(?1)||':'||quote(?1);", {value});
+        return std::wstring(q.GetFieldText(0));
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(Bound(c.value), c.szWant);
+        CSQLValue copy(c.value);
+        CSQLValue assigned(strLong);
+        assigned = copy;
+        CSQLValue moved(std::move(copy));
+        CSQLValue moveAssigned(3);
+        moveAssigned = std::move(assigned);
+        EXPECT_EQ(Bound(moved), c.szWant);
+        EXPECT_EQ(Bound(moveAssigned), c.szWant);
+        EXPECT_EQ(Bound(copy), L"null:NULL") << c.szWant;
+        EXPECT_EQ(Bound(c.value), c.szWant) << "the original keeps its content";
+    }
+}
+
+// A pool gives every statement of a set the text it asked for: long texts
+// that differ only at their end, repeated ones and short ones.
+TEST_F(CppSQLite3Test, PooledTextsBindEachStatementsOwnText) {
+    CSQLTextPool texts;
+    SQLStatementList list;
+    std::wstring strExpected;
+    for (int i = 0; i < 12; ++i) {
+        std::wstring strText = i % 3 == 2 ? std::to_wstring(i) : L"healthElement" + std::to_wstring(i % 4);
+        list.emplace_back(L"insert into tTest(v) values(?);", SQLParams{texts.Value(strText)});
+        strExpected += (strExpected.empty() ? L"" : L",") + strText;
+    }
+    EXPECT_EQ(m_db.RunTransaction(list), 0);
+    EXPECT_EQ(Values(), strExpected);
 }
 
 TEST_F(CppSQLite3Test, ASetWhoseTextsTakeTurnsRunsEachStatementWithItsOwnValues) {
