@@ -78,7 +78,8 @@ public:
     const wchar_t* TextData() const {
         if (m_eKind != KIND_TEXT)
             return L"";
-        return m_eStore == STORE_SHORT ? m_szShort : static_cast<const std::wstring*>(m_pShared.get())->data();
+        return m_eStore == STORE_SHORT ? m_szShort
+                                       : static_cast<const std::wstring*>(m_pShared.get())->data();
     }
     size_t TextLength() const {
         if (m_eKind != KIND_TEXT)
@@ -105,8 +106,9 @@ private:
             m_nShortLength = static_cast<unsigned char>(nLength);
             m_eStore = STORE_SHORT;
         } else {
-            std::shared_ptr<const void> pText = pOwner ? std::make_shared<const std::wstring>(std::move(*pOwner))
-                                                       : std::make_shared<const std::wstring>(p, nLength);
+            std::shared_ptr<const void> pText = pOwner
+                                                    ? std::make_shared<const std::wstring>(std::move(*pOwner))
+                                                    : std::make_shared<const std::wstring>(p, nLength);
             new (&m_pShared) std::shared_ptr<const void>(std::move(pText));
             m_eStore = STORE_SHARED;
         }

@@ -43,7 +43,9 @@ const wchar_t kInsertOther[] =
     L"insert into tBenchOther(recNo,elementID,valueNo,value,recTime) values(?,?,?,?,?);";
 const wchar_t kElementID[] = L"devTemperature";
 const wchar_t kRecTime[] = L"2026-12-19 08:00:00.000";
-const int kHistoryRounds = 7;
+// A history round is short and a shared machine's load moves it by a fifth:
+// many rounds make the median hold still.
+const int kHistoryRounds = 21;
 const int kSingleRounds = 15;
 
 std::wstring g_strFolder;
@@ -147,8 +149,7 @@ double LayerSingles() {
     db.Init();
     LARGE_INTEGER t0 = BenchNow();
     for (int i = 0; i < kSingleWrites; ++i)
-        if (db.ExecuteSQLCommandWithReturn(
-                kInsert, {i + 1, kElementID, i, ElementValue(i), kRecTime}) != 1)
+        if (db.ExecuteSQLCommandWithReturn(kInsert, {i + 1, kElementID, i, ElementValue(i), kRecTime}) != 1)
             std::fprintf(stderr, "single write failed\n");
     return kSingleWrites / BenchSeconds(t0, BenchNow());
 }

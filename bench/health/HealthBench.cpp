@@ -21,12 +21,12 @@
 #include "core/Config.h"
 #include "core/DateTimeHelper.h"
 #include "core/MyDatabase.h"
+#include "engine/ScriptValue.h"
 #include "health/HealthElementSource.h"
 #include "health/HealthElementSourceType.h"
 #include "health/HealthElementType.h"
 #include "health/HealthLink.h"
 #include "health/HealthResources.h"
-#include "engine/ScriptValue.h"
 #include "tests/common/TempFolder.h"
 
 #include <sqlite3.h>
@@ -90,7 +90,7 @@ std::wstring MakeDatabase(const std::wstring& strFolder, const wchar_t* szName) 
     return strDB;
 }
 
-// The batch's elements besides devTemperature, with the same type and source.
+// The batch's elements (devTemperature is there already), with its type and source.
 void AddBatchElements(const std::wstring& strDB) {
     for (const wchar_t* szID : kBatchElements) {
         char szSql[512];
