@@ -96,7 +96,7 @@ private:
     // Which member of the union is alive: a number (or nothing), a short
     // text's characters, or a shared heap text or blob.
     enum Store : unsigned char { STORE_NUMBER, STORE_SHORT, STORE_SHARED };
-    enum { SHORT_CHARS = 12 };
+    enum { SHORT_CHARS = 8 };
 
     // The value is NULL when called. A long text's characters move into the
     // heap from pOwner when given.

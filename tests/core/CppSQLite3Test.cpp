@@ -219,44 +219,51 @@ TEST_F(CppSQLite3Test, ParameterListsOfEveryLengthBindInOrder) {
 }
 
 // A value holds a short text inside itself and a longer one, a shared text
-// or a blob on the heap: each kind, on both sides of that length, binds what
-// it was given after being copied, assigned over a value of another kind and
-// moved (which leaves the source NULL). An empty text is not NULL.
+// or a blob on the heap: each kind, and texts of every length on both sides
+// of that limit, binds what it was given after being copied, assigned over a
+// value of another kind and moved (which leaves the source NULL). An empty
+// text is not NULL.
 TEST_F(CppSQLite3Test, ValuesOfEveryKindBindTheirOwnContentAfterCopiesAndMoves) {
-    const std::wstring strShort(12, L'x'), strLong(13, L'y');
-    const struct {
+    struct struCase {
         CSQLValue value;
-        const wchar_t* szWant;
-    } kCases[] = {
+        std::wstring strWant;
+    };
+    std::vector<struCase> cases = {
         {CSQLValue(), L"null:NULL"},
         {CSQLValue(-7), L"integer:-7"},
         {CSQLValue(1LL << 40), L"integer:1099511627776"},
         {CSQLValue(2.5), L"real:2.5"},
-        {CSQLValue(L""), L"text:''"},
         {CSQLValue(static_cast<const wchar_t*>(nullptr)), L"null:NULL"},
-        {CSQLValue(strShort), L"text:'xxxxxxxxxxxx'"},
-        {CSQLValue(strLong), L"text:'yyyyyyyyyyyyy'"},
         {CSQLValue(L"室内温度室内温度室内温度室内温度"), L"text:'室内温度室内温度室内温度室内温度'"},
         {CSQLValue(CSQLText(L"a shared statement text")), L"text:'a shared statement text'"},
         {CSQLValue::Blob(std::string("\x01\x00\xff", 3)), L"blob:X'0100FF'"},
     };
+    for (size_t nLength = 0; nLength <= 20; ++nLength) {
+        std::wstring strText;
+        for (size_t i = 0; i < nLength; ++i)
+            strText += static_cast<wchar_t>(L'a' + i);
+        cases.push_back({CSQLValue(strText), L"text:'" + strText + L"'"});
+        cases.push_back({CSQLValue(strText.c_str()), L"text:'" + strText + L"'"});
+    }
     auto Bound = [&](const CSQLValue& value) {
         CppSQLite3Query q = m_db.RunQuery(L"select typeof(?1)||':'||quote(?1);", {value});
         return std::wstring(q.GetFieldText(0));
     };
-    for (const auto& c : kCases) {
-        EXPECT_EQ(Bound(c.value), c.szWant);
+    const CSQLValue other(std::wstring(20, L'z'));
+    for (const auto& c : cases) {
+        EXPECT_EQ(Bound(c.value), c.strWant);
         CSQLValue copy(c.value);
-        CSQLValue assigned(strLong);
+        CSQLValue assigned(other);
         assigned = copy;
         CSQLValue moved(std::move(copy));
         CSQLValue moveAssigned(3);
         moveAssigned = std::move(assigned);
-        EXPECT_EQ(Bound(moved), c.szWant);
-        EXPECT_EQ(Bound(moveAssigned), c.szWant);
-        EXPECT_EQ(Bound(copy), L"null:NULL") << c.szWant;
-        EXPECT_EQ(Bound(c.value), c.szWant) << "the original keeps its content";
+        EXPECT_EQ(Bound(moved), c.strWant);
+        EXPECT_EQ(Bound(moveAssigned), c.strWant);
+        EXPECT_EQ(Bound(copy), L"null:NULL") << c.strWant;
+        EXPECT_EQ(Bound(c.value), c.strWant) << "the original keeps its content";
     }
+    EXPECT_EQ(Bound(other), L"text:'" + std::wstring(20, L'z') + L"'");
 }
 
 // A pool gives every statement of a set the text it asked for: long texts
