@@ -113,9 +113,9 @@ void CppSQLite3DB::Bind(sqlite3_stmt* pVM, const SQLParams& params) {
             nRet = sqlite3_bind_double(pVM, nIndex, value.GetReal());
             break;
         case CSQLValue::KIND_TEXT:
-            nRet = sqlite3_bind_text16(pVM, nIndex, value.GetText().c_str(),
-                                       static_cast<int>(value.GetText().size() * sizeof(wchar_t)),
-                                       SQLITE_TRANSIENT);
+            nRet =
+                sqlite3_bind_text16(pVM, nIndex, value.TextData(),
+                                    static_cast<int>(value.TextLength() * sizeof(wchar_t)), SQLITE_TRANSIENT);
             break;
         case CSQLValue::KIND_BLOB:
             nRet = sqlite3_bind_blob(pVM, nIndex, value.GetBlob().data(),

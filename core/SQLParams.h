@@ -94,7 +94,7 @@ private:
 
     std::array<CSQLValue, INLINE_VALUES> m_inline;
     std::vector<CSQLValue> m_spill;
-    size_t m_nSize = 0;
+    unsigned m_nSize = 0;
     bool m_bSpilled = false;
 };
 

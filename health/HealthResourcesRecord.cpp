@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/CxLog.h"
 #include "core/DateTimeHelper.h"
+#include "core/SQLTextPool.h"
 #include "health/HealthElementType.h"
 #include "health/HealthLink.h"
 #include "health/HealthTable.h"
@@ -57,24 +58,28 @@ std::wstring HistoryNote(const struHealthElementW& r, int nNewSourceNo) {
     return strNote;
 }
 
+// A statement set's texts: the item's time shared by its two statements,
+// the rest from the set's pool, so a batch's rows of one element share its
+// id, name and the other texts they repeat.
 struSQLStatement ValueUpdate(const struHealthElementW& r, int nValueNo, const std::wstring& strValue,
-                             int nSourceNo, const std::wstring& strTime) {
+                             int nSourceNo, const CSQLText& strTime, CSQLTextPool& texts) {
     return {kUpdateElementValue,
-            {CSQLValue(nValueNo), CSQLValue(strValue), CSQLValue(nSourceNo), CSQLValue(strTime),
-             CSQLValue(SyncNoFor(r)), CSQLValue(r.healthElementID)},
+            {CSQLValue(nValueNo), texts.Value(strValue), CSQLValue(nSourceNo), CSQLValue(strTime),
+             CSQLValue(SyncNoFor(r)), texts.Value(r.healthElementID)},
             1};
 }
 
 struSQLStatement HistoryInsert(const struHealthElementW& r, int nRecNo, int nValueNo,
                                const std::wstring& strValue, const struHealthElementTypeW& type,
-                               const struHealthElementSourceTypeW& source, const std::wstring& strTime) {
+                               const struHealthElementSourceTypeW& source, const CSQLText& strTime,
+                               CSQLTextPool& texts) {
     return {kInsertHistory,
             {CSQLValue(GetHealthLink()->GetLoginUserNo()), CSQLValue(nRecNo), CSQLValue(GetCurDateInt()),
-             CSQLValue(nValueNo), CSQLValue(r.valueNo), CSQLValue(strValue), CSQLValue(r.value),
-             CSQLValue(r.unitName), CSQLValue(r.healthElementID), CSQLValue(r.healthElementName),
-             CSQLValue(r.healthElementType), CSQLValue(type.healthElementTypeName),
-             CSQLValue(source.sourceNo), CSQLValue(source.sourceName), CSQLValue(strTime),
-             CSQLValue(r.status), CSQLValue(HistoryNote(r, source.sourceNo))},
+             CSQLValue(nValueNo), CSQLValue(r.valueNo), texts.Value(strValue), texts.Value(r.value),
+             texts.Value(r.unitName), texts.Value(r.healthElementID), texts.Value(r.healthElementName),
+             CSQLValue(r.healthElementType), texts.Value(type.healthElementTypeName),
+             CSQLValue(source.sourceNo), texts.Value(source.sourceName), CSQLValue(strTime),
+             texts.Value(r.status), texts.Value(HistoryNote(r, source.sourceNo))},
             1};
 }
 
@@ -107,11 +112,14 @@ int CHealthResources::RecordElementValueUpdate(const HealthElementPtr& pRecord, 
             return -1;
 
         SQLStatementList statements;
-        statements.push_back(ValueUpdate(r, nValueNo, strValue, nSourceNo, strTime));
+        CSQLTextPool texts;
+        const CSQLText sqlTime(strTime);
+        statements.push_back(ValueUpdate(r, nValueNo, strValue, nSourceNo, sqlTime, texts));
         if (!HasNoSingleHistory(r.healthElementID)) {
             int nRecNo = HealthMakeSerialNo(SERIAL_ELEMENT_DATA_REC_NO, 1);
             if (nRecNo >= 0)
-                statements.push_back(HistoryInsert(r, nRecNo, nValueNo, strValue, *pType, *pSource, strTime));
+                statements.push_back(
+                    HistoryInsert(r, nRecNo, nValueNo, strValue, *pType, *pSource, sqlTime, texts));
             else
                 HLOG(LOG_LEVEL_WARNING, L"MakeSerialNo[%d] for [%ls]: no history row", nRecNo,
                      r.healthElementID.c_str());
@@ -315,6 +323,7 @@ int CHealthResources::RecordBatch(const CScriptValue& list) {
 
         // Pass 2: the statements of the value items.
         SQLStatementList statements;
+        CSQLTextPool texts;
         int nNextRecNo = nFirstRecNo;
         for (size_t i = 0; i < items.size(); ++i) {
             if (!work[i].bValueItem)
@@ -336,10 +345,11 @@ int CHealthResources::RecordBatch(const CScriptValue& list) {
             work[i].pRecord = p;
             work[i].bWritten = true;
             work[i].strTime = item.valueGeneratedTime.empty() ? GetCurTimeStr() : item.valueGeneratedTime;
-            statements.push_back(ValueUpdate(r, item.valueNo, item.value, r.sourceNo, work[i].strTime));
+            const CSQLText sqlTime(work[i].strTime);
+            statements.push_back(ValueUpdate(r, item.valueNo, item.value, r.sourceNo, sqlTime, texts));
             if (item.recordDataList == 1 && nFirstRecNo >= 0)
                 statements.push_back(HistoryInsert(r, nNextRecNo++, item.valueNo, item.value, *pType,
-                                                   *pSource, work[i].strTime));
+                                                   *pSource, sqlTime, texts));
         }
         if (!statements.empty()) {
             int nResult = HealthExecSet(statements);

@@ -9,7 +9,8 @@
 //   (c) single-row writes, 500 a round: ExecuteSQLCommandWithReturn against
 //       raw open, one-row transaction, changed-row count, close (the
 //       layer's connection policy).
-// The raw side binds as the layer does (UTF-16 texts, transient copies) and
+// The raw side binds as the layer does (UTF-16 texts of known length,
+// transient copies, the parameter count and every result checked) and
 // installs the same busy handling; the layer's side counts the building of
 // its statement list, which is what a caller of a set pays.
 // The sides alternate over several rounds (see BenchRounds.h); prints each
@@ -40,7 +41,11 @@ const wchar_t kCreateOther[] = L"create table tBenchOther(recNo integer primary 
 const wchar_t kInsert[] = L"insert into tBench(recNo,elementID,valueNo,value,recTime) values(?,?,?,?,?);";
 const wchar_t kInsertOther[] =
     L"insert into tBenchOther(recNo,elementID,valueNo,value,recTime) values(?,?,?,?,?);";
-const int kHistoryRounds = 7;
+const wchar_t kElementID[] = L"devTemperature";
+const wchar_t kRecTime[] = L"2026-12-19 08:00:00.000";
+// A history round is short and a shared machine's load moves it by a fifth:
+// many rounds make the median hold still.
+const int kHistoryRounds = 21;
 const int kSingleRounds = 15;
 
 std::wstring g_strFolder;
@@ -85,7 +90,7 @@ double LayerHistory(bool bAlternate) {
     // Built the way a caller of a large set does: values moved, not copied,
     // and the texts every row binds shared.
     const CSQLText sqlInsert = kInsert, sqlOther = kInsertOther;
-    const CSQLText strElement = L"devTemperature", strTime = L"2026-12-19 08:00:00.000";
+    const CSQLText strElement = kElementID, strTime = kRecTime;
     SQLStatementList list;
     list.reserve(kHistoryRows);
     for (int i = 0; i < kHistoryRows; ++i) {
@@ -102,29 +107,38 @@ double LayerHistory(bool bAlternate) {
     return kHistoryRows / BenchSeconds(t0, BenchNow());
 }
 
+// Binds row i as the layer does: the parameter count checked, each text
+// with its known length as a transient copy, each result checked.
+bool RawBindRow(sqlite3_stmt* pVM, int i, int nValueNo, const std::wstring& strValue) {
+    const int kCharBytes = sizeof(wchar_t);
+    return sqlite3_bind_parameter_count(pVM) == 5 && sqlite3_bind_int64(pVM, 1, i + 1) == SQLITE_OK &&
+           sqlite3_bind_text16(pVM, 2, kElementID, sizeof kElementID - kCharBytes, SQLITE_TRANSIENT) ==
+               SQLITE_OK &&
+           sqlite3_bind_int64(pVM, 3, nValueNo) == SQLITE_OK &&
+           sqlite3_bind_text16(pVM, 4, strValue.data(), static_cast<int>(strValue.size()) * kCharBytes,
+                               SQLITE_TRANSIENT) == SQLITE_OK &&
+           sqlite3_bind_text16(pVM, 5, kRecTime, sizeof kRecTime - kCharBytes, SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
 double RawHistory(bool bAlternate) {
     std::wstring strPath = FreshCopy(L"raw_history.db");
     LARGE_INTEGER t0 = BenchNow();
     sqlite3* pDB = RawOpen(strPath);
-    sqlite3_exec(pDB, "begin immediate transaction;", nullptr, nullptr, nullptr);
     sqlite3_stmt* pVMs[2] = {nullptr, nullptr};
-    sqlite3_prepare16_v2(pDB, kInsert, -1, &pVMs[0], nullptr);
-    sqlite3_prepare16_v2(pDB, kInsertOther, -1, &pVMs[1], nullptr);
-    for (int i = 0; i < kHistoryRows; ++i) {
+    bool bOk = sqlite3_exec(pDB, "begin immediate transaction;", nullptr, nullptr, nullptr) == SQLITE_OK &&
+               sqlite3_prepare16_v2(pDB, kInsert, -1, &pVMs[0], nullptr) == SQLITE_OK &&
+               sqlite3_prepare16_v2(pDB, kInsertOther, -1, &pVMs[1], nullptr) == SQLITE_OK;
+    for (int i = 0; bOk && i < kHistoryRows; ++i) {
         std::wstring strValue = ElementValue(i);
         sqlite3_stmt* pVM = pVMs[RowInsert(i, bAlternate) == kInsertOther];
         sqlite3_reset(pVM);
-        sqlite3_bind_int64(pVM, 1, i + 1);
-        sqlite3_bind_text16(pVM, 2, L"devTemperature", -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(pVM, 3, i % 1000);
-        sqlite3_bind_text16(pVM, 4, strValue.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text16(pVM, 5, L"2026-12-19 08:00:00.000", -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(pVM) != SQLITE_DONE)
-            std::fprintf(stderr, "raw insert failed\n");
+        bOk = RawBindRow(pVM, i, i % 1000, strValue) && sqlite3_step(pVM) == SQLITE_DONE;
     }
     sqlite3_finalize(pVMs[0]);
     sqlite3_finalize(pVMs[1]);
-    sqlite3_exec(pDB, "commit transaction;", nullptr, nullptr, nullptr);
+    bOk = bOk && sqlite3_exec(pDB, "commit transaction;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!bOk)
+        std::fprintf(stderr, "raw history failed\n");
     sqlite3_close(pDB);
     return kHistoryRows / BenchSeconds(t0, BenchNow());
 }
@@ -135,8 +149,7 @@ double LayerSingles() {
     db.Init();
     LARGE_INTEGER t0 = BenchNow();
     for (int i = 0; i < kSingleWrites; ++i)
-        if (db.ExecuteSQLCommandWithReturn(
-                kInsert, {i + 1, L"devTemperature", i, ElementValue(i), L"2026-12-19 08:00:00.000"}) != 1)
+        if (db.ExecuteSQLCommandWithReturn(kInsert, {i + 1, kElementID, i, ElementValue(i), kRecTime}) != 1)
             std::fprintf(stderr, "single write failed\n");
     return kSingleWrites / BenchSeconds(t0, BenchNow());
 }
@@ -148,14 +161,9 @@ double RawSingles() {
         sqlite3* pDB = RawOpen(strPath);
         sqlite3_stmt* pVM = nullptr;
         std::wstring strValue = ElementValue(i);
-        sqlite3_prepare16_v2(pDB, kInsert, -1, &pVM, nullptr);
-        sqlite3_bind_int64(pVM, 1, i + 1);
-        sqlite3_bind_text16(pVM, 2, L"devTemperature", -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(pVM, 3, i);
-        sqlite3_bind_text16(pVM, 4, strValue.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text16(pVM, 5, L"2026-12-19 08:00:00.000", -1, SQLITE_TRANSIENT);
         // The layer answers the changed rows; so does the raw side.
-        if (sqlite3_step(pVM) != SQLITE_DONE || sqlite3_changes(pDB) != 1)
+        if (sqlite3_prepare16_v2(pDB, kInsert, -1, &pVM, nullptr) != SQLITE_OK ||
+            !RawBindRow(pVM, i, i, strValue) || sqlite3_step(pVM) != SQLITE_DONE || sqlite3_changes(pDB) != 1)
             std::fprintf(stderr, "raw single failed\n");
         sqlite3_finalize(pVM);
         sqlite3_close(pDB);

@@ -8,14 +8,20 @@
 //   the element are outside the timed part, and the two sides' last history
 //   rows are compared after the rounds;
 // - loading the elements and recording values with 1,000,000 history rows
-//   present against an empty history: the cost must not grow with it.
+//   present against an empty history: the cost must not grow with it;
+// - a page's value batch (SetHealthElementValue_Batch): the history rows of
+//   several elements in one batch, with the item pauses skipped (a clock
+//   that does not sleep), so the figure is the store's own work per row.
 // Each comparison alternates its two sides over several rounds
-// (BenchRounds.h) and prints both medians with their spread and the ratio.
+// (BenchRounds.h) and prints both medians with their spread and the ratio;
+// the batch prints its median and spread.
 // Prints "name: value" lines.
 #include "bench/common/BenchRounds.h"
+#include "core/Clock.h"
 #include "core/Config.h"
 #include "core/DateTimeHelper.h"
 #include "core/MyDatabase.h"
+#include "engine/ScriptValue.h"
 #include "health/HealthElementSource.h"
 #include "health/HealthElementSourceType.h"
 #include "health/HealthElementType.h"
@@ -30,6 +36,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +47,11 @@ const int kWriteRounds = 15;
 const int kValues = 300;
 const int kHistoryRows = 1000000;
 const int kRounds = 5;
+const int kBatchItems = 2000;
+const int kBatchRounds = 9;
+// The batch's elements: ids of the lengths the program's own have.
+const wchar_t* const kBatchElements[] = {L"devTemperature", L"devHumidity", L"devCarbonDioxide",
+                                         L"devFormaldehyde"};
 
 double Now() {
     LARGE_INTEGER f, t;
@@ -78,6 +90,19 @@ std::wstring MakeDatabase(const std::wstring& strFolder, const wchar_t* szName) 
     return strDB;
 }
 
+// The batch's elements (devTemperature is there already), with its type and source.
+void AddBatchElements(const std::wstring& strDB) {
+    for (const wchar_t* szID : kBatchElements) {
+        char szSql[512];
+        snprintf(szSql, sizeof szSql,
+                 "insert or ignore into tHealthElement (userNo,healthElementID,healthElementName,"
+                 "healthElementType,valueNo,value,unitName,decLen,sourceNo,status,syncFlag,note) "
+                 "values (7,'%ls','室内空气',30,-29999,'','%%',1,0,'1','0','');",
+                 szID);
+        Exec(strDB, szSql);
+    }
+}
+
 void AddHistory(const std::wstring& strDB, int nRows) {
     char szSql[1024];
     snprintf(
@@ -92,6 +117,15 @@ void AddHistory(const std::wstring& strDB, int nRows) {
         "-1, '0', '1', '', '2012-01-01 00:00:00' from c;",
         nRows);
     Exec(strDB, szSql);
+}
+
+// A round's rate; a failed round reads as 0 and is reported.
+double Rate(double dSeconds, int nValues, bool& bFailed) {
+    if (dSeconds <= 0) {
+        bFailed = true;
+        return 0;
+    }
+    return nValues / dSeconds;
 }
 
 // The catalogues and the store as the login loads them.
@@ -133,6 +167,48 @@ double RecordThroughStore(const std::wstring& strDB, int nValues, bool bTimeLoad
         if (engine.health.SetHealthElementValueNo(L"devTemperature", 200 + i % 100, true, false) != 0)
             return -1;
     return Now() - t0;
+}
+
+// Pauses nothing: the batch's pause per item is the Part's timing, not the
+// store's work.
+class CNoPauseClock : public CClock {
+public:
+    void SleepMs(DWORD) override {}
+};
+
+// A page's batch: kBatchItems value items over the batch's elements, each
+// with its own time and a history row.
+CScriptValue MakeBatch(int nRound) {
+    CScriptValue list = CScriptValue::MakeArray();
+    const int nElements = static_cast<int>(sizeof kBatchElements / sizeof kBatchElements[0]);
+    for (int i = 0; i < kBatchItems; ++i) {
+        int nValueNo = 200 + (i + nRound) % 100;
+        wchar_t szTime[32];
+        swprintf(szTime, 32, L"2026-%02d-%02d %02d:%02d:%02d.000", 1 + nRound % 12, 1 + i / 1440 % 28,
+                 i / 60 % 24, i % 60, nRound % 60);
+        CScriptValue item = CScriptValue::MakeMap();
+        item.SetItem(L"healthElementID", kBatchElements[i % nElements]);
+        item.SetItem(L"valueNo", nValueNo);
+        item.SetItem(L"value", std::to_wstring(nValueNo / 10) + L"." + std::to_wstring(nValueNo % 10));
+        item.SetItem(L"valueGeneratedTime", szTime);
+        list.Append(item);
+    }
+    return list;
+}
+
+// History rows per second of one batch through the store (loaded untimed).
+double RecordBatch(const std::wstring& strDB, int nRound, bool& bFailed) {
+    g_Config.m_strUserDBName = strDB;
+    struEngine engine;
+    engine.Load();
+    CScriptValue list = MakeBatch(nRound);
+    CNoPauseClock clock;
+    SetClock(&clock);
+    double t0 = Now();
+    int nResult = engine.health.SetHealthElementValue_Batch(list);
+    double dSeconds = Now() - t0;
+    SetClock(nullptr);
+    return nResult == 0 ? Rate(dSeconds, kBatchItems, bFailed) : Rate(0, kBatchItems, bFailed);
 }
 
 // The statements the store runs for one value, on raw sqlite3, with the
@@ -328,15 +404,6 @@ std::wstring LastHistoryRow(const std::wstring& strDB) {
     return str;
 }
 
-// A round's rate; a failed round reads as 0 and is reported.
-double Rate(double dSeconds, int nValues, bool& bFailed) {
-    if (dSeconds <= 0) {
-        bFailed = true;
-        return 0;
-    }
-    return nValues / dSeconds;
-}
-
 } // namespace
 
 int main() {
@@ -369,6 +436,15 @@ int main() {
         [&] { return Rate(RecordThroughStore(strFull, kValues, true), kValues, bFailed); });
     std::string strFullName = std::to_string(kHistoryRows) + "-rows";
     history.Print("load and record", "empty", strFullName.c_str(), "values/s");
+
+    std::wstring strBatchDB = MakeDatabase(strFolder, L"batch.db");
+    AddBatchElements(strBatchDB);
+    std::vector<double> batchRates;
+    for (int i = 0; i < kBatchRounds; ++i)
+        batchRates.push_back(RecordBatch(strBatchDB, i, bFailed));
+    printf("history batch rows/s store: %.0f (spread %.0f-%.0f, %d rounds of %d items)\n",
+           CBenchRounds::Median(batchRates), *std::min_element(batchRates.begin(), batchRates.end()),
+           *std::max_element(batchRates.begin(), batchRates.end()), kBatchRounds, kBatchItems);
     if (bFailed) {
         printf("error: recording failed\n");
         return 1;

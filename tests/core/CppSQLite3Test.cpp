@@ -2,6 +2,7 @@
 // empty and double statements, bound values, schema changes, transactions
 // and a database held busy by another connection.
 #include "core/CppSQLite3DB.h"
+#include "core/SQLTextPool.h"
 #include "tests/core/CoreFixture.h"
 
 #include <sqlite3.h>
@@ -215,6 +216,69 @@ TEST_F(CppSQLite3Test, ParameterListsOfEveryLengthBindInOrder) {
         CppSQLite3Query q = m_db.RunQuery(strSQL + L";", copy);
         EXPECT_STREQ(q.GetFieldText(0), strWant.c_str()) << nLength;
     }
+}
+
+// A value holds a short text inside itself and a longer one, a shared text
+// or a blob on the heap: each kind, and texts of every length on both sides
+// of that limit, binds what it was given after being copied, assigned over a
+// value of another kind and moved (which leaves the source NULL). An empty
+// text is not NULL.
+TEST_F(CppSQLite3Test, ValuesOfEveryKindBindTheirOwnContentAfterCopiesAndMoves) {
+    struct struCase {
+        CSQLValue value;
+        std::wstring strWant;
+    };
+    std::vector<struCase> cases = {
+        {CSQLValue(), L"null:NULL"},
+        {CSQLValue(-7), L"integer:-7"},
+        {CSQLValue(1LL << 40), L"integer:1099511627776"},
+        {CSQLValue(2.5), L"real:2.5"},
+        {CSQLValue(static_cast<const wchar_t*>(nullptr)), L"null:NULL"},
+        {CSQLValue(L"室内温度室内温度室内温度室内温度"), L"text:'室内温度室内温度室内温度室内温度'"},
+        {CSQLValue(CSQLText(L"a shared statement text")), L"text:'a shared statement text'"},
+        {CSQLValue::Blob(std::string("\x01\x00\xff", 3)), L"blob:X'0100FF'"},
+    };
+    for (size_t nLength = 0; nLength <= 20; ++nLength) {
+        std::wstring strText;
+        for (size_t i = 0; i < nLength; ++i)
+            strText += static_cast<wchar_t>(L'a' + i);
+        cases.push_back({CSQLValue(strText), L"text:'" + strText + L"'"});
+        cases.push_back({CSQLValue(strText.c_str()), L"text:'" + strText + L"'"});
+    }
+    auto Bound = [&](const CSQLValue& value) {
+        CppSQLite3Query q = m_db.RunQuery(L"select typeof(?1)||':'||quote(?1);", {value});
+        return std::wstring(q.GetFieldText(0));
+    };
+    const CSQLValue other(std::wstring(20, L'z'));
+    for (const auto& c : cases) {
+        EXPECT_EQ(Bound(c.value), c.strWant);
+        CSQLValue copy(c.value);
+        CSQLValue assigned(other);
+        assigned = copy;
+        CSQLValue moved(std::move(copy));
+        CSQLValue moveAssigned(3);
+        moveAssigned = std::move(assigned);
+        EXPECT_EQ(Bound(moved), c.strWant);
+        EXPECT_EQ(Bound(moveAssigned), c.strWant);
+        EXPECT_EQ(Bound(copy), L"null:NULL") << c.strWant;
+        EXPECT_EQ(Bound(c.value), c.strWant) << "the original keeps its content";
+    }
+    EXPECT_EQ(Bound(other), L"text:'" + std::wstring(20, L'z') + L"'");
+}
+
+// A pool gives every statement of a set the text it asked for: long texts
+// that differ only at their end, repeated ones and short ones.
+TEST_F(CppSQLite3Test, PooledTextsBindEachStatementsOwnText) {
+    CSQLTextPool texts;
+    SQLStatementList list;
+    std::wstring strExpected;
+    for (int i = 0; i < 12; ++i) {
+        std::wstring strText = i % 3 == 2 ? std::to_wstring(i) : L"healthElement" + std::to_wstring(i % 4);
+        list.emplace_back(L"insert into tTest(v) values(?);", SQLParams{texts.Value(strText)});
+        strExpected += (strExpected.empty() ? L"" : L",") + strText;
+    }
+    EXPECT_EQ(m_db.RunTransaction(list), 0);
+    EXPECT_EQ(Values(), strExpected);
 }
 
 TEST_F(CppSQLite3Test, ASetWhoseTextsTakeTurnsRunsEachStatementWithItsOwnValues) {
