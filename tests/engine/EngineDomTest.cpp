@@ -335,7 +335,7 @@ TEST(EngineDom, ElementsOutOfTheTreeGoOnceNothingHoldsThem) {
     EXPECT_EQ(host.Eval(L"var r = document.$('#list').child(3); r.click(); r.attr('data-hit')").GetString(),
               L"1");
 
-    host.Eval(L"var kept = document.$('#list').child(0); kept.remove(); kept = kept;");
+    host.Eval(L"var kept = document.$('#list').child(0); kept.remove();");
     for (int i = 0; i < 3; ++i) {
         host.Eval(L"Duktape.gc(); document.$('#box').text = 'x' + Math.random();");
         PumpMessages();

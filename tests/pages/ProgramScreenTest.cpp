@@ -342,7 +342,11 @@ TEST_F(ProgramScreenTest, OnTheFirstStartThePagesShowWhatTheServerSendsMeanwhile
 TEST_F(ProgramScreenTest, AnAlertPopsUpAndARealClickOnItsButtonDismissesIt) {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    int nAhead = now.wHour * 3600 + now.wMinute * 60 + now.wSecond + 45;
+    // The alert's minute starts at least 30 s from now, so the pop-up comes
+    // once the program has started and shown its toast; a minute that had
+    // begun already popped it up amid the start, where the toast could come
+    // over it between the test's check and its click.
+    int nAhead = (now.wHour * 3600 + now.wMinute * 60 + now.wSecond + 30 + 59) / 60 * 60;
     ASSERT_LT(nAhead, 24 * 3600) << "the alert minute would fall on the next day";
     int nAlertMinute = nAhead / 3600 * 100 + nAhead / 60 % 60;
     std::string strMinute = std::to_string(nAlertMinute);
