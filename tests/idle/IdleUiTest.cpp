@@ -177,6 +177,10 @@ class CHomePage {
 public:
     CHomePage() : m_host(true, 800, 540) {}
     bool Load() {
+        // The pointer away from the window (an earlier test may have left it
+        // anywhere): a hovered element that a refresh rebuilds is a change of
+        // its own, which these tests do not count.
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         std::string strPath = std::string(HALVORA_DIST_DIR) + "/content/homepage/default.htm";
         std::ifstream in(strPath.c_str(), std::ios::binary);
         std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
