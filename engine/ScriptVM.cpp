@@ -289,11 +289,7 @@ int CScriptVM::Eval(int nEnvId, const std::wstring& strCode, const std::wstring&
         duk_pop(ctx);
         return NIMBO_E_SCRIPT;
     }
-    ++m_nRunDepth;
-    ++m_nRunsSinceCollect;
-    duk_int_t rc = duk_pcall(ctx, 0);
-    --m_nRunDepth;
-    if (rc != DUK_EXEC_SUCCESS) {
+    if (RunScript(ctx, 0) != DUK_EXEC_SUCCESS) {
         ReportError(ctx, strFile);
         duk_pop(ctx);
         return NIMBO_E_SCRIPT;
@@ -302,6 +298,14 @@ int CScriptVM::Eval(int nEnvId, const std::wstring& strCode, const std::wstring&
         *pResult = Get(ctx, -1);
     duk_pop(ctx);
     return NIMBO_OK;
+}
+
+duk_int_t CScriptVM::RunScript(duk_context* ctx, duk_idx_t nArgs) {
+    ++m_nRunDepth;
+    ++m_nRunsSinceCollect;
+    duk_int_t rc = duk_pcall(ctx, nArgs);
+    --m_nRunDepth;
+    return rc;
 }
 
 int CScriptVM::CallGlobal(int nEnvId, const char* szName, const CScriptValue* pArgv, int nArgc,
@@ -328,11 +332,7 @@ int CScriptVM::CallGlobal(int nEnvId, const char* szName, const CScriptValue* pA
     }
     for (int i = 0; i < nArgc; ++i)
         Push(ctx, pArgv[i]);
-    ++m_nRunDepth;
-    ++m_nRunsSinceCollect;
-    duk_int_t rc = duk_pcall(ctx, nArgc);
-    --m_nRunDepth;
-    if (rc != DUK_EXEC_SUCCESS) {
+    if (RunScript(ctx, nArgc) != DUK_EXEC_SUCCESS) {
         ReportError(ctx, CTextCodec::FromAscii(szName));
         duk_pop(ctx);
         return NIMBO_E_SCRIPT;

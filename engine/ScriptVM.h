@@ -112,6 +112,9 @@ private:
     static void PushNewInstance(duk_context* ctx, const struScriptClassDef& def, void* pNative);
     int PushReturnedInstance(duk_context* ctx, const struScriptCall& call);
     void RecordGlobals(struEnv& env);
+    // Calls the function below its nArgs arguments on ctx, counted as a
+    // script run (IsRunningScript, CollectIfScriptsRan).
+    duk_int_t RunScript(duk_context* ctx, duk_idx_t nArgs);
     int CallGlobal(int nEnvId, const char* szName, const CScriptValue* pArgv, int nArgc,
                    CScriptValue* pResult, bool bPageOnly);
     static duk_ret_t Trampoline(duk_context* ctx);
