@@ -559,6 +559,11 @@ const struNative kNatives[] = {
     {"timerStop", TimerStop},
 };
 
+// The error on top of ctx as the prelude's failure.
+void ReportPreludeFailure(duk_context* ctx) {
+    CScriptVM::DebugOutput(L"page API prelude failed: " + CTextCodec::FromCesu8(duk_safe_to_string(ctx, -1)));
+}
+
 } // namespace
 
 void CPageApi::InstallShared(duk_context* ctx) {
@@ -577,8 +582,7 @@ void CPageApi::InstallShared(duk_context* ctx) {
     duk_push_heap_stash(ctx);
     duk_push_string(ctx, "page API prelude");
     if (duk_pcompile_string_filename(ctx, DUK_COMPILE_FUNCTION, kPrelude) != 0) {
-        CScriptVM::DebugOutput(L"page API prelude failed: " +
-                               CTextCodec::FromCesu8(duk_safe_to_string(ctx, -1)));
+        ReportPreludeFailure(ctx);
         duk_pop_2(ctx);
         return;
     }
@@ -596,7 +600,6 @@ void CPageApi::Install(duk_context* ctx) {
     }
     duk_push_global_object(ctx);
     if (duk_pcall(ctx, 1) != DUK_EXEC_SUCCESS)
-        CScriptVM::DebugOutput(L"page API prelude failed: " +
-                               CTextCodec::FromCesu8(duk_safe_to_string(ctx, -1)));
+        ReportPreludeFailure(ctx);
     duk_pop(ctx);
 }
