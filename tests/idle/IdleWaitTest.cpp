@@ -45,6 +45,13 @@ public:
     }
     void End() { SetEvent(m_hEnd); }
     HANDLE Thread() const { return m_hThread; }
+    // A handle of its own for the thread table, which keeps and closes it.
+    HANDLE ListedHandle() const {
+        HANDLE hListed = nullptr;
+        DuplicateHandle(GetCurrentProcess(), m_hThread, GetCurrentProcess(), &hListed, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
+        return hListed;
+    }
 
 private:
     static DWORD WINAPI Run(LPVOID pParam) {
@@ -110,9 +117,7 @@ TEST_F(IdleWaitTest, NoIdleThreadWaitsMoreThanFourTimesASecond) {
     ASSERT_EQ(db.Init(), 0);
     CUIThreadList list;
     CQuietUiThread window;
-    HANDLE hListed = nullptr;
-    DuplicateHandle(GetCurrentProcess(), window.Thread(), GetCurrentProcess(), &hListed, 0, FALSE,
-                    DUPLICATE_SAME_ACCESS);
+    HANDLE hListed = window.ListedHandle();
     ASSERT_TRUE(list.AddThread(hListed));
     std::thread waiter([&list] { list.WaitAllThreads(); });
     ASSERT_EQ(m_pHealth->StartWork(), 1);
@@ -150,9 +155,7 @@ TEST_F(IdleWaitTest, NoIdleThreadWaitsMoreThanFourTimesASecond) {
 TEST_F(IdleWaitTest, AThreadAddedDuringTheWaitIsWatchedAtOnce) {
     CUIThreadList list;
     CQuietUiThread login;
-    HANDLE hLogin = nullptr;
-    DuplicateHandle(GetCurrentProcess(), login.Thread(), GetCurrentProcess(), &hLogin, 0, FALSE,
-                    DUPLICATE_SAME_ACCESS);
+    HANDLE hLogin = login.ListedHandle();
     ASSERT_TRUE(list.AddThread(hLogin));
     std::atomic<bool> bDone{false};
     std::thread waiter([&] {
@@ -162,9 +165,7 @@ TEST_F(IdleWaitTest, AThreadAddedDuringTheWaitIsWatchedAtOnce) {
     ASSERT_TRUE(WaitFor([this] { return !m_counting.Counts().empty(); })) << "the wait goes through the clock";
 
     CQuietUiThread mainFrame;
-    HANDLE hMainFrame = nullptr;
-    DuplicateHandle(GetCurrentProcess(), mainFrame.Thread(), GetCurrentProcess(), &hMainFrame, 0, FALSE,
-                    DUPLICATE_SAME_ACCESS);
+    HANDLE hMainFrame = mainFrame.ListedHandle();
     list.SetMainFrameThreadId(GetThreadId(mainFrame.Thread()));
     ASSERT_TRUE(list.AddThread(hMainFrame));
     mainFrame.End();
