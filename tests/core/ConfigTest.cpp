@@ -124,7 +124,9 @@ TEST_F(ConfigTest, TheRememberedPasswordInBothForms) {
     wchar_t szStored[8192];
     GetPrivateProfileStringW(L"Login", L"LoginPassword", L"", szStored, 8192, m_config.m_strIniFile.c_str());
     EXPECT_GT(wcslen(szStored), 100u) << "the protected form is longer than the old buffer";
-    EXPECT_EQ(std::wstring(szStored).find(L"ppp"), std::wstring::npos) << "never in the clear";
+    // Not a part of the password that Base64 text could hold by chance
+    // ("ppp" turns up in about one protected form in three hundred).
+    EXPECT_EQ(std::wstring(szStored).find(std::wstring(16, L'p')), std::wstring::npos) << "never in the clear";
     CConfig reread;
     ASSERT_EQ(reread.InitConfigFromDir(m_folder.Path()), 0);
     EXPECT_EQ(reread.m_strLoginPassword, kLong);
